@@ -1,0 +1,196 @@
+#include "app/startup.h"
+
+#include <cstring>
+#include <iostream>
+
+#include "app/interactive.h"
+#include "bios/dmi_services.h"
+#include "bios/inventory.h"
+#include "platform/boot.h"
+#include "platform/machine.h"
+#include "pool/file_paths.h"
+#include "pool/pool_file.h"
+#include "ui/keyboard.h"
+
+namespace app {
+
+namespace {
+
+void out(const char* text) { platform::machine().dos.write_stdout(text); }
+
+uint16_t rom_word(uint16_t segment, uint16_t offset) {
+  const auto& rom = platform::machine().rom;
+  return static_cast<uint16_t>(rom.read(segment, offset) |
+                               (rom.read(segment, static_cast<uint16_t>(offset + 1)) << 8));
+}
+
+// Too little memory: the message on the line below the cursor, and two tones.
+int low_memory_exit() {
+  show_low_memory_message();
+  auto& speaker = platform::machine().speaker;
+  speaker.sound(300);
+  speaker.delay(200);
+  speaker.nosound();
+  speaker.delay(100);
+  speaker.sound(100);
+  speaker.delay(400);
+  speaker.nosound();
+  return 0;
+}
+
+bool find_installation_structure(platform::FarPtr& found) {
+  for (uint16_t segment : {uint16_t{0xF000}, uint16_t{0xE000}}) {
+    for (uint32_t offset = 0; offset <= 0xFFFE; ++offset) {
+      const platform::FarPtr p{segment, static_cast<uint16_t>(offset)};
+      if (is_pnp_signature(p)) {
+        found = p;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void free_buffers() {
+  auto& dos = platform::machine().dos;
+  dos.far_free(bios::dmi.WorkBuffer);
+  dos.far_free(bios::dmi.SetRequest);
+  bios::dmi.WorkBuffer = bios::dmi.SetRequest = bios::dmi.StructureBuffer = nullptr;
+}
+
+int auto_program(const std::string& file) {
+  using namespace bios;
+  auto_mode = 1;
+  if (!pool::allocate_pool_image(pool::pool_image)) {
+    free_buffers();
+    return low_memory_exit();
+  }
+  int status = 0;
+  if (pool::load_pool_file(file, pool::pool_image) == 0) {
+    bool deleted = true;
+    if (inventory.structure_count > 0) {
+      out("Deleting Flash DMI Data .....");
+      delete_all_structures();
+      deleted = inventory.last_status == 0;
+      out(deleted ? "Success\n" : "Fail\n");
+    }
+    if (deleted) {
+      out("Programming Flash DMI Data .....");
+      add_all_from_image(pool::pool_image.bytes, pool::pool_image.length);
+      out(inventory.last_status == 0 ? "Success\n" : "Fail\n");
+      out("Auto Program DMI file is completed\n");
+    }
+  }
+  pool::release_pool_image(pool::pool_image);
+  free_buffers();
+  return status;
+}
+
+}  // namespace
+
+uint8_t is_pnp_signature(platform::FarPtr p) {
+  const auto& rom = platform::machine().rom;
+  static const uint8_t kSignature[4] = {0x24, 0x50, 0x6E, 0x50};
+  for (uint16_t i = 0; i < 4; ++i)
+    if (rom.read(p.segment, static_cast<uint16_t>(p.offset + i)) != kSignature[i]) return 0;
+  return 1;
+}
+
+int start_program(const std::vector<std::string>& arguments) {
+  using namespace bios;
+  auto& m = platform::machine();
+
+  if (m.dos.free_memory() < kMinimumFreeMemory) return low_memory_exit();
+
+  platform::FarPtr installation;
+  bool supported = find_installation_structure(installation);
+  if (supported) {
+    dmi.PnpBiosEntry = {rom_word(installation.segment, static_cast<uint16_t>(installation.offset + 0x0F)),
+                        rom_word(installation.segment, static_cast<uint16_t>(installation.offset + 0x0D))};
+    dmi.BiosSelector = rom_word(installation.segment, static_cast<uint16_t>(installation.offset + 0x1B));
+    supported = get_dmi_information() == DMI_SUCCESS;
+  }
+  if (!supported) {
+    out("This BIOS not support DMI function...");
+    return 0;
+  }
+
+  m.dos.critical_error_handler = ui::critical_error_handler;
+
+  dmi.WorkBuffer = m.dos.far_alloc(dmi.dmiStorageSize);
+  dmi.SetRequest = m.dos.far_alloc(static_cast<size_t>(dmi.dmiStorageSize) + 12);
+  if (!dmi.WorkBuffer || !dmi.SetRequest) {
+    free_buffers();
+    return low_memory_exit();
+  }
+  std::memset(dmi.SetRequest, 0, static_cast<size_t>(dmi.dmiStorageSize) + 12);
+  dmi.StructureBuffer = dmi.SetRequest + 12;
+
+  rescan_inventory();
+  if (inventory.structure_count > 0) {
+    for (uint8_t t = 0; t < kInventoryTypes; ++t) {
+      if (inventory.handles[t][0] != kFree) {
+        inventory.current_type = t;
+        inventory.current_index = 0;
+        break;
+      }
+    }
+  }
+
+  const size_t n = arguments.size();
+  if (n == 2 && (arguments[1][0] == 'P' || arguments[1][0] == 'p'))
+    return auto_program(arguments[0]);
+
+  bool load_confirmed = false;
+  if (n == 1) {
+    if (!pool::allocate_pool_image(pool::pool_image)) {
+      free_buffers();
+      return low_memory_exit();
+    }
+    if (pool::load_pool_file(arguments[0], pool::pool_image) != 0) {
+      pool::release_pool_image(pool::pool_image);
+      free_buffers();
+      return 0;
+    }
+    load_confirmed = ui::is_yes(ui::last_key);
+  }
+  const int status = run_interactive(load_confirmed);
+  pool::release_pool_image(pool::pool_image);
+  free_buffers();
+  return status;
+}
+
+int run_tabrix(int argc, const char* const* argv) {
+  const platform::Options options = platform::parse_options(argc, argv);
+  if (!options.error.empty()) {
+    std::cerr << "tabrix: " << options.error << "\nTry 'tabrix --help'.\n";
+    return 2;
+  }
+  if (options.help) {
+    std::cout << platform::usage_text();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "tabrix " << TABRIX_VERSION << "\n";
+    return 0;
+  }
+  std::string error;
+  if (!platform::boot_machine(options, error)) {
+    std::cerr << "tabrix: " << error << "\n";
+    return 2;
+  }
+  const int status = start_program(options.arguments);
+  platform::remove_machine();
+  return status;
+}
+
+void reset_program_state() {
+  bios::reset_dmi_services();
+  bios::reset_inventory();
+  ui::reset_keyboard();
+  pool::reset_pool_file();
+  pool::dialog_path.clear();
+  reset_interactive_state();
+}
+
+}  // namespace app

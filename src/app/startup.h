@@ -1,0 +1,28 @@
+// The program's entry: the memory test, the search for the PnP BIOS, the DMI
+// buffers, the first reading of the inventory, and the choice of mode.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/bytes.h"
+
+namespace app {
+
+inline constexpr uint32_t kMinimumFreeMemory = 81920;
+
+// 1 when the four bytes at `p` in the system ROM are "$PnP".
+uint8_t is_pnp_signature(platform::FarPtr p);
+
+// Runs the program on the installed machine with its own arguments (after the
+// machine's options). Returns the exit status.
+int start_program(const std::vector<std::string>& arguments);
+
+// The whole program: options, the machine, then start_program.
+int run_tabrix(int argc, const char* const* argv);
+
+// Brings every global record of the program back to its load-time value.
+void reset_program_state();
+
+}  // namespace app

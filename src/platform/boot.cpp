@@ -1,0 +1,48 @@
+#include "platform/boot.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/machine.h"
+#include "platform/sample_machine.h"
+
+namespace platform {
+
+namespace {
+bool make_directories(const std::string& dir) {
+  std::string path;
+  size_t pos = 0;
+  while (pos != std::string::npos) {
+    pos = dir.find('/', pos + 1);
+    path = dir.substr(0, pos);
+    if (path.empty()) continue;
+    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool boot_machine(const Options& options, std::string& error) {
+  bool is_default = false;
+  const std::string path = flash_path(options, is_default, error);
+  if (path.empty()) return false;
+  if (is_default) {
+    const std::string dir = path.substr(0, path.find_last_of('/'));
+    if (!make_directories(dir)) {
+      error = "flash store " + path + ": cannot create the directory " + dir + ": " +
+              std::strerror(errno);
+      return false;
+    }
+  }
+  auto store = FlashStore::open(path, options.storage_size, sample_machine_table(), error);
+  if (!store) return false;
+  auto m = std::make_unique<Machine>(std::move(store));
+  m->video.mode = options.mono ? 7 : 3;
+  m->speaker.real_time = true;
+  install_machine(std::move(m));
+  return true;
+}
+
+}  // namespace platform

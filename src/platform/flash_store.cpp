@@ -1,0 +1,329 @@
+#include "platform/flash_store.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/bytes.h"
+#include "platform/pnp_codes.h"
+
+namespace platform {
+
+namespace {
+
+std::string directory_of(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string base_name_of(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string system_error() { return std::strerror(errno); }
+
+bool write_all(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Keeps the structure with handle 0 first, because Get DMI Structure reads
+// handle 0 as "the first structure"; otherwise an enumeration could never reach it.
+bool put_handle_zero_first(std::vector<StoredStructure>& table) {
+  auto it = std::find_if(table.begin(), table.end(), [](auto& s) { return s.handle() == 0; });
+  if (it == table.end() || it == table.begin()) return true;
+  if (it->type() == kEndOfTableType) return false;
+  std::rotate(table.begin(), it, it + 1);
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<FlashStore> FlashStore::open(const std::string& path, uint16_t storage_size,
+                                             const std::vector<uint8_t>& initial_table,
+                                             std::string& error) {
+  std::unique_ptr<FlashStore> store(new FlashStore());
+  store->path_ = path;
+  store->storage_size_ = storage_size;
+  const std::string dir = directory_of(path);
+
+  struct stat dst {};
+  if (::stat(dir.c_str(), &dst) != 0 || !S_ISDIR(dst.st_mode)) {
+    error = "flash store " + path + ": the directory " + dir + " does not exist";
+    return nullptr;
+  }
+  struct stat st {};
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    error = "flash store " + path + ": not a regular file";
+    return nullptr;
+  }
+  const bool dir_writable = ::access(dir.c_str(), W_OK) == 0;
+  const bool writable =
+      dir_writable && (!exists || (::access(path.c_str(), W_OK) == 0 && (st.st_mode & 0222) != 0));
+
+  if (writable) {
+    const std::string lock_path = path + ".lock";
+    store->lock_fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (store->lock_fd_ < 0) {
+      error = "flash store " + path + ": cannot open its lock file " + lock_path + ": " +
+              system_error();
+      return nullptr;
+    }
+    if (::flock(store->lock_fd_, LOCK_EX | LOCK_NB) == 0) {
+      store->access_ = Access::ReadWrite;
+    } else {
+      ::close(store->lock_fd_);
+      store->lock_fd_ = -1;
+      store->access_ = Access::Locked;
+    }
+  } else {
+    store->access_ = Access::ReadOnly;
+  }
+
+  if (!exists) {
+    if (store->access_ != Access::ReadWrite) {
+      error = "flash store " + path + " does not exist and cannot be created" +
+              (store->access_ == Access::Locked ? " (another instance holds its lock)"
+                                                : ": the directory is not writable");
+      return nullptr;
+    }
+    if (initial_table.size() > storage_size) {
+      error = "flash store " + path + ": the sample machine needs " +
+              std::to_string(initial_table.size()) + " bytes, more than the storage size of " +
+              std::to_string(storage_size) + " bytes";
+      return nullptr;
+    }
+    if (!store->write_durably(initial_table)) {
+      error = "flash store " + path + ": cannot be created: " + system_error();
+      ::unlink(path.c_str());
+      return nullptr;
+    }
+    store->durable_writes_ = 0;
+  } else if (store->access_ == Access::ReadWrite) {
+    // Temporary files of a writer that was killed mid-write: the store itself is intact.
+    const std::string prefix = base_name_of(path) + ".tmp-";
+    if (DIR* d = ::opendir(dir.c_str())) {
+      while (const dirent* e = ::readdir(d))
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
+          ::unlink((dir + "/" + e->d_name).c_str());
+      ::closedir(d);
+    }
+  }
+
+  if (!store->load(error)) return nullptr;
+  return store;
+}
+
+FlashStore::~FlashStore() {
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+}
+
+bool FlashStore::load(std::string& error) {
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "flash store " + path_ + ": cannot be read: " + system_error();
+    return false;
+  }
+  struct stat st {};
+  ::fstat(fd, &st);
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = "flash store " + path_ + ": cannot be read: " + system_error();
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + n);
+    if (bytes.size() > storage_size_) break;
+  }
+  ::close(fd);
+  if (bytes.size() > storage_size_) {
+    error = "flash store " + path_ + ": holds " + std::to_string(st.st_size) +
+            " bytes, more than the storage size of " + std::to_string(storage_size_) +
+            " bytes (see --storage-size)";
+    return false;
+  }
+  std::string fault;
+  auto table = parse_table(bytes.data(), bytes.size(), fault);
+  if (!table) {
+    error = "flash store " + path_ + ": not a valid SMBIOS structure table: " + fault;
+    return false;
+  }
+  if (!put_handle_zero_first(*table)) {
+    error = "flash store " + path_ + ": not a valid SMBIOS structure table: "
+            "the end-of-table structure has handle 0";
+    return false;
+  }
+  table_ = std::move(*table);
+  stamp_ = {static_cast<unsigned long long>(st.st_ino), static_cast<unsigned long long>(st.st_size),
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+  return true;
+}
+
+void FlashStore::refresh_if_changed() {
+  if (access_ != Access::Locked) return;
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0) return;
+  const FileStamp now{static_cast<unsigned long long>(st.st_ino),
+                      static_cast<unsigned long long>(st.st_size),
+                      static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+  if (now == stamp_) return;
+  auto keep = std::move(table_);
+  std::string ignored;
+  if (!load(ignored)) table_ = std::move(keep);  // the writer only ever renames whole tables in
+}
+
+const std::vector<StoredStructure>& FlashStore::structures() {
+  refresh_if_changed();
+  return table_;
+}
+
+bool FlashStore::write_durably(const std::vector<uint8_t>& bytes) {
+  std::string tmp = path_ + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0644) == 0 && write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(tmp.c_str(), path_.c_str()) == 0;
+  if (!ok) {
+    const int saved = errno;
+    ::unlink(tmp.c_str());
+    errno = saved;
+    return false;
+  }
+  const int dfd = ::open(directory_of(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  ++durable_writes_;
+  return true;
+}
+
+uint16_t FlashStore::read_structure(uint16_t handle, uint8_t* out, uint16_t& next) {
+  // Handle 0 asks for the first structure; the store keeps the one with handle 0 there.
+  const auto& table = structures();
+  auto it = handle == 0 ? table.begin()
+                        : std::find_if(table.begin(), table.end(),
+                                       [&](auto& s) { return s.handle() == handle; });
+  if (it == table.end()) return pnp::DMI_INVALID_HANDLE;
+  std::vector<uint8_t> bytes;
+  it->append_to(bytes);
+  std::copy(bytes.begin(), bytes.end(), out);
+  next = (it + 1 == table.end()) ? pnp::kNoHandle : (it + 1)->handle();
+  return pnp::DMI_SUCCESS;
+}
+
+uint16_t FlashStore::change(uint8_t* request, bool perform) {
+  if (access_ == Access::ReadOnly) return pnp::DMI_READ_ONLY;
+  if (access_ == Access::Locked) return pnp::DMI_CURRENTLY_LOCKED;
+  std::vector<StoredStructure> table = table_;
+  const uint16_t code = apply(table, request);
+  if (code != pnp::DMI_SUCCESS || !perform) return code;
+  if (table_size(table) > storage_size_) return pnp::DMI_ADD_STRUCTURE_FAILED;
+  if (!write_durably(serialize_table(table))) return pnp::DMI_READ_ONLY;
+  table_ = std::move(table);
+  return pnp::DMI_SUCCESS;
+}
+
+uint16_t FlashStore::apply(std::vector<StoredStructure>& table, uint8_t* request) const {
+  const uint8_t command = request[pnp::kRequestCommand];
+  const uint8_t field = request[pnp::kRequestFieldOffset];
+  const uint32_t mask = get_dword(request + pnp::kRequestChangeMask);
+  const uint32_t value = get_dword(request + pnp::kRequestChangeValue);
+  const uint16_t data_length = get_word(request + pnp::kRequestDataLength);
+  uint8_t* structure = request + pnp::kRequestHeaderSize;
+  const uint16_t handle = get_word(structure + 2);
+
+  if (command == pnp::AddStructure) {
+    if (data_length < 4 || data_length > storage_size_) return pnp::DMI_BAD_PARAMETER;
+    StoredStructure s;
+    if (!structure_from_image(structure, data_length, s)) return pnp::DMI_BAD_PARAMETER;
+    const bool end_of_table = s.type() == kEndOfTableType;
+    const bool has_end = !table.empty() && table.back().type() == kEndOfTableType;
+    if (end_of_table && has_end) return pnp::DMI_BAD_PARAMETER;
+    auto used = [&](uint16_t h) {
+      return std::any_of(table.begin(), table.end(), [&](auto& t) { return t.handle() == h; });
+    };
+    uint16_t chosen = handle;
+    if (chosen >= 0xFF00 || used(chosen) || (chosen == 0 && end_of_table && !table.empty())) {
+      chosen = 1;
+      while (chosen < 0xFF00 && used(chosen)) ++chosen;
+      if (chosen >= 0xFF00) return pnp::DMI_ADD_STRUCTURE_FAILED;
+    }
+    s.set_handle(chosen);
+    put_word(structure + 2, chosen);
+    if (end_of_table || !has_end)
+      table.push_back(std::move(s));
+    else
+      table.insert(table.end() - 1, std::move(s));
+    put_handle_zero_first(table);
+    return pnp::DMI_SUCCESS;
+  }
+
+  auto it = std::find_if(table.begin(), table.end(), [&](auto& s) { return s.handle() == handle; });
+  switch (command) {
+    case pnp::ByteChanged:
+    case pnp::WordChanged:
+    case pnp::DoubleWordChanged: {
+      if (it == table.end()) return pnp::DMI_INVALID_HANDLE;
+      const size_t width = command == pnp::ByteChanged ? 1 : command == pnp::WordChanged ? 2 : 4;
+      if (field < 4 || field + width > it->formatted.size()) return pnp::DMI_BAD_PARAMETER;
+      uint8_t* p = it->formatted.data() + field;
+      uint32_t old = 0;
+      for (size_t i = 0; i < width; ++i) old |= static_cast<uint32_t>(p[i]) << (8 * i);
+      const uint32_t now = (old & mask) | value;
+      for (size_t i = 0; i < width; ++i) p[i] = static_cast<uint8_t>(now >> (8 * i));
+      return pnp::DMI_SUCCESS;
+    }
+    case pnp::DeleteStructure:
+      if (it == table.end()) return pnp::DMI_INVALID_HANDLE;
+      table.erase(it);
+      return pnp::DMI_SUCCESS;
+    case pnp::StringChanged: {
+      if (it == table.end()) return pnp::DMI_INVALID_HANDLE;
+      if (field < 4 || field >= it->formatted.size()) return pnp::DMI_BAD_PARAMETER;
+      if (data_length < 1 || data_length > storage_size_ - 4) return pnp::DMI_BAD_PARAMETER;
+      const char* text = reinterpret_cast<const char*>(structure + 4);
+      const std::string value_text(text, strnlen(text, data_length));
+      uint8_t& number = it->formatted[field];
+      if (value_text.empty()) {
+        drop_string(*it, field);
+      } else if (number >= 1 && number <= it->strings.size()) {
+        it->strings[number - 1] = value_text;
+      } else {
+        // No string yet (or a number past the set): the text becomes a new last string.
+        if (it->strings.size() >= 255) return pnp::DMI_BAD_PARAMETER;
+        it->strings.push_back(value_text);
+        number = static_cast<uint8_t>(it->strings.size());
+      }
+      return pnp::DMI_SUCCESS;
+    }
+    default:
+      return pnp::DMI_INVALID_SUBFUNCTION;
+  }
+}
+
+}  // namespace platform

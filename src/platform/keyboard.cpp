@@ -1,0 +1,96 @@
+#include "platform/keyboard.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+uint16_t bios_key_for_char(unsigned char c) {
+  // Scan codes of the US keyboard's keys, by the unshifted and shifted characters.
+  static const char* const rows[][2] = {
+      {"1234567890-=", "!@#$%^&*()_+"}, {"qwertyuiop[]", "QWERTYUIOP{}"},
+      {"asdfghjkl;'`", "ASDFGHJKL:\"~"}, {"\\zxcvbnm,./", "|ZXCVBNM<>?"}};
+  static const uint8_t first_scan[] = {0x02, 0x10, 0x1E, 0x2B};
+  switch (c) {
+    case 0x1B: return 0x011B;
+    case '\r': case '\n': return 0x1C0D;
+    case '\t': return 0x0F09;
+    case 0x08: case 0x7F: return 0x0E08;
+    case ' ': return 0x3920;
+    default: break;
+  }
+  for (int r = 0; r < 4; ++r)
+    for (int shifted = 0; shifted < 2; ++shifted)
+      if (const char* at = std::strchr(rows[r][shifted], c); at && c != 0)
+        return static_cast<uint16_t>(((first_scan[r] + (at - rows[r][shifted])) << 8) | c);
+  if (c >= 1 && c <= 26) {  // Ctrl-A .. Ctrl-Z: the letter's scan code
+    const uint16_t letter = bios_key_for_char(static_cast<unsigned char>('a' + c - 1));
+    return static_cast<uint16_t>((letter & 0xFF00) | c);
+  }
+  if (c >= 0x80) return c;  // characters from other layouts: no scan code
+  return 0;
+}
+
+std::optional<uint16_t> ScriptedKeys::next_key(int) {
+  if (keys_.empty()) throw KeyScriptEnded();
+  const uint16_t k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+std::optional<uint16_t> LineKeys::next_key(int timeout_ms) {
+  const bool tty = ::isatty(0) == 1;
+  termios saved{};
+  if (tty) {
+    ::tcgetattr(0, &saved);
+    termios raw = saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(0, TCSANOW, &raw);
+  }
+  std::optional<uint16_t> key;
+  pollfd p{0, POLLIN, 0};
+  int ready;
+  do ready = ::poll(&p, 1, timeout_ms);
+  while (ready < 0 && errno == EINTR);
+  if (ready > 0) {
+    unsigned char c = 0;
+    const ssize_t n = ::read(0, &c, 1);
+    if (n <= 0) {
+      key = 0x011B;  // end of input answers like Esc
+    } else {
+      key = bios_key_for_char(c);
+      if (c == 0x1B && tty) {  // an escape sequence: drain it, it is no answer
+        unsigned char rest[16];
+        pollfd q{0, POLLIN, 0};
+        bool sequence = false;
+        while (::poll(&q, 1, 30) > 0 && ::read(0, rest, sizeof rest) > 0) sequence = true;
+        if (sequence) key = 0;
+      }
+    }
+  }
+  if (tty) ::tcsetattr(0, TCSANOW, &saved);
+  if (key && *key == 0) key.reset();
+  return key;
+}
+
+Keyboard::Keyboard() : source_(std::make_unique<LineKeys>()) {}
+
+bool Keyboard::key_waiting() {
+  if (!waiting_ && source_) waiting_ = source_->next_key(50);
+  return waiting_.has_value();
+}
+
+uint16_t Keyboard::read() {
+  while (!waiting_) waiting_ = source_->next_key(-1);
+  const uint16_t k = *waiting_;
+  waiting_.reset();
+  return k;
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+// The command line: the machine's options, then the program's own arguments.
+//
+//   tabrix [--flash PATH] [--storage-size BYTES] [--mono] [FILE [P]]
+//   tabrix --help | --version
+//
+// Options come first; the first argument that is not an option (or everything
+// after "--") belongs to the program and keeps exactly its meaning.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Options {
+  std::string flash;             // empty: TABRIX_FLASH, else the default location
+  uint16_t storage_size = 8192;  // dmiStorageSize
+  bool mono = false;
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> arguments;  // the program's own
+  std::string error;                   // non-empty: the command line is unusable
+};
+
+Options parse_options(int argc, const char* const* argv);
+const char* usage_text();
+
+// The flash store's path: --flash, else $TABRIX_FLASH, else
+// $XDG_DATA_HOME/tabrix/flash.smbios (~/.local/share/tabrix/flash.smbios).
+// `is_default` tells whether the last case applied (its directory may be created).
+std::string flash_path(const Options& options, bool& is_default, std::string& error);
+
+}  // namespace platform

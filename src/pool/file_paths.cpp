@@ -1,0 +1,7 @@
+#include "pool/file_paths.h"
+
+namespace pool {
+
+std::string dialog_path;
+
+}  // namespace pool

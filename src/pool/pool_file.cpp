@@ -1,0 +1,127 @@
+#include "pool/pool_file.h"
+
+#include <cstring>
+
+#include "bios/dmi_services.h"
+#include "bios/inventory.h"
+#include "platform/machine.h"
+#include "ui/keyboard.h"
+
+namespace pool {
+
+PoolImage pool_image;
+
+bool allocate_pool_image(PoolImage& image) {
+  image.capacity = static_cast<size_t>(bios::dmi.dmiStorageSize) + 13;
+  image.bytes = platform::machine().dos.far_alloc(image.capacity);
+  image.length = 0;
+  if (!image.bytes) image.capacity = 0;
+  return image.bytes != nullptr;
+}
+
+void release_pool_image(PoolImage& image) {
+  platform::machine().dos.far_free(image.bytes);
+  image = PoolImage{};
+}
+
+size_t structure_length(const uint8_t* s, size_t available) {
+  if (available < 4 || s[1] < 4 || s[1] > available) return 0;
+  size_t p = s[1];
+  // An empty string-set is two NULs; otherwise strings up to a NUL right after a string's NUL.
+  if (p + 1 < available && s[p] == 0 && s[p + 1] == 0) return p + 2;
+  for (; p + 1 < available; ++p)
+    if (s[p] == 0 && s[p + 1] == 0) return p + 2;
+  return 0;
+}
+
+bool build_pool_image(PoolImage& image) {
+  using namespace bios;
+  uint8_t* out = image.bytes;
+  const size_t limit = image.capacity - 1;  // a valid file is at most dmiStorageSize + 12 bytes
+  std::memcpy(out, kPoolMagic, 4);
+  platform::put_word(out + 6, dmi.StructureSize);
+  size_t at = 8;
+  uint16_t records = 0;
+  bool fits = true;
+
+  uint16_t& slot = inventory.handles[inventory.current_type][inventory.current_index];
+  const uint16_t remembered = slot;
+  uint16_t handle = 0;
+  for (;;) {
+    slot = handle;
+    if (get_dmi_structure() != DMI_SUCCESS) break;
+    if (structure_type() <= 15) {
+      const size_t length = structure_length(dmi.StructureBuffer, dmi.dmiStorageSize);
+      if (length == 0 || at + 2 + length + 12 > limit) {
+        fits = false;
+        break;
+      }
+      platform::put_word(out + at, static_cast<uint16_t>(length));
+      std::memcpy(out + at + 2, dmi.StructureBuffer, length);
+      at += 2 + length;
+      ++records;
+    }
+    if (dmi.structure_handle == kNoHandle) break;
+    handle = dmi.structure_handle;
+  }
+  slot = remembered;
+
+  platform::put_word(out + 4, records);
+  std::memcpy(out + at, kPoolSignature, 12);
+  image.length = at + 12;
+  return fits;
+}
+
+bool is_pool_image(const uint8_t* bytes, size_t length, uint16_t storage_size) {
+  if (length <= 16 || length > static_cast<size_t>(storage_size) + 12) return false;
+  if (std::memcmp(bytes, kPoolMagic, 4) != 0) return false;
+  const size_t end = length - 12;
+  if (std::memcmp(bytes + end, kPoolSignature, 12) != 0) return false;
+  if (end < 8) return false;
+  // Every record must lie between the header and the signature, so that nothing is
+  // deleted from the flash for a file that cannot be written back whole.
+  const uint16_t count = platform::get_word(bytes + 4);
+  size_t at = 8;
+  for (uint16_t i = 0; i < count; ++i) {
+    if (end - at < 2) return false;
+    const size_t record = platform::get_word(bytes + at);
+    if (record < 4 || record > storage_size || record > end - at - 2) return false;
+    const uint8_t* s = bytes + at + 2;
+    if (s[0] > 15 || s[1] < 4 || s[1] > record) return false;
+    if (record > s[1] && s[record - 1] != 0) return false;
+    at += 2 + record;
+  }
+  return at == end;
+}
+
+bool read_pool_file(const std::string& name, PoolImage& image) {
+  auto& dos = platform::machine().dos;
+  const int file = dos.open_file(name, platform::Dos::Access::Read);
+  if (file < 0) return false;
+  const long got = dos.read_file(file, image.bytes, image.capacity);
+  dos.close_file(file);
+  image.length = got < 0 ? 0 : static_cast<size_t>(got);
+  return got > 0 && is_pool_image(image.bytes, image.length, bios::dmi.dmiStorageSize);
+}
+
+int load_pool_file(const std::string& name, PoolImage& image) {
+  auto& dos = platform::machine().dos;
+  if (!read_pool_file(name, image)) {
+    dos.write_stdout("The " + name + " file is not Korve DMI file !!! \n");
+    return 1;
+  }
+  if (!bios::auto_mode) {
+    ui::last_key = ui::key::Y;
+    if (bios::inventory.structure_count > 0) {
+      dos.write_stdout(
+          "Caution : Load DMI file will destroy all current DMI structure (in flash rom)\n"
+          "          Do you want to load the DMI file ? (Y/N) N\b");
+      ui::read_key();
+    }
+  }
+  return 0;
+}
+
+void reset_pool_file() { pool_image = PoolImage{}; }
+
+}  // namespace pool

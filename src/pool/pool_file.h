@@ -1,0 +1,63 @@
+// Pool files: a copy of every DMI structure the BIOS keeps, to be written back later.
+//
+//   offset 0   "IMD$"
+//   offset 4   n, the number of records (word)
+//   offset 6   StructureSize when written (word, for information)
+//   offset 8   n records: a word L, then the L bytes of the structure
+//   end - 12   "KORVEDMIPOOL"
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace pool {
+
+inline constexpr char kPoolMagic[] = "IMD$";
+inline constexpr char kPoolSignature[] = "KORVEDMIPOOL";
+inline constexpr size_t kPoolFrame = 20;  // magic, count, size word and signature
+
+// One pool file in memory: `capacity` is dmiStorageSize + 13 bytes.
+struct PoolImage {
+  uint8_t* bytes = nullptr;
+  size_t capacity = 0;
+  size_t length = 0;  // bytes read or built
+};
+
+// The command line's pool image, allocated by start-up when a file is named.
+extern PoolImage pool_image;
+
+// Allocates a pool image of dmiStorageSize + 13 bytes from the far heap; false when
+// the heap cannot hold it.
+bool allocate_pool_image(PoolImage& image);
+void release_pool_image(PoolImage& image);
+
+// The length of the structure at `s` by the SMBIOS rule: from the type byte to the
+// end of the two NULs that close its string-set. 0 when the structure does not end
+// within `available` bytes.
+size_t structure_length(const uint8_t* s, size_t available);
+
+// Builds the pool image of every structure of types 0 to 15 that the BIOS holds,
+// walking its structure chain from handle 0. The inventory is left as it was.
+// Returns false when the records do not fit into the image (such a file could not
+// be read back).
+bool build_pool_image(PoolImage& image);
+
+// The reader's check: the magic, the signature closing the file, the size, and
+// records that lie exactly between the header and the signature, each a structure
+// of type 0 to 15 that fits the storage.
+bool is_pool_image(const uint8_t* bytes, size_t length, uint16_t storage_size);
+
+// Reads the file into the image and checks it. The file is opened for reading only.
+// Returns false when it cannot be opened or is not a pool file.
+bool read_pool_file(const std::string& name, PoolImage& image);
+
+// The command line's loader: reads and checks the file; outside auto_mode, with
+// structures in the inventory, asks on standard output and leaves the answer in
+// last_key (Y when nothing had to be asked). Returns 0 for a pool file, else 1
+// after printing why.
+int load_pool_file(const std::string& name, PoolImage& image);
+
+void reset_pool_file();
+
+}  // namespace pool

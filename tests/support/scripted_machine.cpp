@@ -1,0 +1,108 @@
+#include "support/scripted_machine.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/startup.h"
+#include "platform/pnp_codes.h"
+#include "platform/sample_machine.h"
+
+namespace support {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tabrix-test-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Give back write permission that a test took away, so that everything can go.
+  for (auto& e : std::filesystem::recursive_directory_iterator(path_, ec))
+    std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+platform::StoredStructure make_structure(uint8_t type, uint16_t handle,
+                                         std::initializer_list<uint8_t> fields,
+                                         std::initializer_list<const char*> strings) {
+  platform::StoredStructure s;
+  s.formatted.assign(4 + fields.size(), 0);
+  s.formatted[0] = type;
+  s.formatted[1] = static_cast<uint8_t>(4 + fields.size());
+  std::copy(fields.begin(), fields.end(), s.formatted.begin() + 4);
+  s.set_handle(handle);
+  for (const char* t : strings) s.strings.emplace_back(t);
+  return s;
+}
+
+std::vector<uint8_t> table_bytes(const std::vector<platform::StoredStructure>& table) {
+  return platform::serialize_table(table);
+}
+
+void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> ScriptedMachine::sample_table() { return platform::sample_machine_table(); }
+
+ScriptedMachine::ScriptedMachine(const std::vector<uint8_t>& table, uint16_t storage_size) {
+  flash_path_ = dir_.file("flash.smbios");
+  write_file(flash_path_, table);
+  std::string error;
+  auto store = platform::FlashStore::open(flash_path_, storage_size, {}, error);
+  if (!store) throw std::runtime_error(error);
+  auto m = std::make_unique<platform::Machine>(std::move(store));
+  m->keyboard.set_source(std::make_unique<platform::ScriptedKeys>());
+  m->dos.capture_stdout(true);
+  platform::install_machine(std::move(m));
+  app::reset_program_state();
+}
+
+ScriptedMachine::~ScriptedMachine() {
+  platform::remove_machine();
+  app::reset_program_state();
+}
+
+void ScriptedMachine::keys(std::initializer_list<uint16_t> keys) {
+  auto* script = static_cast<platform::ScriptedKeys*>(machine().keyboard.source());
+  for (uint16_t k : keys) script->add(k);
+}
+
+int ScriptedMachine::run(const std::vector<std::string>& arguments) {
+  try {
+    return app::start_program(arguments);
+  } catch (const platform::KeyScriptEnded&) {
+    script_ended_ = true;
+    return -1;
+  }
+}
+
+std::vector<platform::StoredStructure> ScriptedMachine::flash() const {
+  const auto bytes = read_file(flash_path_);
+  std::string error;
+  auto table = platform::parse_table(bytes.data(), bytes.size(), error);
+  EXPECT_TRUE(table.has_value()) << error;
+  return table ? *table : std::vector<platform::StoredStructure>{};
+}
+
+std::vector<platform::BiosCall> ScriptedMachine::set_calls() const {
+  std::vector<platform::BiosCall> out;
+  for (const auto& c : platform::machine().bios.calls)
+    if (c.function == platform::pnp::SetDmiStructure) out.push_back(c);
+  return out;
+}
+
+}  // namespace support

@@ -1,0 +1,70 @@
+// The scripted machine: the real program over an emulated PC whose flash store
+// lives in a temporary folder, whose keys come from a script and whose standard
+// output is kept for the test.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/smbios_table.h"
+
+namespace support {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// A structure for test tables: formatted bytes after the 4-byte header, and strings.
+platform::StoredStructure make_structure(uint8_t type, uint16_t handle,
+                                         std::initializer_list<uint8_t> fields,
+                                         std::initializer_list<const char*> strings = {});
+std::vector<uint8_t> table_bytes(const std::vector<platform::StoredStructure>& table);
+
+void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> read_file(const std::string& path);
+
+class ScriptedMachine {
+ public:
+  // A machine whose flash starts holding `table` (the sample machine by default).
+  explicit ScriptedMachine(const std::vector<uint8_t>& table = sample_table(),
+                           uint16_t storage_size = 8192);
+  ~ScriptedMachine();
+  ScriptedMachine(const ScriptedMachine&) = delete;
+  ScriptedMachine& operator=(const ScriptedMachine&) = delete;
+
+  static std::vector<uint8_t> sample_table();
+
+  platform::Machine& machine() { return platform::machine(); }
+  TempDir& dir() { return dir_; }
+  const std::string& flash_path() const { return flash_path_; }
+
+  void keys(std::initializer_list<uint16_t> keys);
+  // Runs start-up with the program's arguments. A key script that runs out ends
+  // the run as if the program had stopped there.
+  int run(const std::vector<std::string>& arguments);
+  bool script_ended() const { return script_ended_; }
+
+  std::string output() const { return platform::machine().dos.captured_stdout(); }
+  // The flash as it is on disk now.
+  std::vector<platform::StoredStructure> flash() const;
+  std::vector<uint8_t> flash_bytes() const { return read_file(flash_path_); }
+  // The Set DMI Structure requests logged so far.
+  std::vector<platform::BiosCall> set_calls() const;
+
+ private:
+  TempDir dir_;
+  std::string flash_path_;
+  bool script_ended_ = false;
+};
+
+}  // namespace support
