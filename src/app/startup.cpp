@@ -10,6 +10,7 @@
 #include "platform/machine.h"
 #include "pool/file_paths.h"
 #include "pool/pool_file.h"
+#include "ui/form_flags.h"
 #include "ui/keyboard.h"
 
 namespace app {
@@ -188,6 +189,7 @@ void reset_program_state() {
   bios::reset_dmi_services();
   bios::reset_inventory();
   ui::reset_keyboard();
+  ui::reset_form_flags();
   pool::reset_pool_file();
   pool::dialog_path.clear();
   reset_interactive_state();

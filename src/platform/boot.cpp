@@ -39,7 +39,7 @@ bool boot_machine(const Options& options, std::string& error) {
   auto store = FlashStore::open(path, options.storage_size, sample_machine_table(), error);
   if (!store) return false;
   auto m = std::make_unique<Machine>(std::move(store));
-  m->video.mode = options.mono ? 7 : 3;
+  m->video.set_mode(options.mono ? 7 : 3);
   m->speaker.real_time = true;
   install_machine(std::move(m));
   return true;

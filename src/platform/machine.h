@@ -10,6 +10,7 @@
 #include "platform/flash_store.h"
 #include "platform/keyboard.h"
 #include "platform/pnp_bios.h"
+#include "platform/presenter.h"
 #include "platform/speaker.h"
 #include "platform/video.h"
 
@@ -28,6 +29,7 @@ struct Machine {
   Video video;
   Speaker speaker;
   unsigned diskette_drives = 0;  // the equipment list's count
+  std::unique_ptr<Presenter> presenter;  // none on a scripted machine
 };
 
 Machine& machine();
