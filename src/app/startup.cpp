@@ -66,7 +66,6 @@ int auto_program(const std::string& file) {
     free_buffers();
     return low_memory_exit();
   }
-  int status = 0;
   if (pool::load_pool_file(file, pool::pool_image) == 0) {
     bool deleted = true;
     if (inventory.structure_count > 0) {
@@ -84,7 +83,7 @@ int auto_program(const std::string& file) {
   }
   pool::release_pool_image(pool::pool_image);
   free_buffers();
-  return status;
+  return 0;
 }
 
 }  // namespace
@@ -97,23 +96,28 @@ uint8_t is_pnp_signature(platform::FarPtr p) {
   return 1;
 }
 
-int start_program(const std::vector<std::string>& arguments) {
+bool initialise_program(int& status) {
   using namespace bios;
   auto& m = platform::machine();
+  status = 0;
 
-  if (m.dos.free_memory() < kMinimumFreeMemory) return low_memory_exit();
+  if (m.dos.free_memory() < kMinimumFreeMemory) {
+    status = low_memory_exit();
+    return false;
+  }
 
   platform::FarPtr installation;
   bool supported = find_installation_structure(installation);
   if (supported) {
-    dmi.PnpBiosEntry = {rom_word(installation.segment, static_cast<uint16_t>(installation.offset + 0x0F)),
-                        rom_word(installation.segment, static_cast<uint16_t>(installation.offset + 0x0D))};
-    dmi.BiosSelector = rom_word(installation.segment, static_cast<uint16_t>(installation.offset + 0x1B));
+    const uint16_t seg = installation.segment, off = installation.offset;
+    dmi.PnpBiosEntry = {rom_word(seg, static_cast<uint16_t>(off + 0x0F)),
+                        rom_word(seg, static_cast<uint16_t>(off + 0x0D))};
+    dmi.BiosSelector = rom_word(seg, static_cast<uint16_t>(off + 0x1B));
     supported = get_dmi_information() == DMI_SUCCESS;
   }
   if (!supported) {
     out("This BIOS not support DMI function...");
-    return 0;
+    return false;
   }
 
   m.dos.critical_error_handler = ui::critical_error_handler;
@@ -122,7 +126,8 @@ int start_program(const std::vector<std::string>& arguments) {
   dmi.SetRequest = m.dos.far_alloc(static_cast<size_t>(dmi.dmiStorageSize) + 12);
   if (!dmi.WorkBuffer || !dmi.SetRequest) {
     free_buffers();
-    return low_memory_exit();
+    status = low_memory_exit();
+    return false;
   }
   std::memset(dmi.SetRequest, 0, static_cast<size_t>(dmi.dmiStorageSize) + 12);
   dmi.StructureBuffer = dmi.SetRequest + 12;
@@ -137,6 +142,12 @@ int start_program(const std::vector<std::string>& arguments) {
       }
     }
   }
+  return true;
+}
+
+int start_program(const std::vector<std::string>& arguments) {
+  int status = 0;
+  if (!initialise_program(status)) return status;
 
   const size_t n = arguments.size();
   if (n == 2 && (arguments[1][0] == 'P' || arguments[1][0] == 'p'))
@@ -155,7 +166,7 @@ int start_program(const std::vector<std::string>& arguments) {
     }
     load_confirmed = ui::is_yes(ui::last_key);
   }
-  const int status = run_interactive(load_confirmed);
+  status = run_interactive(load_confirmed);
   pool::release_pool_image(pool::pool_image);
   free_buffers();
   return status;

@@ -15,6 +15,11 @@ inline constexpr uint32_t kMinimumFreeMemory = 81920;
 // 1 when the four bytes at `p` in the system ROM are "$PnP".
 uint8_t is_pnp_signature(platform::FarPtr p);
 
+// Start-up up to the choice of mode: the memory test, the search for the PnP BIOS,
+// Get DMI Information, the buffers and the first reading of the inventory. Returns
+// false when the program has ended (its message shown), with the exit status.
+bool initialise_program(int& status);
+
 // Runs the program on the installed machine with its own arguments (after the
 // machine's options). Returns the exit status.
 int start_program(const std::vector<std::string>& arguments);

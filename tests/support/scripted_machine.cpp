@@ -46,6 +46,24 @@ std::vector<uint8_t> table_bytes(const std::vector<platform::StoredStructure>& t
   return platform::serialize_table(table);
 }
 
+std::vector<uint8_t> pool_bytes(const std::vector<platform::StoredStructure>& table,
+                                uint16_t structure_size) {
+  std::vector<uint8_t> out = {'I', 'M', 'D', '$', static_cast<uint8_t>(table.size()),
+                              static_cast<uint8_t>(table.size() >> 8),
+                              static_cast<uint8_t>(structure_size),
+                              static_cast<uint8_t>(structure_size >> 8)};
+  for (const auto& s : table) {
+    std::vector<uint8_t> record;
+    s.append_to(record);
+    out.push_back(static_cast<uint8_t>(record.size()));
+    out.push_back(static_cast<uint8_t>(record.size() >> 8));
+    out.insert(out.end(), record.begin(), record.end());
+  }
+  const char* signature = "KORVEDMIPOOL";
+  out.insert(out.end(), signature, signature + 12);
+  return out;
+}
+
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

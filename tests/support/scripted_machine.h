@@ -30,6 +30,10 @@ platform::StoredStructure make_structure(uint8_t type, uint16_t handle,
                                          std::initializer_list<const char*> strings = {});
 std::vector<uint8_t> table_bytes(const std::vector<platform::StoredStructure>& table);
 
+// A pool file holding `table`'s structures as records, in order.
+std::vector<uint8_t> pool_bytes(const std::vector<platform::StoredStructure>& table,
+                                uint16_t structure_size = 0);
+
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> read_file(const std::string& path);
 

@@ -1,0 +1,240 @@
+// Start-up over the scripted machine: the memory test, the search for the PnP
+// installation structure, the choice of mode, and the exact output of automatic
+// programming.
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include "bios/dmi_services.h"
+#include "bios/inventory.h"
+#include "platform/pnp_codes.h"
+#include "support/scripted_machine.h"
+#include "ui/keyboard.h"
+
+namespace {
+
+using namespace platform::pnp;
+using support::make_structure;
+using support::ScriptedMachine;
+
+std::vector<platform::StoredStructure> three_structures() {
+  return {make_structure(1, 1, {1, 2, 3, 4}, {"Maker", "Box", "v1", "SN1"}),
+          make_structure(2, 2, {1, 2, 3, 4}, {"Board", "X", "1", "S"}),
+          make_structure(11, 3, {1}, {"OEM"})};
+}
+
+struct AutoCase {
+  const char* name;
+  std::vector<platform::StoredStructure> flash;
+  std::vector<platform::StoredStructure> pool;
+  unsigned failing_set_call;  // 0: none
+  uint16_t storage;
+  const char* output;
+};
+
+TEST(AutoProgramming, PrintsExactlyItsLinesAndLeavesTheFilesStructures) {
+  const auto pool = three_structures();
+  const auto sample_pool = std::vector<platform::StoredStructure>{
+      make_structure(4, 9, {1, 3, 0x0B, 2, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 66, 0, 200, 0, 133, 0, 0x41, 4},
+                     {"Socket 7", "Intel", "Pentium"})};
+  AutoCase cases[] = {
+      {"replaces a full flash", three_structures(), sample_pool, 0, 8192,
+       "Deleting Flash DMI Data .....Success\n"
+       "Programming Flash DMI Data .....Success\n"
+       "Auto Program DMI file is completed\n"},
+      {"empty flash: nothing to delete", {}, pool, 0, 8192,
+       "Programming Flash DMI Data .....Success\n"
+       "Auto Program DMI file is completed\n"},
+      {"a refused deletion stops everything", three_structures(), sample_pool, 2, 8192,
+       "Deleting Flash DMI Data .....Fail\n"},
+      {"a refused addition is reported and the rest still goes", {}, pool, 2, 8192,
+       "Programming Flash DMI Data .....Fail\n"
+       "Auto Program DMI file is completed\n"},
+      {"a full store refuses the addition",
+       {make_structure(0x90, 0x50, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                                    23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36})},
+       pool, 0, 90,
+       "Programming Flash DMI Data .....Fail\n"
+       "Auto Program DMI file is completed\n"},
+  };
+  for (const auto& c : cases) {
+    ScriptedMachine m(support::table_bytes(c.flash), c.storage);
+    support::write_file(m.dir().file("pool.dmi"), support::pool_bytes(c.pool));
+    if (c.failing_set_call) m.machine().bios.fail_set_call(c.failing_set_call, DMI_CURRENTLY_LOCKED);
+    EXPECT_EQ(m.run({m.dir().file("pool.dmi"), "P"}), 0) << c.name;
+    EXPECT_EQ(m.output(), c.output) << c.name;
+    EXPECT_FALSE(m.script_ended()) << c.name << ": automatic programming never reads a key";
+
+    const auto flash = m.flash();
+    if (std::string(c.name) == "replaces a full flash") {
+      ASSERT_EQ(flash.size(), 1u);
+      EXPECT_EQ(flash[0].strings, c.pool[0].strings);
+    } else if (std::string(c.name) == "a refused deletion stops everything") {
+      ASSERT_EQ(flash.size(), 2u);  // the first deletion went through, then the refusal
+      EXPECT_EQ(m.set_calls().size(), 2u);
+    } else if (std::string(c.name) == "a refused addition is reported and the rest still goes") {
+      ASSERT_EQ(flash.size(), 2u);
+      EXPECT_EQ(flash[0].type(), 1);
+      EXPECT_EQ(flash[1].type(), 11);
+    } else if (std::string(c.name) == "a full store refuses the addition") {
+      EXPECT_LT(flash.size(), 4u);
+      EXPECT_EQ(flash[0].type(), 0x90);  // what the inventory does not hold stays
+    }
+  }
+}
+
+TEST(AutoProgramming, AFileOfTheWrongKindChangesNothing) {
+  const std::vector<uint8_t> good = support::pool_bytes(three_structures());
+  auto lower_magic = good;
+  lower_magic[0] = 'i';
+  auto count_too_high = good;
+  count_too_high[4] = 4;
+  auto count_too_low = good;
+  count_too_low[4] = 2;
+  auto record_past_signature = good;
+  record_past_signature[8] = 0xF0;
+  std::vector<uint8_t> random(300);
+  for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<uint8_t>(i * 37 + 11);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool present;
+  } cases[] = {
+      {"missing", {}, false},
+      {"empty", {}, true},
+      {"random", random, true},
+      {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + 40), true},
+      {"magic in lower case", lower_magic, true},
+      {"count past the records", count_too_high, true},
+      {"count short of the records", count_too_low, true},
+      {"record running into the signature", record_past_signature, true},
+  };
+  for (const auto& c : cases) {
+    ScriptedMachine m;
+    const auto before = m.flash_bytes();
+    const std::string file = m.dir().file("pool.dmi");
+    if (c.present) support::write_file(file, c.bytes);
+    EXPECT_EQ(m.run({file, "p"}), 0);
+    EXPECT_EQ(m.output(), "The " + file + " file is not Korve DMI file !!! \n") << c.name;
+    EXPECT_TRUE(m.set_calls().empty()) << c.name;
+    EXPECT_EQ(m.flash_bytes(), before) << c.name;
+  }
+}
+
+TEST(StartUp, TheSecondArgumentsFirstLetterChoosesTheMode) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool programs;
+    bool asks;
+  } cases[] = {
+      {{"POOL", "P"}, true, false},     {{"POOL", "p"}, true, false},
+      {{"POOL", "print"}, true, false}, {{"POOL", "Programm"}, true, false},
+      {{"POOL"}, false, true},          {{}, false, false},
+      {{"POOL", "x"}, false, false},    {{"POOL", "P", "more"}, false, false},
+      {{"POOL", ""}, false, false},
+  };
+  for (const auto& c : cases) {
+    ScriptedMachine m;
+    const std::string file = m.dir().file("pool.dmi");
+    support::write_file(file, support::pool_bytes(three_structures()));
+    std::vector<std::string> arguments = c.arguments;
+    if (!arguments.empty()) arguments[0] = file;
+    m.keys({0x316E});  // "n" to the question
+    m.run(arguments);
+    const std::string out = m.output();
+    const std::string label = c.arguments.empty() ? "(none)" : c.arguments.back();
+    EXPECT_EQ(out.find("Programming Flash DMI Data") != std::string::npos, c.programs) << label;
+    EXPECT_EQ(out.find("Do you want to load the DMI file ? (Y/N) N\b") != std::string::npos, c.asks) << label;
+    if (!c.programs) {
+      EXPECT_EQ(m.flash_bytes(), ScriptedMachine::sample_table()) << label;
+    }
+  }
+}
+
+TEST(StartUp, TheQuestionIsAskedOnlyWhenTheFlashHoldsStructures) {
+  ScriptedMachine empty(std::vector<uint8_t>{});
+  const std::string file = empty.dir().file("pool.dmi");
+  support::write_file(file, support::pool_bytes(three_structures()));
+  empty.run({file});
+  EXPECT_EQ(empty.output().find("Caution"), std::string::npos);
+  EXPECT_EQ(ui::last_key, ui::key::Y);
+
+  ScriptedMachine full;
+  support::write_file(full.dir().file("pool.dmi"), support::pool_bytes(three_structures()));
+  full.keys({0x316E});
+  full.run({full.dir().file("pool.dmi")});
+  EXPECT_EQ(full.output().rfind("Caution : Load DMI file will destroy all current DMI structure (in flash rom)\n"
+                                "          Do you want to load the DMI file ? (Y/N) N\b",
+                                0),
+            0u)
+      << full.output();
+  EXPECT_EQ(ui::last_key, 0x316E);  // the answer is left for start-up; nothing was changed
+  EXPECT_TRUE(full.set_calls().empty());
+}
+
+TEST(StartUp, FindsTheInstallationStructureInF000hBeforeE000hLowestOffsetFirst) {
+  using platform::FarPtr;
+  const FarPtr bios = platform::PnpBios::kEntry;
+  const FarPtr nowhere{0xF000, 0x1000};
+  struct Case {
+    const char* name;
+    std::vector<std::pair<FarPtr, FarPtr>> structures;  // where, and the entry it names
+    bool supported;
+  } cases[] = {
+      {"none anywhere", {}, false},
+      {"only in E000h", {{{0xE000, 0x4321}, bios}}, true},
+      {"F000h wins over a lower offset in E000h", {{{0xF000, 0x9000}, bios}, {{0xE000, 0x0010}, nowhere}}, true},
+      {"the lowest offset in F000h wins, unchecked", {{{0xF000, 0x0003}, nowhere}, {{0xF000, 0x8000}, bios}}, false},
+      {"at the very end of F000h", {{{0xF000, 0xFFDE}, bios}}, true},
+  };
+  for (const auto& c : cases) {
+    ScriptedMachine m;
+    m.machine().rom.clear();
+    for (const auto& [where, entry] : c.structures)
+      m.machine().rom.put_installation_structure(where.segment, where.offset, entry, 0x40);
+    int status = -1;
+    EXPECT_EQ(app::initialise_program(status), c.supported) << c.name;
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(m.output(), c.supported ? "" : "This BIOS not support DMI function...") << c.name;
+    if (c.supported) {
+      EXPECT_EQ(bios::inventory.structure_count, 23 - 1) << c.name;
+    }
+  }
+  ScriptedMachine refused;
+  refused.machine().bios.fail_information(DMI_FUNCTION_NOT_SUPPORTED);
+  EXPECT_EQ(refused.run({}), 0);
+  EXPECT_EQ(refused.output(), "This BIOS not support DMI function...");
+}
+
+TEST(StartUp, NeedsExactly81920FreeBytes) {
+  ScriptedMachine enough;
+  enough.machine().dos.set_free_memory(81920);
+  int status = -1;
+  EXPECT_TRUE(app::initialise_program(status));
+  EXPECT_TRUE(enough.machine().speaker.tones.empty());
+
+  ScriptedMachine short_by_one;
+  short_by_one.machine().dos.set_free_memory(81919);
+  EXPECT_EQ(short_by_one.run({"pool.dmi", "P"}), 0);
+  EXPECT_TRUE(short_by_one.machine().bios.calls.empty());
+  using Tone = platform::Speaker::Tone;
+  EXPECT_EQ(short_by_one.machine().speaker.tones,
+            (std::vector<Tone>{{300, 200}, {0, 100}, {100, 400}}));
+  EXPECT_EQ(short_by_one.output().find("Programming"), std::string::npos);
+}
+
+TEST(StartUp, TheCurrentPositionIsTheFirstStructureOfTheLowestType) {
+  ScriptedMachine m(support::table_bytes({make_structure(11, 7, {1}, {"a"}),
+                                          make_structure(2, 8, {0, 0, 0, 0}),
+                                          make_structure(2, 9, {0, 0, 0, 0})}));
+  int status = 0;
+  ASSERT_TRUE(app::initialise_program(status));
+  EXPECT_EQ(bios::inventory.current_type, 2);
+  EXPECT_EQ(bios::inventory.current_index, 0);
+  ScriptedMachine empty(std::vector<uint8_t>{});
+  ASSERT_TRUE(app::initialise_program(status));
+  EXPECT_EQ(bios::inventory.current_type, 0);
+  EXPECT_EQ(bios::inventory.current_index, bios::kEnumerationSlot);
+}
+
+}  // namespace
