@@ -1,0 +1,180 @@
+// The structure inventory over the scripted machine: rescans of odd BIOS chains,
+// deletion with row compaction, the whole-set operations, and what has no place
+// in the inventory's tables.
+#include "bios/inventory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/startup.h"
+#include "bios/dmi_services.h"
+#include "platform/bytes.h"
+#include "platform/pnp_codes.h"
+#include "support/scripted_machine.h"
+
+namespace {
+
+using namespace bios;
+using platform::pnp::DMI_CURRENTLY_LOCKED;
+using platform::pnp::DMI_INVALID_HANDLE;
+using support::make_structure;
+using support::ScriptedMachine;
+
+// A BIOS that answers from a fixed chain of (type, handle) pairs, duplicates and all.
+void use_chain(ScriptedMachine& m, std::vector<std::pair<uint8_t, uint16_t>> chain) {
+  m.machine().bios.structure_source = [chain](uint16_t* handle, uint8_t* buffer) -> uint16_t {
+    // Handle h asks for position h in the chain here (0 is the first).
+    const size_t at = *handle;
+    if (at >= chain.size()) return DMI_INVALID_HANDLE;
+    const uint8_t s[] = {chain[at].first, 4, static_cast<uint8_t>(chain[at].second),
+                         static_cast<uint8_t>(chain[at].second >> 8), 0, 0};
+    std::memcpy(buffer, s, sizeof s);
+    *handle = at + 1 < chain.size() ? static_cast<uint16_t>(at + 1) : 0xFFFF;
+    return 0;
+  };
+}
+
+std::vector<uint16_t> row(int type) {
+  std::vector<uint16_t> out;
+  for (int s = 0; s < kEnumerationSlot && inventory.handles[type][s] != kFree; ++s)
+    out.push_back(inventory.handles[type][s]);
+  return out;
+}
+
+void start(ScriptedMachine&) {
+  int status = 0;
+  ASSERT_TRUE(app::initialise_program(status));
+}
+
+TEST(Inventory, RescanEntersEachHandleOncePerTypeAndSkipsWhatHasNoPlace) {
+  ScriptedMachine m;
+  use_chain(m, {{1, 5}, {1, 5}, {2, 5}, {0xFF, 6}, {3, 7}, {0x20, 8}, {4, 200}, {4, 201}, {127, 9}});
+  start(m);
+  EXPECT_EQ(row(1), std::vector<uint16_t>{5});  // the same handle twice in one type: once
+  EXPECT_EQ(row(2), std::vector<uint16_t>{5});  // the same handle under another type: again
+  EXPECT_EQ(row(3), std::vector<uint16_t>{7});  // read after the skipped type FFh
+  EXPECT_EQ(row(4), std::vector<uint16_t>{200});  // 201 has no handle_map entry
+  EXPECT_EQ(inventory.structure_count, 4);
+  EXPECT_EQ(inventory.handle_map[5], 0);
+  EXPECT_EQ(inventory.handle_map[6], kFree);
+  EXPECT_EQ(inventory.handles[0][kEnumerationSlot], kFree);
+}
+
+TEST(Inventory, RescanStopsAtTheFirstFailedReadAndKeepsWhatItHas) {
+  ScriptedMachine first;
+  first.machine().bios.fail_get_call(1, DMI_INVALID_HANDLE);
+  start(first);
+  EXPECT_EQ(inventory.structure_count, 0);
+
+  ScriptedMachine third;
+  third.machine().bios.fail_get_call(3, DMI_INVALID_HANDLE);
+  start(third);
+  EXPECT_EQ(inventory.structure_count, 2);
+  EXPECT_EQ(row(0), std::vector<uint16_t>{0});
+  EXPECT_EQ(row(1), std::vector<uint16_t>{1});
+}
+
+TEST(Inventory, DeletingSlotKMovesTheRestUpAndFreesTheHandle) {
+  ScriptedMachine m(support::table_bytes({make_structure(8, 3, {1, 0, 2, 0, 0}, {"a", "b"}),
+                                          make_structure(8, 4, {1, 0, 2, 0, 0}, {"c", "d"}),
+                                          make_structure(8, 5, {1, 0, 2, 0, 0}, {"e", "f"}),
+                                          make_structure(8, 6, {1, 0, 2, 0, 0}, {"g", "h"})}));
+  start(m);
+  auto_mode = 1;
+  inventory.current_type = 8;
+  inventory.current_index = 1;
+  ASSERT_EQ(get_dmi_structure(), 0);
+  delete_current_structure();
+  EXPECT_EQ(inventory.last_status, 0);
+  EXPECT_EQ(row(8), (std::vector<uint16_t>{3, 5, 6}));
+  EXPECT_EQ(inventory.handles[8][3], kFree);
+  EXPECT_EQ(inventory.handle_map[4], kFree);
+  EXPECT_EQ(inventory.structure_count, 3);
+  EXPECT_EQ(m.flash().size(), 3u);
+  // A refused deletion leaves the inventory as it was.
+  m.machine().bios.fail_set_call(2, DMI_CURRENTLY_LOCKED);
+  inventory.current_index = 0;
+  get_dmi_structure();
+  delete_current_structure();
+  EXPECT_EQ(inventory.last_status, DMI_CURRENTLY_LOCKED);
+  EXPECT_EQ(row(8), (std::vector<uint16_t>{3, 5, 6}));
+}
+
+TEST(Inventory, DeleteAllEndsAtARefusalWithItsCode) {
+  ScriptedMachine m;
+  start(m);
+  auto_mode = 1;
+  m.machine().bios.fail_set_call(5, DMI_CURRENTLY_LOCKED);
+  delete_all_structures();
+  EXPECT_EQ(inventory.last_status, DMI_CURRENTLY_LOCKED);
+  EXPECT_EQ(m.set_calls().size(), 5u);  // four deletions, then the refusal: no retries
+  EXPECT_EQ(inventory.structure_count, 22 - 4);
+
+  ScriptedMachine all;
+  start(all);
+  delete_all_structures();
+  EXPECT_EQ(inventory.last_status, 0);
+  EXPECT_EQ(inventory.structure_count, 0);
+  ASSERT_EQ(all.flash().size(), 1u);  // the end of the table is not the inventory's
+  EXPECT_EQ(all.flash()[0].type(), 127);
+}
+
+TEST(Inventory, AddAllSendsEachRecordAndReadsTheBiosAgain) {
+  ScriptedMachine m(std::vector<uint8_t>{});
+  start(m);
+  auto pool = support::pool_bytes({make_structure(1, 0x30, {1, 0, 0, 0}, {"A"}),
+                                   make_structure(12, 0x31, {1}, {"B"})});
+  add_all_from_image(pool.data(), pool.size());
+  EXPECT_EQ(inventory.last_status, 0);
+  const auto sets = m.set_calls();
+  ASSERT_EQ(sets.size(), 2u);
+  // AddStructure, FieldOffset 0, ChangeMask FFFFFFFFh, ChangeValue 0, DataLength L.
+  EXPECT_EQ(std::vector<uint8_t>(sets[0].request.begin(), sets[0].request.begin() + 12),
+            (std::vector<uint8_t>{3, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 8 + 3, 0}));
+  EXPECT_EQ(inventory.structure_count, 2);
+  EXPECT_EQ(row(1), std::vector<uint16_t>{0x30});
+  EXPECT_EQ(row(12), std::vector<uint16_t>{0x31});
+
+  // A count of 0 sends nothing and still reads the BIOS again.
+  auto empty = support::pool_bytes({});
+  const size_t calls = m.machine().bios.calls.size();
+  add_all_from_image(empty.data(), empty.size());
+  EXPECT_EQ(m.set_calls().size(), 2u);
+  EXPECT_GT(m.machine().bios.calls.size(), calls);
+}
+
+TEST(Inventory, WhatTheTablesCannotHoldSurvivesProgramming) {
+  ScriptedMachine m(support::table_bytes({make_structure(1, 1, {1, 0, 0, 0}, {"old"}),
+                                          make_structure(0x88, 2, {7, 7}, {"vendor data"}),
+                                          make_structure(2, 300, {1, 0, 0, 0}, {"high handle"}),
+                                          make_structure(127, 3, {})}));
+  const std::string file = m.dir().file("pool.dmi");
+  support::write_file(file, support::pool_bytes({make_structure(1, 9, {1, 0, 0, 0}, {"new"})}));
+  EXPECT_EQ(m.run({file, "P"}), 0);
+  const auto flash = m.flash();
+  ASSERT_EQ(flash.size(), 4u);
+  EXPECT_EQ(flash[0].type(), 0x88);
+  EXPECT_EQ(flash[1].handle(), 300);
+  EXPECT_EQ(flash[2].strings, std::vector<std::string>{"new"});
+  EXPECT_EQ(flash[3].type(), 127);
+}
+
+TEST(Inventory, AnAddedStructureTakesTheFirstEmptySlotOfItsRow) {
+  ScriptedMachine m(std::vector<uint8_t>{});
+  start(m);
+  platform::put_word(dmi.StructureBuffer + 2, 7);
+  ASSERT_TRUE(enter_added_structure(9));
+  EXPECT_EQ(inventory.current_type, 9);  // the first structure becomes the current position
+  EXPECT_EQ(inventory.current_index, 0);
+  platform::put_word(dmi.StructureBuffer + 2, 8);
+  ASSERT_TRUE(enter_added_structure(9));
+  EXPECT_EQ(row(9), (std::vector<uint16_t>{7, 8}));
+  EXPECT_EQ(inventory.current_index, 0);
+  EXPECT_EQ(inventory.structure_count, 2);
+  platform::put_word(dmi.StructureBuffer + 2, 201);
+  EXPECT_FALSE(enter_added_structure(9));  // no handle_map entry for it
+  EXPECT_EQ(inventory.structure_count, 2);
+}
+
+}  // namespace
