@@ -1,6 +1,7 @@
 #include "app/interactive.h"
 
 #include "platform/machine.h"
+#include "ui/screen.h"
 
 namespace app {
 
@@ -17,6 +18,6 @@ int run_interactive(bool load_confirmed) {
   return 0;
 }
 
-void reset_interactive_state() {}
+void reset_interactive_state() { ui::reset_screen(); }
 
 }  // namespace app
