@@ -1,6 +1,7 @@
 #include "app/interactive.h"
 
 #include "platform/machine.h"
+#include "ui/line_editor.h"
 #include "ui/screen.h"
 
 namespace app {
@@ -18,6 +19,9 @@ int run_interactive(bool load_confirmed) {
   return 0;
 }
 
-void reset_interactive_state() { ui::reset_screen(); }
+void reset_interactive_state() {
+  ui::reset_screen();
+  ui::reset_line_editor();
+}
 
 }  // namespace app

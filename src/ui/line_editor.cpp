@@ -1,0 +1,351 @@
+#include "ui/line_editor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/presenter.h"
+#include "ui/form_flags.h"
+#include "ui/keyboard.h"
+#include "ui/screen.h"
+
+namespace ui {
+
+uint8_t insert_mode = 0;
+
+// Key names in foreground 15 on background 0, their descriptions in foreground 7.
+#define KEY "\x10\x01"
+#define DESC "\x08\x01"
+
+const char* const hint_text_input[] = {
+    KEY "\x1B\x1A" DESC "-Move cursor " KEY "ENTER" DESC "-Update " KEY "ESC" DESC "-Abort " KEY
+        "INS" DESC "-Ins/Rep " KEY "DEL" DESC "-Delete " KEY "HOME" DESC " " KEY "END" DESC
+        "        $"};
+const char* const hint_string_field[] = {
+    KEY "\x18\x19\x1B\x1A" DESC "-Move cursor " KEY "F10" DESC "-Update DMI " KEY "ESC" DESC
+        "-Abort " KEY "INS" DESC "-Ins/Rep " KEY "DEL" DESC "-Delete " KEY "HOME" DESC " " KEY
+        "END" DESC "    $"};
+const char* const hint_device_field[] = {
+    KEY "\x18\x19\x1B\x1A" DESC "-Move cursor " KEY "F10" DESC "-Update DMI " KEY "ESC" DESC
+        "-Abort " KEY "F3" DESC "/" KEY "F4" DESC "-Add/Del device " KEY "INS" DESC " " KEY "DEL" DESC
+        " " KEY "HOME" DESC " " KEY "END" DESC " $"};
+const char* const hint_show_only[] = {
+    KEY "\x18\x19" DESC "-Move cursor " KEY "ESC" DESC
+        "-Abort                                               $"};
+
+#undef KEY
+#undef DESC
+
+namespace {
+
+constexpr uint8_t kBoxInside = 0x26;    // foreground 6 on background 2
+constexpr uint8_t kFrameColour = 0x2B;  // foreground 11 on background 2
+constexpr uint8_t kValueArea = 0x0F;    // foreground 15 on background 0
+
+// The width of the widest label line as it shows on screen (escape bytes and the
+// closing "$" take no column) and the number of lines.
+void measure_labels(ScreenText labels, int& width, int& lines) {
+  width = 0;
+  lines = 0;
+  for (ScreenText entry = labels; entry && *entry; ++entry) {
+    const char* s = *entry;
+    size_t n = std::strlen(s);
+    const bool last = n > 0 && s[n - 1] == '$';
+    int w = static_cast<int>(last ? n - 1 : n);
+    for (size_t i = 0; i < n; ++i)
+      if (static_cast<uint8_t>(s[i]) < 0x11) --w;
+    width = std::max(width, w);
+    ++lines;
+    if (last) break;
+  }
+  if (lines == 0) lines = 1;
+}
+
+// The cells under a box, put back when it closes. Only the part on the screen is kept.
+class SavedCells {
+ public:
+  SavedCells(int left, int top, int right, int bottom)
+      : left_(std::max(left, 1)), top_(std::max(top, 1)), right_(std::min(right, 80)),
+        bottom_(std::min(bottom, 25)) {
+    if (right_ < left_ || bottom_ < top_) return;
+    cells_.resize(static_cast<size_t>(right_ - left_ + 1) * (bottom_ - top_ + 1) * 2);
+    save_screen_rect(u8(left_), u8(top_), u8(right_), u8(bottom_), cells_.data());
+  }
+  void restore() const {
+    if (!cells_.empty()) restore_screen_rect(u8(left_), u8(top_), u8(right_), u8(bottom_), cells_.data());
+  }
+
+ private:
+  static uint8_t u8(int v) { return static_cast<uint8_t>(v); }
+  int left_, top_, right_, bottom_;
+  std::vector<uint8_t> cells_;
+};
+
+// A character a person may type into a value. Control characters are refused: the
+// screen format would take them for colour escapes and new lines.
+bool typeable(uint8_t c) { return c >= 0x20; }
+
+// The value being edited, its cursor and the scroll offset of its area.
+class ValueEditor {
+ public:
+  ValueEditor(int column, int row, int width, uint8_t max_length, uint8_t flags)
+      : column_(column), row_(row), width_(width), max_(max_length), flags_(flags),
+        value_(static_cast<size_t>(max_length) + 6, '\0') {}
+
+  // Runs the edit; true when the ending key keeps the value.
+  bool run(const char* text, uint8_t first_key) {
+    start_value(text, first_key);
+    set_cursor_size(static_cast<uint8_t>(insert_mode * 10 + 2));
+    clear_area();
+    for (;;) {
+      place_cursor();
+      if (length_ > scroll_) draw_value();
+      read_key();
+      if (string_read_only == 1) return false;
+      switch (act(last_key)) {
+        case Outcome::Keep: return true;
+        case Outcome::Drop: return false;
+        case Outcome::Continue: break;
+      }
+    }
+  }
+
+  void copy_to(char* text) const {
+    std::memcpy(text, value_.data(), static_cast<size_t>(length_));
+    text[length_] = '\0';
+  }
+
+ private:
+  enum class Outcome { Continue, Keep, Drop };
+
+  bool scrolls() const { return width_ < max_; }
+  int last_position() const { return max_ - 1; }
+
+  void start_value(const char* text, uint8_t first_key) {
+    const auto typed = static_cast<uint8_t>(last_key & 0xFF);
+    if (first_key != 0 && last_key != key::Enter && typed != 0 && typeable(typed)) {
+      value_[0] = static_cast<char>(typed);
+      length_ = 1;
+    } else {
+      // The caller's text holds at most max_length characters; anything beyond is not taken.
+      length_ = text ? static_cast<int>(strnlen(text, max_)) : 0;
+      if (length_ > 0) std::memcpy(value_.data(), text, static_cast<size_t>(length_));
+    }
+    cursor_ = length_ <= width_ ? length_ : 0;
+    scroll_ = 0;
+  }
+
+  void clear_area() const {
+    fill_window(static_cast<uint8_t>(column_), static_cast<uint8_t>(row_),
+                static_cast<uint8_t>(column_ + width_ - 1), static_cast<uint8_t>(row_), kValueArea);
+  }
+
+  void place_cursor() const {
+    const int offset = cursor_ - scroll_;
+    const int column = offset < width_ ? column_ + offset : column_ + width_ - 1;
+    move_cursor(static_cast<uint8_t>(column), static_cast<uint8_t>(row_));
+  }
+
+  // The visible part of the value in foreground 7 on background 0: from the scroll
+  // offset, or behind the lead mark once the start is scrolled away.
+  void draw_value() const {
+    clear_area();
+    const int from = scroll_ == 0 ? 0 : scroll_ + 1;
+    std::string shown(value_.data() + std::min(from, length_), value_.data() + length_);
+    shown.push_back('$');
+    const char* const list[] = {shown.c_str()};
+    uint8_t column = static_cast<uint8_t>(column_);
+    uint8_t row = static_cast<uint8_t>(row_);
+    if (scroll_ > 0) row |= kLeadMark;
+    if (scrolls()) {
+      column |= kClip;
+      if (length_ <= width_) row |= kNoContinue;
+    }
+    show_text(column, row, list);
+  }
+
+  void scroll_after_moving_right() {
+    if (!scrolls()) return;
+    const int offset = cursor_ - scroll_;
+    if ((offset == width_ - 1 && cursor_ < length_ - 1) || offset >= width_) ++scroll_;
+  }
+
+  void scroll_after_typing() {
+    if (!scrolls()) return;
+    const int offset = cursor_ - scroll_;
+    if ((offset == width_ - 1 && cursor_ < length_ - 1) || offset > width_) ++scroll_;
+  }
+
+  // After a jump of several positions: the view follows the cursor as it does for
+  // single steps, so that the cursor shown is where the next character goes.
+  void bring_cursor_into_view() {
+    if (!scrolls()) return;
+    if (cursor_ < scroll_) scroll_ = cursor_;
+    if (cursor_ == scroll_ && scroll_ > 0) --scroll_;  // the lead mark hides position S
+    while ((cursor_ - scroll_ == width_ - 1 && cursor_ < length_ - 1) || cursor_ - scroll_ >= width_)
+      ++scroll_;
+  }
+
+  void move_left() {
+    if (cursor_ - scroll_ == width_) --cursor_;
+    if (cursor_ > 0) --cursor_;
+    if (cursor_ == scroll_ && scroll_ > 0) --scroll_;
+  }
+
+  void delete_at_cursor() {
+    if (cursor_ >= length_) return;
+    std::memmove(&value_[cursor_], &value_[cursor_ + 1], static_cast<size_t>(length_ - cursor_ - 1));
+    --length_;
+    value_[length_] = '\0';
+    if (length_ == 0) put_cell(static_cast<int8_t>(column_), static_cast<int8_t>(row_), ' ', kValueArea);
+  }
+
+  void pad_to(int p) {
+    for (int i = length_; i < p; ++i) value_[i] = ' ';
+  }
+
+  void type(char c) {
+    const int p = cursor_;
+    if (p >= last_position()) {
+      // The last position (or behind a full value): written in place; a character
+      // at max_length lies outside the value and is lost.
+      pad_to(p);
+      value_[p] = c;
+      length_ = max_;
+      scroll_ = std::max(0, max_ - width_);
+      return;
+    }
+    if (insert_mode) {
+      if (p <= length_) {
+        const int kept = length_ < max_ ? length_ : max_ - 1;  // a full value drops its last character
+        std::memmove(&value_[p + 1], &value_[p], static_cast<size_t>(kept - p));
+        value_[p] = c;
+        length_ = kept + 1;
+      } else {
+        pad_to(p);
+        value_[p] = c;
+        length_ = p + 1;
+      }
+    } else {
+      if (p >= length_) {
+        pad_to(p);
+        length_ = p + 1;
+      }
+      value_[p] = c;
+    }
+    cursor_ = p + 1;
+    scroll_after_typing();
+  }
+
+  Outcome act(uint16_t k) {
+    const bool form = flags_ & kFormField;
+    switch (k) {
+      case key::Enter:
+      case key::F10: return Outcome::Keep;
+      case key::Esc: return form ? Outcome::Keep : Outcome::Drop;
+      case key::Up:
+      case key::Down: return form ? Outcome::Keep : Outcome::Continue;
+      case key::F3:
+      case key::F4: return (flags_ & kDeviceKeys) ? Outcome::Keep : Outcome::Continue;
+      case key::Right:
+        cursor_ = std::min(cursor_ + 1, last_position());
+        scroll_after_moving_right();
+        break;
+      case key::Left: move_left(); break;
+      case key::Home: cursor_ = scroll_ = 0; break;
+      case key::End:
+        cursor_ = length_;
+        scroll_ = length_ > width_ ? length_ - width_ : 0;
+        cursor_ = std::min(cursor_, last_position());
+        break;
+      case key::Tab:
+        cursor_ = std::min(cursor_ + 8, last_position());
+        bring_cursor_into_view();
+        break;
+      case key::ShiftTab:
+        cursor_ = std::max(cursor_ - 8, 0);
+        bring_cursor_into_view();
+        break;
+      case key::Del: delete_at_cursor(); break;
+      case key::Backspace:
+        if (cursor_ > 0) {
+          move_left();
+          delete_at_cursor();
+        }
+        break;
+      case key::Ins:
+        insert_mode = static_cast<uint8_t>(1 - insert_mode);
+        set_cursor_size(insert_mode ? 12 : 2);
+        break;
+      default:
+        if (const auto c = static_cast<uint8_t>(k & 0xFF); c != 0 && typeable(c)) type(static_cast<char>(c));
+        break;
+    }
+    return Outcome::Continue;
+  }
+
+  const int column_, row_, width_, max_;
+  const uint8_t flags_;
+  std::vector<char> value_;
+  int length_ = 0, cursor_ = 0, scroll_ = 0;
+};
+
+}  // namespace
+
+void edit_field(uint8_t column, uint8_t row, ScreenText labels, char* text, uint8_t max_length,
+                uint8_t flags, uint8_t first_key) {
+  int label_width = 0, lines = 1;
+  if (labels) measure_labels(labels, label_width, lines);
+
+  int width = label_width + max_length;
+  if ((flags & kClipValue) && width > 80 - column) width = 80 - column;
+  if (max_length > 0) width = std::max(width, label_width + 1);  // room for the cursor at least
+  const int frame = (flags & kFramed) ? 1 : 0;
+  int left = column, top = row;
+  if (left + width + 2 * frame - 1 > 80) left = 80 - width - frame;
+  if (top + lines + 2 * frame - 1 > 25) top = 24 - lines;
+  // A box larger than the screen starts at its top-left corner.
+  left = std::max(left, 1);
+  top = std::max(top, 1);
+  const int right = left + width + 2 * frame - 1;
+  const int bottom = top + lines + 2 * frame - 1;
+
+  SavedCells saved(left, top, right, bottom);
+  auto u8 = [](int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); };
+  fill_window(u8(left + frame), u8(top + frame), u8(left + frame + width - 1),
+              u8(top + frame + lines - 1), kBoxInside);
+  if (frame) draw_frame(u8(left), u8(top), u8(width + 2), u8(lines + 2), 1, kFrameColour, kFrameColour);
+  if (labels) show_text(u8(left + frame), u8(top + frame), labels);
+
+  if (max_length == 0) {
+    if (flags & kNoWait) {
+      hide_cursor();
+      platform::screen_present();  // the box shows while the caller works
+      return;
+    }
+    read_key();
+    hide_cursor();
+    saved.restore();
+    return;
+  }
+
+  if (flags & kFormField)
+    show_text(1, 25, show_only_mode == 1 ? hint_show_only
+                     : (flags & kDeviceKeys) ? hint_device_field
+                                             : hint_string_field);
+  else
+    show_text(1, 25, hint_text_input);
+
+  // The value area: the row below the labels' first line, right of the labels, as
+  // wide as the box leaves for the value.
+  ValueEditor editor(left + frame + label_width, top + frame, width - label_width, max_length, flags);
+  const bool keep = editor.run(text, first_key);
+  hide_cursor();
+  if (!(flags & kNoWait)) saved.restore();
+  if (keep && text) editor.copy_to(text);
+}
+
+void reset_line_editor() { insert_mode = 0; }
+
+}  // namespace ui
