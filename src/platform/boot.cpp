@@ -7,6 +7,7 @@
 
 #include "platform/machine.h"
 #include "platform/sample_machine.h"
+#include "platform/terminal_presenter.h"
 
 namespace platform {
 
@@ -41,6 +42,7 @@ bool boot_machine(const Options& options, std::string& error) {
   auto m = std::make_unique<Machine>(std::move(store));
   m->video.set_mode(options.mono ? 7 : 3);
   m->speaker.real_time = true;
+  m->presenter = std::make_unique<TerminalPresenter>(m->video, m->keyboard);
   install_machine(std::move(m));
   return true;
 }

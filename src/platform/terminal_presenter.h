@@ -1,0 +1,122 @@
+// The terminal presenter: shows the video memory on a real terminal through
+// ncursesw and feeds the BIOS keyboard from it.
+//
+// Cells are drawn from a shadow copy of what the terminal shows, so a present
+// writes only the cells that changed. Code page 437 goes out as Unicode in a
+// UTF-8 locale (line drawing through the terminal's alternate character set and
+// ASCII stand-ins elsewhere). Attributes become the 16 foreground and 16
+// background colours, bit 7 a bright background (exact CGA colours on 256-colour
+// terminals, bold for the bright foregrounds on 8-colour ones), or monochrome
+// renditions in video mode 7 and on terminals without colour. The 80 x 25 screen
+// stands at the top left of a larger window; a smaller one shows a notice until
+// it grows, and keys other than Ctrl-C (which ends the program) are ignored then.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <optional>
+#include <memory>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/presenter.h"
+#include "platform/terminal_keys.h"
+#include "platform/video.h"
+
+namespace platform {
+
+struct TerminalConfig {
+  int in_fd = 0;   // the terminal's input
+  int out_fd = 1;  // its output, and where print_row writes
+  std::string term;            // terminal type; empty: $TERM
+  bool handle_signals = true;  // restore the terminal on SIGTERM, SIGHUP, SIGINT and crashes
+};
+
+class TerminalPresenter : public Presenter {
+ public:
+  TerminalPresenter(Video& video, Keyboard& keyboard, TerminalConfig config = {});
+  ~TerminalPresenter() override;
+  TerminalPresenter(const TerminalPresenter&) = delete;
+  TerminalPresenter& operator=(const TerminalPresenter&) = delete;
+
+  bool start(std::string& error) override;
+  void stop() override;
+  void present() override;
+  void print_row(int row) override;
+
+  bool active() const { return screen_ != nullptr; }
+  // The next present repaints the whole terminal (after a resize).
+  void redraw();
+  // The window is smaller than 80 x 25 and shows the notice instead of the screen.
+  bool showing_notice() const { return notice_shown_; }
+
+  // For the key source: one byte of input; kResized after the window changed size
+  // (the screen is repainted for the new size already); kNoInput when nothing came
+  // within `timeout_ms` (negative: wait as long as it takes).
+  static constexpr int kNoInput = -1, kResized = -2;
+  int read_input(int timeout_ms);
+  KeyDecoder& decoder() { return decoder_; }
+  // How long a lone Esc waits for the rest of a sequence, in milliseconds.
+  int escape_delay() const { return escape_delay_; }
+  // Ctrl-C while the notice is shown: end the program as an interrupt does.
+  void interrupt();
+
+ private:
+  void setup_renditions();
+  void put_cell(int column, int row, uint8_t character, uint8_t attribute);
+  void show_notice();
+  void apply_cursor();
+  void follow_window_size();
+  void install_signal_handlers();
+  void remove_signal_handlers();
+  void release_screen();
+
+  Video& video_;
+  Keyboard& keyboard_;
+  TerminalConfig config_;
+  void* screen_ = nullptr;  // the curses screen (SCREEN*) while the full screen is up
+  FILE* out_file_ = nullptr;
+  FILE* in_file_ = nullptr;
+  std::string saved_locale_;
+  bool utf8_ = false;
+  KeyDecoder decoder_;
+  int escape_delay_ = 25;
+
+  // What the terminal shows: character and attribute of each cell.
+  std::array<uint16_t, Video::kColumns * Video::kRows> shadow_{};
+  bool shadow_valid_ = false;
+  bool notice_shown_ = false;
+  int notice_columns_ = 0, notice_rows_ = 0;
+  bool force_refresh_ = false;
+  int sized_columns_ = 0, sized_rows_ = 0;  // the window size the screen was laid out for
+
+  // Curses renditions of the 256 attributes and glyphs of the 256 characters.
+  std::array<uint32_t, 256> attr_bits_{};
+  std::array<int16_t, 256> attr_pair_{};
+  std::array<bool, 256> attr_invisible_{};
+  std::array<wchar_t, 256> glyph_{};   // in a UTF-8 locale
+  std::array<uint32_t, 256> narrow_{};  // elsewhere: ASCII or the alternate character set
+
+  // The cursor as last shown: -1 hidden, 1 small, 2 block; and its place.
+  int cursor_shape_ = -1;
+  int cursor_column_ = -1, cursor_row_ = -1;
+  bool cursor_known_ = false;
+  std::string cursor_style_;  // the terminal's "Ss" capability, if it has one
+  bool cursor_styled_ = false;
+};
+
+// The full screen's key source: brings the terminal up to date before it waits,
+// then decodes what the terminal sends.
+class TerminalKeys : public KeySource {
+ public:
+  explicit TerminalKeys(TerminalPresenter& presenter) : presenter_(presenter) {}
+  std::optional<uint16_t> next_key(int timeout_ms) override;
+
+ private:
+  TerminalPresenter& presenter_;
+  std::deque<uint16_t> queue_;
+};
+
+}  // namespace platform
