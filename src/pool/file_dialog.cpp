@@ -1,0 +1,532 @@
+#include "pool/file_dialog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/equipment.h"
+#include "platform/machine.h"
+#include "pool/file_paths.h"
+#include "ui/keyboard.h"
+#include "ui/line_editor.h"
+#include "ui/screen.h"
+
+namespace pool {
+
+std::string file_path = kPoolPattern;
+std::string file_pattern = kPoolPattern;
+
+namespace {
+
+using Dos = platform::Dos;
+using Entry = Dos::DirEntry;
+
+constexpr uint8_t kValueColour = 0x79;  // foreground 9 on background 7
+constexpr uint8_t kPanelColour = 0x77;
+constexpr uint8_t kMarkColour = 0x7E;   // the lead and continuation marks on the values
+constexpr uint8_t kLeadMark = 0xAE;
+constexpr uint8_t kMoreMark = 0xAF;
+constexpr uint8_t kNameColumn = 32;
+constexpr uint8_t kLabelColumn = 32;
+constexpr uint8_t kValueColumn = 44;
+constexpr uint8_t kLastColumn = 79;
+constexpr int kEntryWidth = 40;        // columns 32 to 71
+constexpr int kDirectoryWidth = 28;    // columns 44 to 71
+constexpr int kFileWidth = 12;         // columns 44 to 55
+constexpr int kNameWidth = 12;         // columns 32 to 43: name, space, extension
+constexpr uint8_t kLongestInput = 255;  // what the line editor can hold
+
+enum Focus { kDirectoryField = 0, kFileField = 1, kList = 2 };
+
+#define KEY "\x10\x01"
+#define DESC "\x08\x01"
+const char* const kHint[] = {KEY "\x18\x19" DESC "-Move cursor " KEY "ENTER" DESC "-Update " KEY
+                             "ESC" DESC "-Abort " KEY "TAB" DESC "-Change item " KEY "CTRL-A.." DESC
+                             " " KEY "PgUp" DESC " " KEY "PgDn" DESC "        $"};
+#undef KEY
+#undef DESC
+const char* const kDirectoryLabel[] = {"\x06" "8" "Directory : $"};
+const char* const kFileLabel[] = {"\x06" "8" "     File : $"};
+const char* const kNoEntry[] = {"\x0D\x10" "   !!! No file be found !!!   $"};
+const char* const kPathError[] = {"\x07\x03" "     !!! Path not exist !!!    ",
+                                  "   Press any key to continue   $"};
+
+Dos& dos() { return platform::machine().dos; }
+
+char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+}
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+bool has_drive(const std::string& text) {
+  return text.size() >= 2 && text[1] == ':' && std::isalpha(static_cast<unsigned char>(text[0]));
+}
+
+std::string with_separator(const std::string& directory) {
+  return directory.empty() || directory.back() == '\\' ? directory : directory + '\\';
+}
+
+}  // namespace
+
+std::string screen_name(const std::string& name) {
+  std::string out;
+  for (size_t i = 0; i < name.size();) {
+    const auto c = static_cast<uint8_t>(name[i]);
+    if (c < 0x80) {
+      out += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    char32_t code = c & (n == 4 ? 0x07 : n == 3 ? 0x0F : 0x1F);
+    bool valid = n > 1 && i + n <= name.size();
+    for (size_t k = 1; valid && k < n; ++k) {
+      const auto b = static_cast<uint8_t>(name[i + k]);
+      valid = (b & 0xC0) == 0x80;
+      code = (code << 6) | (b & 0x3F);
+    }
+    if (!valid) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    const auto shown = platform::unicode_to_cp437(code);
+    out += shown && *shown != 0 ? static_cast<char>(*shown) : '?';
+    i += n;
+  }
+  return out;
+}
+
+namespace {
+
+void put_chars(int column, int row, const std::string& chars, uint8_t attribute) {
+  for (size_t i = 0; i < chars.size() && column + static_cast<int>(i) <= 80; ++i)
+    ui::put_cell(static_cast<int8_t>(column + static_cast<int>(i)), static_cast<int8_t>(row),
+                 static_cast<uint8_t>(chars[i]), attribute);
+}
+
+// A value in `width` columns from column 44: whole when it fits; else its tail
+// behind a lead mark (directories) or its head before a continuation mark (names).
+void show_value(uint8_t row, const std::string& value, int width, bool keep_tail) {
+  const std::string chars = screen_name(value);
+  const auto w = static_cast<size_t>(width);
+  if (chars.size() <= w) {
+    put_chars(kValueColumn, row, chars, kValueColour);
+  } else if (keep_tail) {
+    ui::put_cell(kValueColumn, static_cast<int8_t>(row), kLeadMark, kMarkColour);
+    put_chars(kValueColumn + 1, row, chars.substr(chars.size() - (w - 1)), kValueColour);
+  } else {
+    put_chars(kValueColumn, row, chars.substr(0, w - 1), kValueColour);
+    ui::put_cell(static_cast<int8_t>(kValueColumn + width - 1), static_cast<int8_t>(row), kMoreMark,
+                 kMarkColour);
+  }
+}
+
+// How an entry's name fits its twelve columns: as name and extension (8 + 3), or
+// whole, or cut.
+enum class NameFit { EightThree, Whole, Cut };
+
+NameFit name_fit(const std::string& name, std::string& base, std::string& ext) {
+  const std::string chars = screen_name(name);
+  if (name == "." || name == "..") return NameFit::Whole;
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) {
+    base = screen_name(name);
+    ext.clear();
+  } else if (dot > 0 && dot + 1 < name.size()) {
+    base = screen_name(name.substr(0, dot));
+    ext = screen_name(name.substr(dot + 1));
+  } else {
+    return chars.size() <= static_cast<size_t>(kNameWidth) ? NameFit::Whole : NameFit::Cut;
+  }
+  if (!base.empty() && base.size() <= 8 && ext.size() <= 3 && base.find('.') == std::string::npos &&
+      base.find(' ') == std::string::npos)
+    return NameFit::EightThree;
+  return chars.size() <= static_cast<size_t>(kNameWidth) ? NameFit::Whole : NameFit::Cut;
+}
+
+void put_number(std::string& line, size_t at, unsigned value, size_t digits, char pad = '0') {
+  for (size_t i = digits; i-- > 0;) {
+    line[at + i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+    if (value == 0 && pad != '0') {
+      for (size_t j = 0; j < i; ++j) line[at + j] = pad;
+      break;
+    }
+  }
+}
+
+// One entry line, columns 32 to 71.
+void show_entry(uint8_t row, const Entry& e) {
+  std::string line(kEntryWidth, ' ');
+  std::string base, ext;
+  const NameFit fit = name_fit(e.name, base, ext);
+  const std::string chars = screen_name(e.name);
+  if (fit == NameFit::EightThree) {
+    line.replace(0, base.size(), base);
+    line.replace(9, ext.size(), ext);
+  } else if (fit == NameFit::Whole) {
+    line.replace(0, chars.size(), chars);
+  } else {
+    line.replace(0, kNameWidth - 1, chars.substr(0, kNameWidth - 1));
+  }
+  if (e.attribute == Dos::kDirectory)
+    line.replace(13, 10, "<DIR>     ");
+  else if (e.size != 0)
+    put_number(line, 13, e.size, 10, ' ');
+  const unsigned year = 1980u + (e.date >> 9), month = (e.date >> 5) & 0x0F, day = e.date & 0x1F;
+  const unsigned hour = e.time >> 11, minute = (e.time >> 5) & 0x3F;
+  put_number(line, 24, month, 2);
+  line[26] = '-';
+  put_number(line, 27, day, 2);
+  line[29] = '-';
+  put_number(line, 30, year % 100, 2);
+  put_number(line, 34, hour % 12 == 0 ? 12 : hour % 12, 2, ' ');
+  line[36] = ':';
+  put_number(line, 37, minute, 2);
+  line[39] = hour < 12 ? 'a' : 'p';
+  put_chars(kNameColumn, row, line, kValueColour);
+  if (fit == NameFit::Cut)
+    ui::put_cell(static_cast<int8_t>(kNameColumn + kNameWidth - 1), static_cast<int8_t>(row), kMoreMark,
+                 kMarkColour);
+}
+
+void show_path_error(uint8_t r) {
+  ui::edit_field(36, static_cast<uint8_t>(r + 2), kPathError, nullptr, 0, ui::kFramed, 0);
+}
+
+class Dialog {
+ public:
+  Dialog(std::string& path, uint8_t r) : path_(path), r_(r), page_size_(19 - r) {}
+
+  int run() {
+    start();
+    for (;;) {
+      const uint16_t k = ui::read_key();
+      const auto c = static_cast<uint8_t>(k & 0xFF);
+      int result = -1;
+      switch (k) {
+        case ui::key::Up: move_row(-1); break;
+        case ui::key::Down: move_row(+1); break;
+        case ui::key::PgUp: move_page(-1); break;
+        case ui::key::PgDn: move_page(+1); break;
+        case ui::key::Tab: set_focus(next_focus(+1)); break;
+        case ui::key::ShiftTab: set_focus(next_focus(-1)); break;
+        case ui::key::Enter: result = enter(); break;
+        case ui::key::Esc: return 0;
+        case ui::key::Backspace:
+        case ui::key::Left:
+        case ui::key::Right: break;
+        default:
+          if (c >= 0x01 && c <= 0x1A)
+            result = change_drive(static_cast<char>('A' + c - 1));
+          else if (c != 0 && focus_ == kDirectoryField)
+            result = edit_directory(std::string(1, static_cast<char>(c)));
+          else if (c != 0 && focus_ == kFileField)
+            result = edit_file(std::string(1, static_cast<char>(c)));
+          break;
+      }
+      if (result >= 0) return finish(result);
+    }
+  }
+
+ private:
+  // ---- start ----
+
+  void start() {
+    if (dialog_path.empty()) {
+      const char drive = dos().current_drive();
+      dialog_path = std::string(1, drive) + ":\\" + dos().current_directory(drive);
+    }
+    // The directory part of the name, if it has one, becomes the shown directory.
+    size_t separator = path_.find_last_of("\\/");
+    if (separator == std::string::npos && has_drive(path_)) separator = 1;
+    if (separator != std::string::npos && separator > 0) {
+      std::string directory = path_.substr(0, separator);
+      if (separator == 1) directory = path_.substr(0, 2);  // "D:name": D:'s current directory
+      if (directory.size() == 2 && directory[1] == ':' && separator == 2) directory += '\\';
+      std::string entered;
+      if (enter_directory(directory, entered)) dialog_path = entered;
+      name_ = path_.substr(separator + 1);
+    } else {
+      name_ = path_;
+    }
+
+    show_hint();
+    ui::fill_window(kValueColumn, static_cast<uint8_t>(r_ + 1), kLastColumn, static_cast<uint8_t>(r_ + 2),
+                    kValueColour);
+    ui::show_text(kLabelColumn, static_cast<uint8_t>(r_ + 1), kDirectoryLabel);
+    ui::show_text(kLabelColumn, static_cast<uint8_t>(r_ + 2), kFileLabel);
+    show_value(static_cast<uint8_t>(r_ + 1), dialog_path, kDirectoryWidth, true);
+    show_value(static_cast<uint8_t>(r_ + 2), file_pattern, kFileWidth, false);
+
+    read_entries();
+    if (!entries_.empty()) {
+      draw_page();
+      focus_ = kList;
+    } else {
+      focus_ = kFileField;
+      ui::fill_window(22, static_cast<uint8_t>(r_ + 4), kLastColumn, 22, kValueColour);
+      ui::show_text(36, static_cast<uint8_t>(r_ + 4), kNoEntry);
+    }
+    show_full_name();
+    toggle_highlight(focus_);
+  }
+
+  // Directories first, then the files that match the pattern, each in the order
+  // the search delivers them. Every directory is listed, so that one can always be
+  // entered (and ".." taken) whatever the pattern.
+  void read_entries() {
+    const std::string base = with_separator(dialog_path);
+    std::vector<Entry> files;
+    Entry e;
+    bool readable = true;
+    if (dos().find_first(base + "*.*", Dos::kDirectory, e)) {
+      do {
+        if (e.attribute & Dos::kDirectory) entries_.push_back(e);
+      } while (dos().find_next(e));
+    } else {
+      readable = dos().last_error() == Dos::kNoMoreFiles;
+    }
+    if (readable && dos().find_first(base + file_pattern, 0, e)) {
+      do files.push_back(e);
+      while (dos().find_next(e));
+    }
+    const size_t directories = entries_.size();
+    entries_.insert(entries_.end(), files.begin(), files.end());
+
+    // The file named on entry is selected: as spelled, else without regard to case.
+    size_t chosen = entries_.size();
+    for (size_t i = directories; i < entries_.size() && chosen == entries_.size(); ++i)
+      if (entries_[i].name == name_) chosen = i;
+    for (size_t i = directories; i < entries_.size() && chosen == entries_.size(); ++i)
+      if (same_ignoring_case(entries_[i].name, name_)) chosen = i;
+    if (chosen < entries_.size()) {
+      page_ = static_cast<int>(chosen) / page_size_;
+      row_ = static_cast<int>(chosen) % page_size_;
+    }
+  }
+
+  // ---- drawing ----
+
+  int count() const { return static_cast<int>(entries_.size()); }
+  int on_page() const { return std::min(page_size_, count() - page_ * page_size_); }
+  uint8_t entry_row(int row) const { return static_cast<uint8_t>(r_ + 4 + row); }
+  const Entry& selected() const { return entries_[static_cast<size_t>(page_ * page_size_ + row_)]; }
+
+  void show_hint() const { ui::show_text(1, 25, kHint); }
+
+  void draw_page() const {
+    ui::fill_window(22, static_cast<uint8_t>(r_ + 4), kLastColumn, 22, kValueColour);
+    for (int i = 0; i < on_page(); ++i)
+      show_entry(entry_row(i), entries_[static_cast<size_t>(page_ * page_size_ + i)]);
+  }
+
+  // The whole name of the selected entry, on the row above the list, while its
+  // entry line shows it cut.
+  void show_full_name() const {
+    const auto row = static_cast<uint8_t>(r_ + 3);
+    ui::fill_window(kNameColumn, row, kLastColumn, row, kPanelColour);
+    if (entries_.empty()) return;
+    std::string base, ext;
+    if (name_fit(selected().name, base, ext) != NameFit::Cut) return;
+    const std::string chars = screen_name(selected().name);
+    const size_t room = kLastColumn - kNameColumn + 1;
+    if (chars.size() <= room) {
+      put_chars(kNameColumn, row, chars, kValueColour);
+    } else {
+      put_chars(kNameColumn, row, chars.substr(0, room - 1), kValueColour);
+      ui::put_cell(kLastColumn, static_cast<int8_t>(row), kMoreMark, kMarkColour);
+    }
+  }
+
+  void toggle_highlight(int item) const {
+    switch (item) {
+      case kDirectoryField:
+        ui::invert_area(kValueColumn, static_cast<uint8_t>(r_ + 1), kValueColumn + kDirectoryWidth - 1,
+                        static_cast<uint8_t>(r_ + 1));
+        break;
+      case kFileField:
+        ui::invert_area(kValueColumn, static_cast<uint8_t>(r_ + 2), kValueColumn + kFileWidth - 1,
+                        static_cast<uint8_t>(r_ + 2));
+        break;
+      default:
+        ui::invert_area(kNameColumn, entry_row(row_), kNameColumn + kEntryWidth - 1, entry_row(row_));
+        break;
+    }
+  }
+
+  // A field drawn again with its value, highlighted while it has the focus.
+  void redraw_field(int item) const {
+    const auto row = static_cast<uint8_t>(r_ + 1 + item);
+    ui::fill_window(kValueColumn, row, kLastColumn, row, kValueColour);
+    if (item == kDirectoryField)
+      show_value(row, dialog_path, kDirectoryWidth, true);
+    else
+      show_value(row, file_pattern, kFileWidth, false);
+    if (focus_ == item) toggle_highlight(item);
+  }
+
+  // ---- keys ----
+
+  int next_focus(int step) const {
+    int f = focus_;
+    do f = (f + step + 3) % 3;
+    while (f == kList && entries_.empty());
+    return f;
+  }
+
+  void set_focus(int f) {
+    toggle_highlight(focus_);
+    focus_ = f;
+    toggle_highlight(focus_);
+  }
+
+  void move_row(int step) {
+    if (focus_ != kList) return;
+    toggle_highlight(kList);
+    const int last = on_page() - 1;
+    row_ = step < 0 ? (row_ == 0 ? last : row_ - 1) : (row_ >= last ? 0 : row_ + 1);
+    toggle_highlight(kList);
+    show_full_name();
+  }
+
+  void move_page(int step) {
+    if (focus_ != kList) return;
+    if (step < 0 && page_ == 0) return;
+    if (step > 0 && (page_ + 1) * page_size_ >= count()) return;
+    page_ += step;
+    row_ = std::min(row_, on_page() - 1);
+    draw_page();
+    toggle_highlight(kList);
+    show_full_name();
+  }
+
+  int enter() {
+    if (focus_ == kDirectoryField) return edit_directory(dialog_path);
+    if (focus_ == kFileField) return edit_file(file_pattern);
+    const Entry& e = selected();
+    if (e.name == ".") return -1;
+    if (e.name == "..") {
+      const size_t cut = dialog_path.find_last_of('\\');
+      if (cut != std::string::npos) dialog_path.erase(cut > 0 && dialog_path[cut - 1] == ':' ? cut + 1 : cut);
+      name_ = file_pattern;
+      return 1;
+    }
+    if (e.attribute == Dos::kDirectory) {
+      dialog_path = with_separator(dialog_path) + e.name;
+      return 1;
+    }
+    name_ = e.name;
+    return 0;
+  }
+
+  // Makes a typed directory current. A text without a drive is taken on the
+  // dialog's drive, and one without a leading "\" within the shown directory.
+  // On success `entered` is the directory as it now stands: drive, ":\" and path.
+  bool enter_directory(const std::string& text, std::string& entered) const {
+    if (text.empty()) return false;
+    std::string target = text;
+    char drive = dos().current_drive();
+    if (has_drive(text)) {
+      drive = upper(text[0]);
+    } else if (has_drive(dialog_path)) {
+      drive = upper(dialog_path[0]);
+      target = is_separator(text[0]) ? dialog_path.substr(0, 2) + text : with_separator(dialog_path) + text;
+    }
+    if (!dos().change_directory(target)) return false;
+    entered = std::string(1, drive) + ":\\" + dos().current_directory(drive);
+    return true;
+  }
+
+  int edit_directory(const std::string& start_text) {
+    const auto row = static_cast<uint8_t>(r_ + 1);
+    std::string text = start_text;
+    int result = -1;
+    for (;;) {
+      std::vector<char> buffer(kLongestInput + 1, '\0');
+      // A directory too long for the editor is not offered for editing: the user
+      // types another one, relative to it or whole.
+      if (text.size() <= kLongestInput) std::copy(text.begin(), text.end(), buffer.begin());
+      ui::edit_field(kValueColumn, row, nullptr, buffer.data(), kLongestInput, ui::kClipValue, 0);
+      if (ui::last_key != ui::key::Enter) break;
+      text = buffer.data();
+      ui::fill_window(kValueColumn, row, kLastColumn, row, kValueColour);
+      show_value(row, text, kDirectoryWidth, true);
+      std::string entered;
+      if (enter_directory(text, entered)) {
+        if (!same_ignoring_case(entered, dialog_path)) {
+          dialog_path = entered;
+          result = 1;
+        }
+        break;
+      }
+      show_path_error(r_);
+      redraw_field(kDirectoryField);
+    }
+    if (result < 0) redraw_field(kDirectoryField);
+    show_hint();
+    return result;
+  }
+
+  int edit_file(const std::string& start_text) {
+    std::vector<char> buffer(kLongestInput + 1, '\0');
+    if (start_text.size() <= kLongestInput) std::copy(start_text.begin(), start_text.end(), buffer.begin());
+    ui::edit_field(kValueColumn, static_cast<uint8_t>(r_ + 2), nullptr, buffer.data(), kLongestInput,
+                   ui::kClipValue, 0);
+    if (ui::last_key == ui::key::Enter && buffer[0] != '\0') {
+      name_ = buffer.data();
+      return 0;
+    }
+    redraw_field(kFileField);
+    show_hint();
+    return -1;
+  }
+
+  int change_drive(char drive) {
+    // A and B are diskette drives: the equipment list must report them.
+    const unsigned k = static_cast<unsigned>(drive - 'A') + 1;
+    std::string directory;
+    if ((k <= 2 && platform::diskette_drive_count(platform::equipment_list()) < k) ||
+        !dos().get_current_directory(drive, directory)) {
+      show_path_error(r_);
+      return -1;
+    }
+    dialog_path = std::string(1, drive) + ":\\" + directory;
+    return 1;
+  }
+
+  // ---- end ----
+
+  int finish(int result) {
+    path_ = with_separator(dialog_path) + name_;
+    // The pattern is the name without any directory typed before it.
+    const size_t separator = name_.find_last_of("\\/");
+    file_pattern = separator == std::string::npos ? name_ : name_.substr(separator + 1);
+    return result;
+  }
+
+  std::string& path_;
+  const uint8_t r_;
+  const int page_size_;
+  std::string name_;
+  std::vector<Entry> entries_;
+  int page_ = 0, row_ = 0;
+  int focus_ = kList;
+};
+
+}  // namespace
+
+int select_file(std::string& path, uint8_t r) { return Dialog(path, r).run(); }
+
+void reset_file_dialog() {
+  file_path = kPoolPattern;
+  file_pattern = kPoolPattern;
+}
+
+}  // namespace pool

@@ -1,0 +1,43 @@
+// The file selection dialog of the Save and Load commands: the directory field, the
+// file field and a list of the directory's entries, fifteen to a page, switched
+// with Tab; Ctrl and a letter change the drive. It draws into columns 22 to 79 of
+// rows r + 1 to 22 and the hint line, and restores nothing.
+//
+// Host names need not be 8.3: a name that does not fit the entry line's eight and
+// three columns is shown in the twelve columns of both, cut to eleven characters
+// and a continuation mark when longer, and the whole name stands on the row above
+// the list while that entry is selected. Every listed name can be chosen, and the
+// fields take names and directories of up to 255 characters, scrolling within
+// columns 44 to 79 while edited. A directory longer than the directory field shows
+// its last characters behind a lead mark.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pool {
+
+// The name the commands hand to the dialog: a pattern or a name, with or without a
+// directory. When the dialog ends with a result it holds dialog_path, "\" and the
+// name.
+extern std::string file_path;
+// The name or pattern in the file field and the listing's pattern.
+extern std::string file_pattern;
+
+inline constexpr char kPoolPattern[] = "*.DMI";
+inline constexpr uint8_t kDialogRow = 4;  // the top row every caller passes
+
+// One run of the dialog over `path` (file_path) with its top row r. Returns 1 when
+// the directory or the drive was changed and the dialog must be called again, 0
+// when it is finished: last_key is then Enter when a name was chosen or typed
+// (`path` names the file), anything else (Esc) when the user gave up.
+int select_file(std::string& path, uint8_t r);
+
+// The characters a host name shows as on the screen: UTF-8 decoded to code page 437
+// where it has the character, "?" for anything else and for control characters.
+std::string screen_name(const std::string& name);
+
+// Resets file_path and file_pattern.
+void reset_file_dialog();
+
+}  // namespace pool
