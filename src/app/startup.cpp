@@ -8,6 +8,7 @@
 #include "bios/inventory.h"
 #include "platform/boot.h"
 #include "platform/machine.h"
+#include "pool/file_dialog.h"
 #include "pool/file_paths.h"
 #include "pool/pool_file.h"
 #include "ui/form_flags.h"
@@ -203,6 +204,7 @@ void reset_program_state() {
   ui::reset_form_flags();
   pool::reset_pool_file();
   pool::dialog_path.clear();
+  pool::reset_file_dialog();
   reset_interactive_state();
 }
 
