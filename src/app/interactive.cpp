@@ -1,27 +1,121 @@
 #include "app/interactive.h"
 
+#include <iostream>
+#include <string>
+
+#include "app/menu.h"
+#include "bios/inventory.h"
 #include "platform/machine.h"
+#include "pool/file_paths.h"
+#include "pool/pool_file.h"
+#include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
 
 namespace app {
 
-// The full-screen program is being built; until it is, the interactive modes end
-// here, after their work on standard output, and leave the flash as it was.
+namespace {
+
+// The directory that was current when the screen was set up; it is current again
+// when the program ends.
+std::string start_directory;
+
+const char* const low_memory_text[] = {"\x08\x01" "Base memory not enough. Can't run POOLEDIT.EXE...$"};
+
+// Shown when the pool file named on the command line could not be written.
+const char* const delete_refused_box[] = {
+    "\x10\x05" "  !!! The flash refused to delete a DMI structure !!!  ",
+    "\x0F\x05" "        The DMI file has not been programmed.          ",
+    "\x10\x05" "               Press any key to continue               $"};
+const char* const add_refused_box[] = {
+    "\x10\x05" "  !!! The flash refused structures of the DMI file !!! ",
+    "\x0F\x05" "   The flash holds only the structures it accepted.    ",
+    "\x10\x05" "               Press any key to continue               $"};
+
+// The inventory's progress windows: framed message boxes left on the screen.
+void open_message_box(uint8_t column, uint8_t row, ui::ScreenText lines) {
+  ui::edit_field(column, row, lines, nullptr, 0, ui::kFramed | ui::kNoWait, 0);
+}
+
+// Gives the terminal back however the interactive program ends.
+struct ScreenSession {
+  ~ScreenSession() { platform::screen_stop(); }
+};
+
+void set_up_screen() {
+  auto& dos = platform::machine().dos;
+  const char drive = dos.current_drive();
+  pool::dialog_path = std::string(1, drive) + ":\\" + dos.current_directory(drive);
+  start_directory = pool::dialog_path;
+  ui::hide_cursor();
+  ui::detect_video();
+  ui::show_text(1, 1, main_screen_text);
+  ui::show_text(1, 25, ui::hint_menu);
+  init_menu();
+}
+
+// Writes the command line's pool file into the flash in place of every structure.
+void program_command_line_file() {
+  ui::fill_window(2, 4, 20, 23, 0x37);
+  if (bios::inventory.structure_count > 0) {
+    ui::fill_window(22, 4, 79, 23, 0x77);
+    bios::delete_all_structures();
+    if (bios::inventory.last_status != 0) {
+      // Adding the file's structures to those left would mix two machines' data.
+      ui::edit_field(13, 9, delete_refused_box, nullptr, 0, ui::kFramed, 0);
+      pool::release_pool_image(pool::pool_image);
+      return;
+    }
+  }
+  ui::fill_window(22, 4, 79, 23, 0x77);
+  bios::add_all_from_image(pool::pool_image.bytes, pool::pool_image.length);
+  pool::release_pool_image(pool::pool_image);
+  if (bios::inventory.last_status != 0) ui::edit_field(13, 9, add_refused_box, nullptr, 0, ui::kFramed, 0);
+}
+
+void end_screen() {
+  auto& video = platform::machine().video;
+  const uint16_t port = video.crt_index_port();
+  video.out_port(port, 0x0A);  // the cursor start register
+  video.out_port(static_cast<uint16_t>(port + 1), ui::display_mode == 7 ? 11 : 13);
+  platform::machine().dos.change_directory(start_directory);
+  ui::fill_window(1, 1, 80, 25, 0x07);
+  ui::move_cursor(1, 1);
+  ui::set_cursor_size(2);
+}
+
+}  // namespace
+
 void show_low_memory_message() {
-  platform::machine().dos.write_stdout("\nBase memory not enough. Can't run POOLEDIT.EXE...");
+  ui::detect_video();
+  // The message goes on the row below the cursor; the emulated screen does not
+  // scroll, so a cursor on the last row is taken one row up first.
+  if (ui::cursor_row() >= 25) ui::move_cursor(1, 24);
+  const int row = ui::cursor_row() + 1;
+  ui::show_text(81, 1, low_memory_text);
+  platform::screen_print_row(row);
 }
 
 int run_interactive(bool load_confirmed) {
-  platform::machine().dos.write_stdout(
-      load_confirmed ? "\nThe full-screen menu is not available in this build; the flash was not changed.\n"
-                     : "\nThe full-screen menu is not available in this build.\n");
+  std::string error;
+  if (!platform::screen_start(error)) {
+    std::cerr << "tabrix: " << error << "\n";
+    return 2;
+  }
+  ScreenSession session;
+  bios::inventory_display.message_box = open_message_box;
+  set_up_screen();
+  if (load_confirmed) program_command_line_file();
+  run_main_menu();
+  end_screen();
   return 0;
 }
 
 void reset_interactive_state() {
+  start_directory.clear();
   ui::reset_screen();
   ui::reset_line_editor();
+  reset_menu();
 }
 
 }  // namespace app

@@ -1,0 +1,173 @@
+#include "app/menu.h"
+
+#include <array>
+
+#include "bios/inventory.h"
+#include "ui/keyboard.h"
+#include "ui/screen.h"
+
+namespace app {
+
+const uint8_t menu_columns[kMenuItems + 2] = {3, 14, 24, 40, 56, 0};
+int8_t menu_item = 0;
+uint8_t previous_menu_item = 0;
+
+// Colour escapes: foreground f on background b is the pair f + 1, b + 1.
+#define GREY_ON_BLACK "\x08\x01"
+#define YELLOW_ON_BLACK "\x0F\x01"
+#define BAR "\x08\x07"        // blanks and brackets of the menu bar: 7 on 6
+#define BAR_NAME "\x0C\x07"   // item names: 11 on 6
+#define FRAME "\x0B\x07"      // the frame: 10 on 6
+#define TRACK_END "\x10\x06"  // the scroll track's triangles: 15 on 5
+#define TRACK "\x08\x06"      // the scroll track: 7 on 5
+#define H19 "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+#define D19 "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+#define S19 "                   "
+#define H58 H19 H19 H19 "\xC4"
+#define D58 D19 D19 D19 "\xCD"
+#define S58 S19 S19 S19 " "
+// Columns 2 to 80 of a working row: the list area, the divider, the form area, the
+// right edge.
+#define FRAME_ROW FRAME S19 "\xB3" S58 "\xBA"
+
+namespace {
+
+// Row 1: the title and version notice; printing stops at column 80.
+const char kTitleRow[] = GREY_ON_BLACK "   " YELLOW_ON_BLACK "Tabrix  Version " TABRIX_VERSION
+    "  DMI structure editor" GREY_ON_BLACK S58 S19;
+const char kMenuBarRow[] = BAR " [" BAR_NAME "Edit DMI" BAR "] [" BAR_NAME "Add DMI" BAR "] [" BAR_NAME
+    "Load DMI FILE" BAR "] [" BAR_NAME "Save DMI FILE" BAR "]" S19 "        ";
+const char kFrameTopRow[] = FRAME "\xD6" H19 "\xC2" H58 "\xB7";
+const char kFirstWorkRow[] = TRACK_END "\x1E" FRAME_ROW;
+const char kWorkRow[] = TRACK "\xB1" FRAME_ROW;
+const char kLastWorkRow[] = TRACK_END "\x1F" FRAME_ROW;
+// No colour change: the frame's colour carries over from row 23.
+const char kFrameBottomRow[] = "\xC8" D19 "\xCF" D58 "\xBC$";
+
+}  // namespace
+
+const char* const main_screen_text[] = {
+    kTitleRow,     kMenuBarRow, kFrameTopRow, kFirstWorkRow, kWorkRow,     kWorkRow,
+    kWorkRow,      kWorkRow,    kWorkRow,     kWorkRow,      kWorkRow,     kWorkRow,
+    kWorkRow,      kWorkRow,    kWorkRow,     kWorkRow,      kWorkRow,     kWorkRow,
+    kWorkRow,      kWorkRow,    kWorkRow,     kWorkRow,      kLastWorkRow, kFrameBottomRow};
+
+const char* const quit_prompt[] = {GREY_ON_BLACK S19 "          "
+                                   "\x05\x10" "<<<  Quit  (Y/N)?  >>>" GREY_ON_BLACK S19 "      $"};
+
+#undef GREY_ON_BLACK
+#undef YELLOW_ON_BLACK
+#undef BAR
+#undef BAR_NAME
+#undef FRAME
+#undef TRACK_END
+#undef TRACK
+#undef H19
+#undef D19
+#undef S19
+#undef H58
+#undef D58
+#undef S58
+#undef FRAME_ROW
+
+namespace {
+
+// The table as built, so that a reset puts back any entry changed at run time.
+const std::array<MenuAction, kMenuItems> kBuiltInActions = std::to_array(menu_actions);
+
+void highlight_current_item() {
+  ui::invert_area(menu_columns[menu_item], 2, static_cast<uint8_t>(menu_columns[menu_item + 1] - 4), 2);
+}
+
+// The hint line after an action handled a key: without Enter and Del where the
+// panel offers nothing to act on.
+ui::ScreenText hint_after_action() {
+  const bool nothing_to_act_on = menu_item == 2 || menu_item == 3 ||
+                                 (menu_item == 1 && ui::non_addable_count == 16) ||
+                                 (menu_item == 0 && bios::inventory.structure_count == 0);
+  return nothing_to_act_on ? ui::hint_menu_no_enter : ui::hint_menu;
+}
+
+// The hint line after a move or the quit question. The Load and Save actions print
+// theirs themselves when their panel is drawn.
+void show_item_hint() {
+  const bool nothing_to_act_on = (menu_item == 1 && ui::non_addable_count == 16) ||
+                                 (menu_item == 0 && bios::inventory.structure_count == 0);
+  ui::show_text(1, 25, nothing_to_act_on ? ui::hint_menu_no_enter : ui::hint_menu);
+}
+
+void erase_marker(uint16_t q) {
+  // The marker lives on the track rows 5 to 22.
+  if (q <= 17) ui::put_cell(1, static_cast<int8_t>(5 + q), ui::kScrollTrack, ui::kScrollTrackColour);
+}
+
+}  // namespace
+
+void init_menu() {
+  ui::menu_state = ui::kMenuDrawPanel;
+  ui::list_redraw = 1;
+}
+
+void run_menu_action() {
+  if (previous_menu_item == 0) {
+    // The browser's marker: the cursor's ordinal scaled to 17 steps, in 16-bit arithmetic.
+    const uint16_t count = bios::inventory.structure_count;
+    const uint16_t d = count == 1 ? 1 : static_cast<uint16_t>(count - 1);
+    const auto product = static_cast<uint16_t>((ui::browse_row + ui::browse_top) * 17);
+    erase_marker(static_cast<uint16_t>(product / d));
+  } else if (previous_menu_item == 1) {
+    erase_marker(static_cast<uint16_t>(ui::add_row * 17 / 15));
+  }
+  if (MenuAction action = menu_actions[menu_item]) action();
+}
+
+void run_main_menu() {
+  bool running = true;
+  while (running) {
+    highlight_current_item();
+    if (ui::menu_state != ui::kMenuIdle) run_menu_action();
+    if (ui::menu_state == ui::kMenuHandleKey) ui::show_text(1, 25, hint_after_action());
+    ui::read_key();
+    highlight_current_item();
+    previous_menu_item = static_cast<uint8_t>(menu_item);
+    ui::menu_state = ui::kMenuIdle;
+
+    switch (ui::last_key) {
+      case ui::key::Esc:
+        ui::show_text(1, 25, quit_prompt);
+        ui::read_key();
+        if (ui::is_yes(ui::last_key)) running = false;
+        show_item_hint();
+        break;
+      case ui::key::Enter:
+      case ui::key::Up:
+      case ui::key::Down:
+      case ui::key::Del:
+        ui::menu_state = ui::kMenuHandleKey;
+        break;
+      case ui::key::Left:
+        menu_item = static_cast<int8_t>(menu_item == 0 ? kMenuItems - 1 : menu_item - 1);
+        ui::list_redraw = 1;
+        ui::menu_state = ui::kMenuDrawPanel;
+        show_item_hint();
+        break;
+      case ui::key::Right:
+        menu_item = static_cast<int8_t>(menu_item == kMenuItems - 1 ? 0 : menu_item + 1);
+        ui::list_redraw = 1;
+        ui::menu_state = ui::kMenuDrawPanel;
+        show_item_hint();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void reset_menu() {
+  menu_item = 0;
+  previous_menu_item = 0;
+  std::copy(kBuiltInActions.begin(), kBuiltInActions.end(), menu_actions);
+  ui::reset_panel_state();
+}
+
+}  // namespace app
