@@ -107,6 +107,26 @@ TEST_F(TerminalPresenterTest, OneCellChangeWritesOnlyThatCell) {
   presenter->stop();
 }
 
+// Outside a UTF-8 locale the frame goes out through the terminal's alternate
+// character set and everything else as ASCII.
+TEST_F(TerminalPresenterTest, LineDrawingOutsideUtf8) {
+  ScopedEnv locale("LC_ALL", "C");
+  video_.scroll_up(0, 0x07, 0, 0, 79, 24);
+  video_.set_cursor_type(0xFF, 0);
+  const char* text = "\xC9\xCD\xBB\x82t\xE9";
+  for (int c = 0; text[c]; ++c) put(video_, c, 0, static_cast<uint8_t>(text[c]), 0x07);
+  auto presenter = make("xterm-256color");
+  std::string error;
+  ASSERT_TRUE(presenter->start(error)) << error;
+  const std::string out = pty_.take();
+  const size_t acs = out.find("\x1b(0");
+  ASSERT_NE(acs, std::string::npos) << printable(out);
+  EXPECT_NE(out.find("lqk", acs), std::string::npos) << printable(out);
+  EXPECT_NE(out.find("etT", acs), std::string::npos) << "e acute as e, theta as T: " << printable(out);
+  for (unsigned char c : out) EXPECT_LT(c, 0x80) << printable(out);
+  presenter->stop();
+}
+
 // Attribute bit 7 is a bright background, never blinking; 256-colour terminals get
 // the CGA colours exactly, 8-colour ones bold for bright foregrounds.
 TEST_F(TerminalPresenterTest, Colours) {
