@@ -1,0 +1,317 @@
+// The main menu over the scripted machine: the main screen, moving between the
+// items, the quit question, what the loop hands to an action, the hint line and
+// the scroll marker the loop erases.
+#include "app/menu.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bios/inventory.h"
+#include "platform/keyboard.h"
+#include "pool/file_paths.h"
+#include "support/probe_keys.h"
+#include "support/scripted_machine.h"
+#include "support/screen_reader.h"
+#include "ui/keyboard.h"
+#include "ui/panel_state.h"
+#include "ui/screen.h"
+
+namespace {
+
+using support::attr_at;
+using support::char_at;
+using support::ScriptedMachine;
+using support::screen_text;
+namespace key = ui::key;
+
+// What an action saw each time the loop called it.
+struct Call {
+  int item;
+  uint8_t state;
+  uint16_t key;
+  uint8_t redraw;
+  bool operator==(const Call&) const = default;
+};
+std::vector<Call> calls;
+std::function<void(int item)> action_body;  // optional: what the test's action does
+
+template <int Item>
+void recording_action() {
+  calls.push_back({Item, ui::menu_state, ui::last_key, ui::list_redraw});
+  if (action_body) action_body(Item);
+}
+
+// The menu without its actions: the screen stays as the loop leaves it.
+void without_actions() {
+  for (auto& action : app::menu_actions) action = nullptr;
+}
+
+void install_recording_actions() {
+  calls.clear();
+  action_body = nullptr;
+  app::menu_actions[0] = recording_action<0>;
+  app::menu_actions[1] = recording_action<1>;
+  app::menu_actions[2] = recording_action<2>;
+  app::menu_actions[3] = recording_action<3>;
+}
+
+const std::string kHintMenu =
+    "\x18\x19\x1B\x1A-Move cursor ENTER-Accept DEL-Delete ESC-Abort&Exit" + std::string(25, ' ');
+const std::string kHintNoEnter = "\x1B\x1A-Move cursor ESC-Abort" + std::string(48, ' ');
+
+// Which hint line row 25 shows.
+std::string hint_shown() {
+  const std::string row = support::screen_row(25);
+  if (row == kHintMenu) return "menu";
+  if (row.substr(0, 72) == kHintNoEnter) return "no enter";
+  if (row.find("<<<  Quit  (Y/N)?  >>>") == 29) return "quit";
+  return "other: " + row;
+}
+
+// The highlighted items: those whose name cells are inverted (names are 11 on 6).
+std::string highlighted() {
+  std::string out;
+  for (int k = 0; k < 4; ++k)
+    if (attr_at(app::menu_columns[k], 2) == (0x6B ^ 0x77)) out += static_cast<char>('0' + k);
+  return out;
+}
+
+class MenuTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    calls.clear();
+    action_body = nullptr;
+  }
+};
+
+TEST_F(MenuTest, MainScreenAsDrawnAtStart) {
+  ScriptedMachine m;
+  without_actions();
+  m.run({});  // stops at the first key the menu waits for
+  ASSERT_TRUE(m.script_ended());
+
+  const std::string title = std::string("   Tabrix  Version ") + TABRIX_VERSION + "  DMI structure editor";
+  EXPECT_EQ(support::screen_row(1), title + std::string(80 - title.size(), ' '));
+  for (int c = 1; c <= 80; ++c) {
+    const bool notice = c >= 4 && c <= static_cast<int>(title.size());
+    EXPECT_EQ(attr_at(c, 1), notice ? 0x0E : 0x07) << "row 1, column " << c;
+  }
+
+  EXPECT_EQ(support::screen_row(2),
+            " [Edit DMI] [Add DMI] [Load DMI FILE] [Save DMI FILE]" + std::string(27, ' '));
+  for (int c = 1; c <= 80; ++c) {
+    const bool name = (c >= 3 && c <= 10) || (c >= 14 && c <= 20) || (c >= 24 && c <= 36) || (c >= 40 && c <= 52);
+    const uint8_t expected = c <= 10 && name ? 0x6B ^ 0x77 : name ? 0x6B : 0x67;  // item 0 is highlighted
+    EXPECT_EQ(attr_at(c, 2), expected) << "row 2, column " << c;
+  }
+
+  auto frame_row = [](char left, char fill, char divider, char right) {
+    return std::string(1, left) + std::string(19, fill) + divider + std::string(58, fill) + right;
+  };
+  EXPECT_EQ(support::screen_row(3), frame_row('\xD6', '\xC4', '\xC2', '\xB7'));
+  EXPECT_EQ(support::screen_row(24), frame_row('\xC8', '\xCD', '\xCF', '\xBC'));
+  for (int r = 4; r <= 23; ++r) {
+    const char track = r == 4 ? '\x1E' : r == 23 ? '\x1F' : '\xB1';
+    EXPECT_EQ(support::screen_row(r), frame_row(track, ' ', '\xB3', '\xBA')) << "row " << r;
+    EXPECT_EQ(attr_at(1, r), r == 4 || r == 23 ? 0x5F : 0x57) << "row " << r;
+  }
+  for (int r : {3, 4, 13, 23, 24})
+    EXPECT_EQ(support::screen_attrs(2, r, 79), std::vector<uint8_t>(79, 0x6A)) << "row " << r;
+  EXPECT_EQ(attr_at(1, 3), 0x6A);
+  EXPECT_EQ(attr_at(1, 24), 0x6A);
+
+  EXPECT_EQ(support::screen_row(25), kHintMenu);
+  std::vector<uint8_t> colours(80, 0x07);
+  for (int c : {1, 2, 3, 4, 18, 19, 20, 21, 22, 31, 32, 33, 42, 43, 44}) colours[c - 1] = 0x0F;
+  EXPECT_EQ(support::screen_attrs(1, 25, 80), colours);
+
+  EXPECT_FALSE(m.machine().video.cursor_visible());
+  const char drive = m.machine().dos.current_drive();
+  EXPECT_EQ(pool::dialog_path, std::string(1, drive) + ":\\" + m.machine().dos.current_directory(drive));
+}
+
+TEST_F(MenuTest, LeftAndRightWrapAroundAndMoveTheHighlight) {
+  ScriptedMachine m;
+  without_actions();
+  std::vector<std::string> seen;
+  support::ProbeKeys::install({key::Left, key::Right, key::Right, key::Right, key::Right, key::Right},
+                              [&](size_t) { seen.push_back(std::to_string(app::menu_item) + ":" + highlighted()); });
+  m.run({});
+  EXPECT_EQ(seen, (std::vector<std::string>{"0:0", "3:3", "0:0", "1:1", "2:2", "3:3", "0:0"}));
+}
+
+TEST_F(MenuTest, QuitNeedsYesAndOtherAnswersRewriteTheHintLine) {
+  struct Case {
+    uint16_t answer;
+    bool quits;
+  } cases[] = {{key::Y, true},      {key::y, true},    {0x316E /* n */, false}, {0x314E /* N */, false},
+               {key::Enter, false}, {key::Esc, false}, {key::Down, false}};
+  for (const auto& c : cases) {
+    ScriptedMachine m;
+    without_actions();
+    std::vector<std::string> hints;
+    support::ProbeKeys::install({key::Esc, c.answer}, [&](size_t) { hints.push_back(hint_shown()); });
+    const int status = m.run({});
+    if (c.quits) {
+      EXPECT_EQ(status, 0) << std::hex << c.answer;
+      EXPECT_FALSE(m.script_ended());
+      EXPECT_EQ(hints, (std::vector<std::string>{"menu", "quit"}));
+    } else {
+      EXPECT_TRUE(m.script_ended()) << std::hex << c.answer;  // still running, waiting for a key
+      EXPECT_EQ(hints, (std::vector<std::string>{"menu", "quit", "menu"})) << std::hex << c.answer;
+      EXPECT_EQ(highlighted(), "0");
+    }
+  }
+}
+
+TEST_F(MenuTest, KeysWithoutMeaningChangeNothing) {
+  ScriptedMachine m;
+  without_actions();
+  install_recording_actions();
+  // The first drawing of the panel marks row 25, so that a redrawn hint line shows.
+  action_body = [](int) { ui::put_cell(1, 25, 'Z', 0x07); };
+  std::vector<std::vector<uint8_t>> screens;
+  support::ProbeKeys::install({key::F10, key::Tab, 0x1E61 /* a */, key::PgDn, key::Home, key::F3, key::Down},
+                              [&](size_t) { screens.push_back(support::screen_cells()); });
+  m.run({});
+  ASSERT_EQ(screens.size(), 8u);
+  for (size_t i = 1; i < 7; ++i) EXPECT_EQ(screens[i], screens[0]) << "after key " << i;
+  EXPECT_EQ(screens[6][(24 * 80) * 2], 'Z');
+  // Only the first drawing and the Down reached the action; Down redrew the hint.
+  EXPECT_EQ(calls, (std::vector<Call>{{0, 1, 0, 1}, {0, 2, key::Down, 1}}));
+  EXPECT_EQ(screens[7][(24 * 80) * 2], 0x18);
+}
+
+TEST_F(MenuTest, ActionsReceiveTheStateAndTheKey) {
+  ScriptedMachine m;
+  without_actions();
+  install_recording_actions();
+  action_body = [](int) { ui::list_redraw = 0; };  // as a panel that has drawn its list
+  support::ProbeKeys::install(
+      {key::Down, key::Up, key::Enter, key::Del, key::Right, key::Right, key::Enter, key::Left, key::Esc, key::y},
+      nullptr);
+  EXPECT_EQ(m.run({}), 0);
+  EXPECT_EQ(calls, (std::vector<Call>{{0, 1, 0, 1},
+                                      {0, 2, key::Down, 0},
+                                      {0, 2, key::Up, 0},
+                                      {0, 2, key::Enter, 0},
+                                      {0, 2, key::Del, 0},
+                                      {1, 1, key::Right, 1},
+                                      {2, 1, key::Right, 1},
+                                      {2, 2, key::Enter, 0},
+                                      {1, 1, key::Left, 1}}));
+}
+
+TEST_F(MenuTest, AnActionThatAsksToRedrawKeepsTheHintLine) {
+  ScriptedMachine m;
+  without_actions();
+  install_recording_actions();
+  // The action marks row 25 and asks for its panel to be drawn again (as the
+  // browser does after moving its cursor): the loop leaves row 25 alone.
+  action_body = [](int) {
+    ui::put_cell(1, 25, 'Z', 0x07);
+    ui::menu_state = ui::kMenuDrawPanel;
+  };
+  std::vector<uint8_t> first_cell;
+  support::ProbeKeys::install({key::Down, key::Down}, [&](size_t) { first_cell.push_back(char_at(1, 25)); });
+  m.run({});
+  EXPECT_EQ(first_cell, (std::vector<uint8_t>{'Z', 'Z', 'Z'}));
+  EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST_F(MenuTest, HintLineFollowsWhatThePanelOffers) {
+  struct Case {
+    const char* name;
+    bool empty_inventory;
+    uint8_t non_addable;
+    std::vector<uint16_t> keys;
+    std::vector<std::string> hints;  // at every key the loop waits for
+  } cases[] = {
+      {"empty inventory, handled key", true, 0, {key::Down}, {"menu", "no enter"}},
+      {"empty inventory, moving back to Edit DMI", true, 0, {key::Right, key::Left}, {"menu", "menu", "no enter"}},
+      {"structures, handled key", false, 0, {key::Enter}, {"menu", "menu"}},
+      {"nothing to add", false, 16, {key::Right, key::Down}, {"menu", "no enter", "no enter"}},
+      // Moving onto Load or Save leaves the hint to their actions; a handled key there
+      // gives the short hint.
+      {"Load DMI FILE", false, 0, {key::Left, key::Left, key::Enter}, {"menu", "menu", "menu", "no enter"}},
+      {"Save DMI FILE", false, 0, {key::Left, key::Down}, {"menu", "menu", "no enter"}},
+      {"quit refused with an empty inventory", true, 0, {key::Esc, 0x316E}, {"menu", "quit", "no enter"}},
+  };
+  for (const auto& c : cases) {
+    ScriptedMachine m = c.empty_inventory ? ScriptedMachine(std::vector<uint8_t>{}) : ScriptedMachine();
+    without_actions();
+    ui::non_addable_count = c.non_addable;
+    std::vector<std::string> hints;
+    support::ProbeKeys::install(c.keys, [&](size_t) { hints.push_back(hint_shown()); });
+    m.run({});
+    EXPECT_EQ(hints, c.hints) << c.name;
+  }
+}
+
+TEST_F(MenuTest, TheLoopErasesTheScrollMarkerOfThePanelShownLast) {
+  struct Case {
+    const char* name;
+    int structures;
+    uint8_t browse_row;
+    uint16_t browse_top;
+    uint8_t add_row;
+    int from_item;  // the panel that drew the marker
+    int marker_row;
+  } cases[] = {
+      // (8 x 17) / (23 - 1) = 6
+      {"browser", 23, 5, 3, 0, 0, 11},
+      {"browser on the last structure", 23, 19, 3, 0, 0, 22},
+      {"browser with one structure", 1, 0, 0, 0, 0, 5},
+      {"browser with none", 0, 0, 0, 0, 0, 5},
+      // (7 x 17) / 15 = 7
+      {"add list", 23, 0, 0, 7, 1, 12},
+      {"add list, last entry", 23, 0, 0, 14, 1, 20},
+  };
+  for (const auto& c : cases) {
+    std::vector<platform::StoredStructure> table;
+    for (int i = 0; i < c.structures; ++i)
+      table.push_back(support::make_structure(static_cast<uint8_t>(i % 16), static_cast<uint16_t>(i), {0, 0}));
+    ScriptedMachine m(support::table_bytes(table));
+    without_actions();
+    install_recording_actions();
+    // The test's panel draws its marker where the loop will look for it.
+    action_body = [&](int item) {
+      if (item != c.from_item) return;
+      ui::browse_row = c.browse_row;
+      ui::browse_top = c.browse_top;
+      ui::add_row = c.add_row;
+      ui::put_cell(1, static_cast<int8_t>(c.marker_row), ui::kScrollMarker, ui::kScrollMarkerColour);
+    };
+    std::vector<std::pair<uint8_t, uint8_t>> marker;  // the marker's cell at every key
+    support::ProbeKeys::install(c.from_item == 0 ? std::vector<uint16_t>{key::Right}
+                                                 : std::vector<uint16_t>{key::Right, key::Right},
+                                [&](size_t) { marker.emplace_back(char_at(1, c.marker_row), attr_at(1, c.marker_row)); });
+    m.run({});
+    ASSERT_EQ(bios::inventory.structure_count, c.structures) << c.name;
+    ASSERT_GE(marker.size(), 2u) << c.name;
+    EXPECT_EQ(marker[marker.size() - 2], std::make_pair(ui::kScrollMarker, ui::kScrollMarkerColour)) << c.name;
+    EXPECT_EQ(marker.back(), std::make_pair(ui::kScrollTrack, ui::kScrollTrackColour)) << c.name;
+    // Nothing else on the track changed.
+    for (int r = 5; r <= 22; ++r) {
+      EXPECT_EQ(char_at(1, r), 0xB1) << c.name << " row " << r;
+    }
+  }
+}
+
+TEST_F(MenuTest, ResetPutsTheActionTableBack) {
+  ScriptedMachine m;
+  const app::MenuAction built_in = app::menu_actions[2];
+  without_actions();
+  app::menu_actions[2] = recording_action<2>;
+  app::menu_item = 3;
+  ui::menu_state = ui::kMenuHandleKey;
+  app::reset_menu();
+  EXPECT_EQ(app::menu_actions[2], built_in);
+  EXPECT_EQ(app::menu_item, 0);
+  EXPECT_EQ(ui::menu_state, ui::kMenuIdle);
+}
+
+}  // namespace
