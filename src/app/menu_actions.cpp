@@ -1,14 +1,15 @@
 // The main menu's action table, in menu order. Each module that provides an action
 // fills its entry here; an empty entry does nothing.
 #include "app/menu.h"
+#include "pool/save_load.h"
 
 namespace app {
 
 MenuAction menu_actions[kMenuItems] = {
     nullptr,  // "Edit DMI": the structure browser
     nullptr,  // "Add DMI": the add list
-    nullptr,  // "Load DMI FILE"
-    nullptr,  // "Save DMI FILE"
+    pool::load_dmi_file_action,  // "Load DMI FILE"
+    pool::save_dmi_file_action,  // "Save DMI FILE"
 };
 
 }  // namespace app

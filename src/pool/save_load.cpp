@@ -1,0 +1,283 @@
+#include "pool/save_load.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "bios/dmi_services.h"
+#include "bios/inventory.h"
+#include "platform/machine.h"
+#include "pool/file_dialog.h"
+#include "pool/pool_file.h"
+#include "ui/keyboard.h"
+#include "ui/line_editor.h"
+#include "ui/panel_state.h"
+#include "ui/screen.h"
+
+namespace pool {
+
+namespace {
+
+using Dos = platform::Dos;
+
+constexpr uint8_t kFormColour = 0x77;
+constexpr uint8_t kListColour = 0x37;
+constexpr size_t kWidestLine = 70;  // of a failure box, within the 80 columns with its frame
+
+const char* const kSavePanel[] = {"\x10\x03" " *** Press [ENTER] to select DMI file for save *** $"};
+const char* const kLoadPanel[] = {"\x10\x03" " *** Press [ENTER] to select DMI file for load *** $"};
+const char* const kLoadWarning[] = {
+    "\x10\x05" "  *** Transfer DMI file to DMI pool *** ",
+    "\x0F\x05" " Caution : This action will destroy all ",
+    "            current DMI structure !!!   ",
+    "\x0C\x05" "    Do you want to execute ? (Y/N) " "\x0C\x0D" "N    $"};
+const char* const kWrongFile[] = {"\x07\x03" " !!! This file is not Korve DMI file !!! $"};
+
+Dos& dos() { return platform::machine().dos; }
+
+bool is_pattern(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+// The directory part of a DOS name, with its closing separator ("D:" for "D:name").
+std::string directory_part(const std::string& path) {
+  const size_t separator = path.find_last_of("\\/");
+  if (separator != std::string::npos) return path.substr(0, separator + 1);
+  if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
+  return "";
+}
+
+std::string centred(const std::string& text, size_t width) {
+  const size_t left = (width - std::min(width, text.size())) / 2;
+  std::string line(left, ' ');
+  line += text;
+  line.resize(width, ' ');
+  return line;
+}
+
+// A framed box naming a failure, in the colours of the program's other error boxes;
+// it waits for one key. `lines` are plain text (a file name among them).
+void show_failure(const std::string& title, std::vector<std::string> lines) {
+  lines.insert(lines.begin(), title);
+  lines.emplace_back("Press any key to continue");
+  size_t width = 0;
+  for (auto& line : lines) {
+    line = screen_name(line);
+    if (line.size() > kWidestLine) line = "\xAE" + line.substr(line.size() - (kWidestLine - 1));
+    width = std::max(width, line.size());
+  }
+  width += 2;
+  std::vector<std::string> texts;
+  for (const auto& line : lines) texts.push_back(centred(line, width));
+  texts.front().insert(0, "\x07\x03");
+  texts.back() += '$';
+  std::vector<const char*> labels;
+  for (const auto& t : texts) labels.push_back(t.c_str());
+  ui::edit_field(static_cast<uint8_t>(std::max<size_t>(1, 40 - (width + 2) / 2)), 9, labels.data(), nullptr,
+                 0, ui::kFramed, 0);
+}
+
+std::string hex_byte(unsigned value) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02Xh", value & 0xFF);
+  return buf;
+}
+
+std::string bios_error_text(uint16_t code) {
+  using namespace platform::pnp;
+  const char* text = "Error";
+  switch (code & 0xFF) {
+    case DMI_UNKNOWN_FUNCTION: text = "Unknown function"; break;
+    case DMI_FUNCTION_NOT_SUPPORTED: text = "Function not supported"; break;
+    case DMI_INVALID_HANDLE: text = "Invalid handle"; break;
+    case DMI_BAD_PARAMETER: text = "Bad parameter"; break;
+    case DMI_INVALID_SUBFUNCTION: text = "Invalid subfunction"; break;
+    case DMI_NO_CHANGE: text = "No change"; break;
+    case DMI_ADD_STRUCTURE_FAILED: text = "Add structure failed, the DMI pool is full"; break;
+    case DMI_READ_ONLY: text = "The DMI pool is read-only"; break;
+    case DMI_LOCK_NOT_SUPPORTED: text = "Lock not supported"; break;
+    case DMI_CURRENTLY_LOCKED: text = "The DMI pool is locked by another program"; break;
+    case DMI_INVALID_LOCK: text = "Invalid lock"; break;
+    default: break;
+  }
+  return std::string(text) + " (" + hex_byte(code) + ")";
+}
+
+// ---- the panels ----
+
+void clear_form_area() { ui::fill_window(22, 4, 79, 23, kFormColour); }
+
+void run_action(ui::ScreenText panel, void (*work)()) {
+  ui::show_text(1, 25, ui::hint_menu_no_enter);
+  clear_form_area();
+  if (ui::menu_state == ui::kMenuDrawPanel) {
+    ui::fill_window(2, 4, 20, 23, kListColour);
+  } else if (ui::menu_state == ui::kMenuHandleKey && ui::last_key == ui::key::Enter) {
+    work();
+    clear_form_area();
+  }
+  ui::edit_field(25, 10, panel, nullptr, 0, ui::kFramed | ui::kNoWait, 0);
+}
+
+// The dialog until the user chooses or types a name (true) or gives up. A typed
+// pattern is no name to save to: it lists with that pattern.
+bool choose_file(bool names_only) {
+  for (;;) {
+    while (select_file(file_path, kDialogRow) == 1) {
+    }
+    if (ui::last_key != ui::key::Enter) return false;
+    if (!names_only || !is_pattern(file_pattern)) return true;
+  }
+}
+
+// ---- Save ----
+
+// Writes the image under a new name in the target's directory, commits it to the
+// medium and only then puts it in the target's place. Returns false with the
+// failure's lines.
+bool write_pool_file(const std::string& target, const PoolImage& image, std::vector<std::string>& failure) {
+  uint8_t attributes = 0;
+  if (dos().get_file_attributes(target, attributes)) {
+    if (attributes & Dos::kDirectory) {
+      failure = {"A directory has this name:", target};
+      return false;
+    }
+    if (attributes & Dos::kReadOnly) {
+      failure = {"The file is read-only:", target};
+      return false;
+    }
+  }
+
+  // A name of its own beside the target: "TBXnnnnn.$$$", never one that exists.
+  const std::string directory = directory_part(target);
+  std::string temporary;
+  int handle = -1;
+  auto seed = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+  for (int attempt = 0; attempt < 100 && handle < 0; ++attempt) {
+    char name[16];
+    std::snprintf(name, sizeof name, "TBX%05X.$$$", (seed + static_cast<unsigned>(attempt) * 7919u) & 0xFFFFFu);
+    temporary = directory + name;
+    handle = dos().create_new_file(temporary);
+    if (handle < 0 && dos().last_error() != Dos::kFileExists) break;
+  }
+  if (handle < 0) {
+    failure = {"Cannot create the file: " + dos_error_text(dos().last_error()), target};
+    return false;
+  }
+
+  const long written = dos().write_file(handle, image.bytes, image.length);
+  uint16_t error = Dos::kNoError;
+  if (written != static_cast<long>(image.length))
+    error = dos().last_error();
+  else if (!dos().commit_file(handle))
+    error = dos().last_error();
+  if (!dos().close_file(handle) && error == Dos::kNoError) error = dos().last_error();
+  if (error == Dos::kNoError && !dos().replace_file(temporary, target)) {
+    failure = {"Cannot replace the file: " + dos_error_text(dos().last_error()), target};
+    dos().delete_file(temporary);
+    return false;
+  }
+  if (error != Dos::kNoError) {
+    failure = {"Cannot write the file: " + dos_error_text(error), target};
+    dos().delete_file(temporary);
+    return false;
+  }
+  return true;
+}
+
+void save_pool() {
+  file_path = kPoolPattern;
+  file_pattern = kPoolPattern;
+  if (!choose_file(true)) return;
+  const char* const title = "!!! DMI file not saved !!!";
+
+  PoolImage image;
+  if (!allocate_pool_image(image)) {
+    show_failure(title, {"Not enough memory for the DMI pool"});
+    return;
+  }
+  std::vector<std::string> failure;
+  if (!build_pool_image(image)) {
+    show_failure(title, {"The DMI structures do not fit a pool file",
+                         "of at most " + std::to_string(image.capacity - 1) + " bytes"});
+  } else if (!write_pool_file(file_path, image, failure)) {
+    show_failure(title, failure);
+  }
+  release_pool_image(image);
+}
+
+// ---- Load ----
+
+void load_pool() {
+  file_path = kPoolPattern;
+  file_pattern = kPoolPattern;
+  for (;;) {
+    if (!choose_file(false)) return;
+    // A name that cannot be opened (a pattern among them) brings the dialog back on it.
+    const int handle = dos().open_file(file_path, Dos::Access::Read);
+    if (handle < 0) continue;
+    dos().close_file(handle);
+
+    PoolImage image;
+    if (!allocate_pool_image(image)) {
+      show_failure("!!! DMI file not loaded !!!", {"Not enough memory for the DMI pool"});
+      return;
+    }
+    if (!read_pool_file(file_path, image)) {
+      release_pool_image(image);
+      ui::edit_field(26, 8, kWrongFile, nullptr, 0, ui::kFramed, 0);
+      continue;
+    }
+
+    uint16_t answer = ui::key::Y;
+    bool deleted = true;
+    if (bios::inventory.structure_count > 0) {
+      ui::edit_field(32, 8, kLoadWarning, nullptr, 0, 0, 0);
+      answer = ui::last_key;
+      if (ui::is_yes(answer)) {
+        bios::delete_all_structures();
+        clear_form_area();
+        deleted = bios::inventory.last_status == 0;
+      }
+    }
+    if (ui::is_yes(answer)) {
+      if (!deleted) {
+        // Adding now would mix the file's structures with those left behind.
+        show_failure("!!! DMI file not loaded !!!",
+                     {"Deleting the DMI structures stopped: " + bios_error_text(bios::inventory.last_status),
+                      "No structure of the file was added"});
+      } else {
+        bios::add_all_from_image(image.bytes, image.length);
+        if (bios::inventory.last_status != 0)
+          show_failure("!!! DMI file only partly loaded !!!",
+                       {"The BIOS refused a structure: " + bios_error_text(bios::inventory.last_status),
+                        file_path});
+      }
+    }
+    release_pool_image(image);
+    return;
+  }
+}
+
+}  // namespace
+
+std::string dos_error_text(uint16_t error) {
+  switch (error) {
+    case Dos::kFileNotFound: return "File not found";
+    case Dos::kPathNotFound: return "Path not found";
+    case Dos::kTooManyOpenFiles: return "Too many open files";
+    case Dos::kAccessDenied: return "Access denied";
+    case Dos::kInvalidDrive: return "Invalid drive";
+    case Dos::kDriveNotReady: return "Drive not ready";
+    case Dos::kWriteFault: return "Write fault";
+    case Dos::kReadFault: return "Read fault";
+    case Dos::kDiskFull: return "Disk full";
+    case Dos::kFileExists: return "File exists";
+    default: return "DOS error " + hex_byte(error);
+  }
+}
+
+void save_dmi_file_action() { run_action(kSavePanel, save_pool); }
+
+void load_dmi_file_action() { run_action(kLoadPanel, load_pool); }
+
+}  // namespace pool

@@ -1,0 +1,416 @@
+// "Save DMI FILE" and "Load DMI FILE" driven through the real program's menu over
+// the scripted machine, with pool files in a temporary tree mapped as drive D:.
+// Save: the whole pool, an empty pool, failures that are reported and never leave
+// a half-written file; Load: the answers, an empty inventory, files of the wrong
+// kind, read-only files, and BIOS refusals.
+#include "pool/save_load.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/bytes.h"
+#include "platform/keyboard.h"
+#include "platform/pnp_codes.h"
+#include "platform/smbios_table.h"
+#include "pool/file_paths.h"
+#include "pool/pool_file.h"
+#include "support/screen_reader.h"
+#include "support/scripted_machine.h"
+#include "ui/keyboard.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace key = ui::key;
+using platform::StoredStructure;
+using support::make_structure;
+using support::screen_dump;
+using support::screen_text;
+
+uint16_t ch(char c) { return platform::bios_key_for_char(static_cast<unsigned char>(c)); }
+constexpr uint16_t kCtrlD = 0x2004;
+constexpr uint16_t kLeft = key::Left;
+
+std::vector<uint8_t> structure_bytes(const StoredStructure& s) { return platform::serialize_table({s}); }
+
+// A pool file of the given structures.
+std::vector<uint8_t> pool_bytes(const std::vector<StoredStructure>& structures) {
+  std::vector<uint8_t> out = {'I', 'M', 'D', '$', 0, 0, 0x40, 0};
+  platform::put_word(&out[4], static_cast<uint16_t>(structures.size()));
+  for (const auto& s : structures) {
+    const auto b = structure_bytes(s);
+    out.push_back(static_cast<uint8_t>(b.size()));
+    out.push_back(static_cast<uint8_t>(b.size() >> 8));
+    out.insert(out.end(), b.begin(), b.end());
+  }
+  const char* sig = "KORVEDMIPOOL";
+  out.insert(out.end(), sig, sig + 12);
+  return out;
+}
+
+// The structures a pool file holds, in order.
+std::vector<std::vector<uint8_t>> records_of(const std::vector<uint8_t>& file) {
+  std::vector<std::vector<uint8_t>> out;
+  size_t at = 8;
+  for (uint16_t i = 0; i < platform::get_word(&file[4]); ++i) {
+    const uint16_t n = platform::get_word(&file[at]);
+    out.emplace_back(file.begin() + static_cast<long>(at) + 2, file.begin() + static_cast<long>(at + 2 + n));
+    at += 2u + n;
+  }
+  return out;
+}
+
+// The structures of types 0 to 15 as bytes, handles left out (a load gives new ones).
+std::vector<std::vector<uint8_t>> contents(const std::vector<StoredStructure>& table) {
+  std::vector<std::vector<uint8_t>> out;
+  for (auto s : table) {
+    if (s.type() > 15) continue;
+    s.set_handle(0);
+    out.push_back(structure_bytes(s));
+  }
+  return out;
+}
+std::vector<std::vector<uint8_t>> without_handles(std::vector<std::vector<uint8_t>> records) {
+  for (auto& r : records) r[2] = r[3] = 0;
+  return records;
+}
+
+// A file or directory that nobody may change, root included: the immutable
+// attribute where the file system has it, else (for other users) no write
+// permission. Given back when the test ends.
+class Unwritable {
+ public:
+  explicit Unwritable(const std::string& path) : path_(path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (fd >= 0) ::close(fd);
+    ::chmod(path.c_str(), fs::is_directory(path) ? 0555 : 0444);
+    works_ = immutable_ || ::geteuid() != 0;
+  }
+  ~Unwritable() {
+    if (!immutable_) return;
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  bool works() const { return works_; }
+
+ private:
+  std::string path_;
+  bool immutable_ = false, works_ = false;
+};
+
+struct SaveLoadTest : ::testing::Test {
+  support::TempDir tree;
+  std::unique_ptr<support::ScriptedMachine> machine;
+
+  void SetUp() override { boot(support::ScriptedMachine::sample_table()); }
+
+  void boot(const std::vector<uint8_t>& table, uint16_t storage_size = 8192) {
+    machine.reset();
+    machine = std::make_unique<support::ScriptedMachine>(table, storage_size);
+    machine->machine().dos.map_drive('D', tree.path());
+  }
+
+  void type(const std::string& text) {
+    for (char c : text) machine->keys({ch(c)});
+  }
+  // From the menu's first item: the item's panel, Enter, drive D: in the dialog.
+  void open_dialog(int lefts) {
+    for (int i = 0; i < lefts; ++i) machine->keys({kLeft});
+    machine->keys({key::Enter, kCtrlD});
+  }
+  // Save: to the file field, a name, Enter.
+  void save_as(const std::string& name) {
+    open_dialog(1);
+    machine->keys({key::Tab, key::Tab});
+    type(name);
+    machine->keys({key::Enter});
+  }
+  // Load: a name typed on the file field.
+  void load(const std::string& name) {
+    open_dialog(2);
+    machine->keys({key::Tab, key::Tab});
+    type(name);
+    machine->keys({key::Enter});
+  }
+  void run() {
+    machine->run({});
+    ASSERT_TRUE(machine->script_ended()) << screen_dump();
+  }
+
+  std::vector<std::string> files_in_tree() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(tree.path())) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  bool box_says(const std::string& text) const {
+    for (int row = 1; row <= 25; ++row)
+      if (support::screen_row(row).find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(SaveLoadTest, SaveWritesEveryStructureOfTheFlash) {
+  const auto flash = machine->flash();
+  save_as("board.dmi");
+  run();
+  const auto file = support::read_file(tree.file("board.dmi"));
+  ASSERT_GE(file.size(), 20u);
+  EXPECT_TRUE(pool::is_pool_image(file.data(), file.size(), 8192));
+  std::vector<std::vector<uint8_t>> expected;
+  for (const auto& s : flash)
+    if (s.type() <= 15) expected.push_back(structure_bytes(s));
+  EXPECT_EQ(records_of(file), expected);  // handles as they were, in chain order
+  EXPECT_EQ(files_in_tree(), (std::vector<std::string>{"board.dmi"}));  // nothing left beside it
+  // The panel is back and the flash is as it was.
+  EXPECT_EQ(screen_text(26, 11, 51), " *** Press [ENTER] to select DMI file for save *** ");
+  EXPECT_TRUE(machine->set_calls().empty());
+  EXPECT_EQ(machine->flash_bytes(), support::ScriptedMachine::sample_table());
+}
+
+TEST_F(SaveLoadTest, SaveOfAnEmptyInventoryWritesTwentyBytes) {
+  boot({});
+  save_as("EMPTY.DMI");
+  run();
+  const auto file = support::read_file(tree.file("EMPTY.DMI"));
+  ASSERT_EQ(file.size(), 20u);
+  EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "IMD$");
+  EXPECT_EQ(platform::get_word(&file[4]), 0);
+  EXPECT_EQ(std::string(file.begin() + 8, file.end()), "KORVEDMIPOOL");
+}
+
+TEST_F(SaveLoadTest, SaveOverAGoodFileThatFailsLeavesItWhole) {
+  const std::vector<uint8_t> good = pool_bytes({make_structure(1, 1, {1, 2, 3, 4}, {"Good"})});
+  support::write_file(tree.file("KEEP.DMI"), good);
+  machine->machine().dos.fail_next_write(platform::Dos::kDiskFull);
+  open_dialog(1);
+  machine->keys({key::Enter});  // the listed file, selected
+  run();
+  EXPECT_TRUE(box_says("!!! DMI file not saved !!!")) << screen_dump();
+  EXPECT_TRUE(box_says("Cannot write the file: Disk full"));
+  EXPECT_TRUE(box_says("D:\\KEEP.DMI"));
+  EXPECT_EQ(support::read_file(tree.file("KEEP.DMI")), good);
+  EXPECT_EQ(files_in_tree(), (std::vector<std::string>{"KEEP.DMI"}));
+
+  // A second Save of the same name succeeds.
+  boot(support::ScriptedMachine::sample_table());
+  open_dialog(1);
+  machine->keys({key::Enter});
+  run();
+  EXPECT_FALSE(box_says("!!! DMI file not saved !!!"));
+  const auto saved = support::read_file(tree.file("KEEP.DMI"));
+  EXPECT_NE(saved, good);
+  EXPECT_TRUE(pool::is_pool_image(saved.data(), saved.size(), 8192));
+}
+
+TEST_F(SaveLoadTest, SaveFailuresAreNamedAndChangeNothing) {
+  fs::create_directory(tree.file("SUB.DMI"));
+  support::write_file(tree.file("plain"), {1, 2, 3});
+  support::write_file(tree.file("LOCKED.DMI"), {9, 9, 9});
+  ::chmod(tree.file("LOCKED.DMI").c_str(), 0444);
+
+  struct Case {
+    const char* name;
+    const char* failure;
+  } cases[] = {
+      {"SUB.DMI", "A directory has this name:"},
+      {"plain\\x.dmi", "Cannot create the file: Path not found"},   // a path through a file
+      {"nowhere\\x.dmi", "Cannot create the file: Path not found"},  // a directory that does not exist
+      {"LOCKED.DMI", "The file is read-only:"},
+  };
+  for (const auto& c : cases) {
+    boot(support::ScriptedMachine::sample_table());
+    save_as(c.name);
+    run();
+    EXPECT_TRUE(box_says("!!! DMI file not saved !!!")) << c.name << "\n" << screen_dump();
+    EXPECT_TRUE(box_says(c.failure)) << c.name << "\n" << screen_dump();
+  }
+  EXPECT_EQ(support::read_file(tree.file("LOCKED.DMI")), (std::vector<uint8_t>{9, 9, 9}));
+  EXPECT_EQ(support::read_file(tree.file("plain")), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_TRUE(fs::is_empty(tree.file("SUB.DMI")));
+  EXPECT_EQ(files_in_tree(), (std::vector<std::string>{"LOCKED.DMI", "SUB.DMI", "plain"}));
+}
+
+// A directory in which nobody may create a file. Root ignores permission bits, so
+// the directory is made immutable (the file system's "i" attribute), which binds
+// root too; where that is not available only another user can run this.
+TEST_F(SaveLoadTest, SaveIntoADirectoryWithoutWritePermission) {
+  fs::create_directory(tree.file("closed"));
+  Unwritable closed(tree.file("closed"));
+  if (!closed.works()) GTEST_SKIP() << "the file system cannot make a directory unwritable for root";
+  save_as("closed\\x.dmi");
+  run();
+  EXPECT_TRUE(box_says("!!! DMI file not saved !!!")) << screen_dump();
+  EXPECT_TRUE(box_says("Cannot create the file: Access denied"));
+  EXPECT_TRUE(box_says("D:\\closed\\x.dmi"));
+  EXPECT_TRUE(fs::is_empty(tree.file("closed")));
+}
+
+TEST_F(SaveLoadTest, APoolThatWouldNotFitAReadableFileIsNotWritten) {
+  // A flash filled to its storage size: the records' length words and the frame
+  // make the file longer than a reader accepts.
+  const auto table = support::ScriptedMachine::sample_table();
+  boot(table, static_cast<uint16_t>(table.size()));
+  save_as("FULL.DMI");
+  run();
+  EXPECT_TRUE(box_says("The DMI structures do not fit a pool file")) << screen_dump();
+  EXPECT_TRUE(box_says("of at most " + std::to_string(table.size() + 12) + " bytes"));
+  EXPECT_TRUE(files_in_tree().empty());
+}
+
+TEST_F(SaveLoadTest, ATypedPatternListsInsteadOfSaving) {
+  support::write_file(tree.file("notes.txt"), {1});
+  save_as("*.TXT");
+  run();
+  EXPECT_TRUE(files_in_tree() == (std::vector<std::string>{"notes.txt"}));
+  EXPECT_EQ(screen_text(32, 8, 12), "notes    txt") << screen_dump();
+  EXPECT_EQ(screen_text(44, 6, 6), "*.TXT ");
+}
+
+struct LoadTest : SaveLoadTest {
+  const std::vector<StoredStructure> file_structures = {
+      make_structure(1, 0x30, {1, 2, 3, 4}, {"Maker", "Model", "1.0", "SN-42"}),
+      make_structure(3, 0x31, {1, 3, 2, 3, 3, 3, 3}, {"Maker"}),
+      make_structure(7, 0x32, {1, 0x80, 0x01, 0x40, 0, 0x40, 0, 2, 0, 2, 0, 0, 0, 0, 0}, {"L1 Cache"}),
+  };
+  void SetUp() override {
+    SaveLoadTest::SetUp();
+    support::write_file(tree.file("OTHER.DMI"), pool_bytes(file_structures));
+  }
+};
+
+TEST_F(LoadTest, TheAnswerDecides) {
+  const auto before = machine->flash_bytes();
+  // The warning waits, without a frame, at column 32, row 8.
+  load("OTHER.DMI");
+  run();
+  EXPECT_EQ(screen_text(32, 8, 40), "  *** Transfer DMI file to DMI pool *** ") << screen_dump();
+  EXPECT_EQ(screen_text(32, 9, 40), " Caution : This action will destroy all ");
+  EXPECT_EQ(screen_text(32, 11, 40), "    Do you want to execute ? (Y/N) N    ");
+  EXPECT_EQ(support::attr_at(32, 8), 0x4F);
+  EXPECT_EQ(support::attr_at(67, 11), 0xCB);
+
+  for (uint16_t answer : {ch('N'), key::Enter, key::Esc}) {
+    boot(before);
+    load("OTHER.DMI");
+    machine->keys({answer});
+    run();
+    EXPECT_EQ(machine->flash_bytes(), before) << answer;
+    EXPECT_TRUE(machine->set_calls().empty()) << answer;
+  }
+  for (uint16_t answer : {key::Y, key::y}) {
+    boot(before);
+    load("OTHER.DMI");
+    machine->keys({answer});
+    run();
+    EXPECT_EQ(contents(machine->flash()), contents(file_structures)) << answer;
+    EXPECT_FALSE(box_says("!!!")) << screen_dump();
+    EXPECT_EQ(screen_text(26, 11, 51), " *** Press [ENTER] to select DMI file for load *** ");
+  }
+}
+
+TEST_F(LoadTest, AnEmptyInventoryIsNotAsked) {
+  boot({});
+  load("OTHER.DMI");
+  run();  // no key for a question: the script ends in the menu
+  EXPECT_EQ(contents(machine->flash()), contents(file_structures));
+  EXPECT_EQ(machine->set_calls().size(), file_structures.size());
+}
+
+TEST_F(LoadTest, AWrongFileIsRefusedAndTheDialogComesBack) {
+  support::write_file(tree.file("WRONG.DMI"), {'I', 'M', 'D', '$', 0, 0, 0, 0, 'K', 'O', 'R', 'V', 'E', 'D',
+                                               'M', 'I', 'P', 'O', 'O', 'l'});
+  const auto before = machine->flash_bytes();
+  load("WRONG.DMI");
+  run();
+  EXPECT_EQ(screen_text(27, 9, 41), " !!! This file is not Korve DMI file !!! ") << screen_dump();
+  // A key: the dialog again, in the same directory, with the name selected.
+  boot(before);
+  load("WRONG.DMI");
+  machine->keys({ch(' ')});
+  run();
+  EXPECT_EQ(screen_text(44, 5, 4), "D:\\ ");
+  EXPECT_EQ(screen_text(32, 8, 12), "WRONG    DMI");  // the name is now the pattern
+  EXPECT_EQ(screen_text(32, 9, 12), "            ");
+  EXPECT_EQ(support::attr_at(32, 8), 0x79 ^ 0x77);
+  // A name that cannot be opened brings the dialog back; Esc there ends the action.
+  boot(before);
+  load("WRONG.DMI");
+  machine->keys({ch(' '), key::Tab, key::Tab});
+  type("MISSING.DMI");
+  machine->keys({key::Enter});
+  run();
+  EXPECT_EQ(screen_text(44, 6, 12), "MISSING.DMI ");
+  EXPECT_EQ(screen_text(36, 8, 30), "   !!! No file be found !!!   ");
+  boot(before);
+  load("WRONG.DMI");
+  machine->keys({ch(' '), key::Esc});
+  run();
+  EXPECT_EQ(screen_text(26, 11, 51), " *** Press [ENTER] to select DMI file for load *** ");
+  EXPECT_EQ(machine->flash_bytes(), before);
+  EXPECT_TRUE(machine->set_calls().empty());
+}
+
+TEST_F(LoadTest, AReadOnlyFileLoads) {
+  Unwritable locked(tree.file("OTHER.DMI"));
+  ASSERT_TRUE(locked.works()) << "no way to make a file read-only for this user here";
+  load("OTHER.DMI");
+  machine->keys({key::Y});
+  run();
+  EXPECT_EQ(contents(machine->flash()), contents(file_structures));
+}
+
+TEST_F(LoadTest, BiosRefusalsAreShown) {
+  using namespace platform::pnp;
+  const auto before = machine->flash_bytes();
+  // The first deletion refused: nothing of the file is added to what is left.
+  machine->machine().bios.fail_set_call(1, DMI_READ_ONLY);
+  load("OTHER.DMI");
+  machine->keys({key::y});
+  run();
+  EXPECT_TRUE(box_says("!!! DMI file not loaded !!!")) << screen_dump();
+  EXPECT_TRUE(box_says("The DMI pool is read-only (8Dh)"));
+  EXPECT_EQ(machine->set_calls().size(), 1u);
+  EXPECT_EQ(machine->flash_bytes(), before);
+
+  // The second addition refused: the others are added, and the box says so.
+  boot({});
+  machine->machine().bios.fail_set_call(2, DMI_ADD_STRUCTURE_FAILED);
+  load("OTHER.DMI");
+  run();
+  EXPECT_TRUE(box_says("!!! DMI file only partly loaded !!!")) << screen_dump();
+  EXPECT_TRUE(box_says("Add structure failed"));
+  EXPECT_EQ(contents(machine->flash()), (std::vector<std::vector<uint8_t>>{contents(file_structures)[0],
+                                                                            contents(file_structures)[2]}));
+}
+
+TEST_F(LoadTest, SaveThenLoadGivesTheSamePool) {
+  const auto flash = machine->flash();
+  save_as("ROUND.DMI");
+  run();
+  boot(support::table_bytes(file_structures));
+  load("ROUND.DMI");
+  machine->keys({key::Y});
+  run();
+  EXPECT_EQ(contents(machine->flash()), contents(flash));
+  EXPECT_EQ(without_handles(records_of(support::read_file(tree.file("ROUND.DMI")))), contents(flash));
+}
+
+}  // namespace
