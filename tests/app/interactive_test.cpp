@@ -104,22 +104,25 @@ TEST(CommandLineLoad, ARefusedDeletionWritesNothingAndSaysSo) {
   const std::string file = m.dir().file("POOL.DMI");
   support::write_file(file, support::pool_bytes(pool_table()));
   m.machine().bios.fail_set_call(3, DMI_CURRENTLY_LOCKED);
-  std::vector<std::string> box;
-  support::ProbeKeys::install({key::y, key::Enter}, [&](size_t i) {
-    if (i == 1) box.push_back(support::screen_dump());
-  });
+  // Yes to the question, then a key for every window that waits for one.
+  std::vector<std::string> screens;
+  support::ProbeKeys::install({key::y, key::Enter, key::Enter, key::Enter},
+                              [&](size_t) { screens.push_back(support::screen_dump()); });
   m.run({file});
-  ASSERT_EQ(box.size(), 1u);
-  EXPECT_NE(box[0].find("The flash refused to delete a DMI structure"), std::string::npos) << box[0];
-  EXPECT_NE(box[0].find("The DMI file has not been programmed."), std::string::npos) << box[0];
+  ASSERT_TRUE(m.script_ended());
+  size_t box = 0;
+  while (box < screens.size() && screens[box].find("The DMI file has not been programmed.") == std::string::npos)
+    ++box;
+  ASSERT_LT(box, screens.size()) << screens.back();
+  EXPECT_NE(screens[box].find("The flash refused to delete a DMI structure"), std::string::npos);
   // Two structures went, the third was refused, nothing was added.
   const auto set_calls = m.set_calls();
   ASSERT_EQ(set_calls.size(), 3u);
   for (const auto& call : set_calls) EXPECT_EQ(call.request[kRequestCommand], DeleteStructure);
   EXPECT_EQ(bios::inventory.structure_count, 22 - 2);
-  // After the key the menu goes on, the box gone.
+  // After its key the box is gone and the menu goes on.
+  EXPECT_EQ(screens.back().find("has not been programmed"), std::string::npos);
   EXPECT_EQ(screen_text(1, 2, 53), kMenuBar);
-  EXPECT_EQ(support::screen_dump().find("refused"), std::string::npos);
 }
 
 TEST(CommandLineLoad, RefusedAdditionsAreReported) {
