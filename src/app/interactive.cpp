@@ -5,6 +5,7 @@
 
 #include "app/menu.h"
 #include "bios/inventory.h"
+#include "forms/component_form.h"
 #include "platform/machine.h"
 #include "pool/file_paths.h"
 #include "pool/pool_file.h"
@@ -104,6 +105,7 @@ int run_interactive(bool load_confirmed) {
   }
   ScreenSession session;
   bios::inventory_display.message_box = open_message_box;
+  forms::install_form_hooks();
   set_up_screen();
   if (load_confirmed) program_command_line_file();
   run_main_menu();

@@ -6,11 +6,14 @@
 #include "app/interactive.h"
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
+#include "forms/add_structure.h"
+#include "forms/component_form.h"
 #include "platform/boot.h"
 #include "platform/machine.h"
 #include "pool/file_dialog.h"
 #include "pool/file_paths.h"
 #include "pool/pool_file.h"
+#include "ui/bit_list.h"
 #include "ui/form_flags.h"
 #include "ui/keyboard.h"
 
@@ -205,6 +208,9 @@ void reset_program_state() {
   pool::reset_pool_file();
   pool::dialog_path.clear();
   pool::reset_file_dialog();
+  forms::reset_component_form();
+  forms::reset_add_list();
+  ui::reset_bit_list();
   reset_interactive_state();
 }
 

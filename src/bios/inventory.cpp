@@ -53,6 +53,9 @@ void rescan_inventory() {
         row[slot] = handle;
         ++inventory.structure_count;
       }
+    } else if (type != 0xFF && handle < kInventorySlots) {
+      // Not listed, but its handle is taken: a new structure must not be offered it.
+      inventory.handle_map[handle] = 0;
     }
     if (dmi.structure_handle == kNoHandle) break;
     inventory.handles[0][kEnumerationSlot] = dmi.structure_handle;

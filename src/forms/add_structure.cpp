@@ -1,0 +1,179 @@
+#include "forms/add_structure.h"
+
+#include <cstring>
+
+#include "bios/dmi_services.h"
+#include "forms/component_form.h"
+#include "forms/form_tables.h"
+#include "platform/bytes.h"
+#include "ui/form_flags.h"
+#include "ui/keyboard.h"
+#include "ui/line_editor.h"
+#include "ui/panel_state.h"
+#include "ui/screen.h"
+
+namespace forms {
+
+using ui::add_row;
+using ui::browse_row;
+using ui::browse_top;
+using ui::hint_menu;
+using ui::hint_menu_no_enter;
+using ui::list_redraw;
+using ui::menu_state;
+using ui::non_addable_count;
+
+uint8_t addable_types[16] = {};
+uint8_t addable_count = 0;
+
+namespace {
+
+#define NOTE "\x0F" "\x0D"  // foreground 14 on background 12
+const char* const kNothingToAdd[] = {NOTE "                                    ",
+                                     NOTE " !!! No any DMI structure Added !!! ",
+                                     NOTE "                                    $"};
+const char* const kNoFreeHandle[] = {NOTE "                                                  ",
+                                     NOTE " !!! Every DMI handle from 1 to 200 is in use !!! ",
+                                     NOTE "                                                  $"};
+const char* const kRowFull[] = {NOTE "                                                  ",
+                                NOTE " !!! 200 structures of this type: no room left !!!",
+                                NOTE "                                                  $"};
+const char* const kNotListed[] = {NOTE "                                                  ",
+                                  NOTE "  !!! Added, but its handle cannot be listed !!!  ",
+                                  NOTE "                                                  $"};
+#undef NOTE
+const char* const kNoHandle[] = {"\x07" "8" "----$"};
+
+void open_window(uint8_t column, uint8_t row, ui::ScreenText lines) {
+  ui::edit_field(column, row, lines, nullptr, 0, ui::kFramed | ui::kNoWait, 0);
+}
+
+// A window that explains why nothing happened, until a key is pressed.
+void refuse(ui::ScreenText lines) {
+  open_window(34, 9, lines);
+  ui::read_key();
+}
+
+bool row_full(uint8_t type) {
+  return bios::inventory.handles[type][bios::kEnumerationSlot - 1] != bios::kFree;
+}
+
+void invert_cursor_bar() {
+  const auto row = static_cast<uint8_t>(4 + add_row);
+  ui::invert_area(2, row, 20, row);
+}
+
+// The new structure of the selected type in the StructureBuffer: zeros, the type,
+// the lowest free handle, and for On Board Devices one device entry.
+void build_new_structure(uint8_t type, uint16_t handle) {
+  uint8_t* s = bios::dmi.StructureBuffer;
+  const size_t size = bios::dmi.dmiStorageSize;
+  std::memset(s, 0, size);
+  uint8_t image[6] = {type, 0, static_cast<uint8_t>(handle), static_cast<uint8_t>(handle >> 8), 0, 0};
+  if (type == 10) {
+    image[1] = 6;  // one device: type 1 (Other), not enabled, described by string 1
+    image[4] = 1;
+    image[5] = 1;
+  }
+  std::memcpy(s, image, size < sizeof image ? size : sizeof image);
+}
+
+}  // namespace
+
+uint16_t lowest_free_handle() {
+  for (uint16_t h = 1; h < bios::kInventorySlots; ++h)
+    if (bios::inventory.handle_map[h] == bios::kFree) return h;
+  return bios::kFree;
+}
+
+uint8_t add_marker_row() { return static_cast<uint8_t>(5 + (add_row * 17) / 15); }
+
+void build_addable_list() {
+  // Built once; the table it is built from never changes.
+  if (addable_count + non_addable_count != 0) return;
+  for (uint8_t t = 0; t < kFormTypes; ++t) {
+    if (type_addable[t] == 1)
+      addable_types[addable_count++] = t;
+    else
+      ++non_addable_count;
+  }
+}
+
+void add_dmi_action() {
+  if (non_addable_count >= 16) {
+    draw_add_list();
+    return;
+  }
+  const unsigned reports = status_reports();
+  if (menu_state == 2) {
+    invert_cursor_bar();
+    ui::put_cell(1, static_cast<int8_t>(add_marker_row()), 0xB1, 0x57);
+    const uint8_t last = addable_count > 0 ? static_cast<uint8_t>(addable_count - 1) : 0;
+    switch (ui::last_key) {
+      case ui::key::Enter:
+        add_new_structure();
+        ui::show_text(1, 25, hint_menu);
+        break;
+      case ui::key::Up:
+        add_row = add_row == 0 ? last : static_cast<uint8_t>(add_row - 1);
+        menu_state = 1;
+        break;
+      case ui::key::Down:
+        add_row = add_row >= last ? 0 : static_cast<uint8_t>(add_row + 1);
+        menu_state = 1;
+        break;
+      default: break;
+    }
+  }
+  draw_add_list();
+  // The outcome of an addition stays readable over the fresh form until the cursor moves.
+  if (status_reports() != reports) show_last_status();
+  if (non_addable_count < 16) ui::put_cell(1, static_cast<int8_t>(add_marker_row()), 0xFE, 0x5F);
+}
+
+void draw_add_list() {
+  if (list_redraw == 1) {
+    ui::fill_window(2, 4, 20, 23, 0x37);
+    build_addable_list();
+    if (non_addable_count == 16) {
+      ui::fill_window(2, 4, 20, 23, 0x37);
+      ui::fill_window(22, 4, 79, 23, 0x77);
+      open_window(34, 9, kNothingToAdd);
+      ui::show_text(1, 25, hint_menu_no_enter);
+    } else {
+      for (uint8_t i = 0; i < addable_count; ++i) {
+        const int length = static_cast<int>(std::strlen(type_short_name_text[addable_types[i]]));
+        ui::show_text(static_cast<uint8_t>(13 - (length + 3) / 2), static_cast<uint8_t>(4 + i),
+                      type_short_names[addable_types[i]]);
+      }
+      list_redraw = 0;
+    }
+  }
+  if (non_addable_count >= 16) return;
+
+  const uint16_t handle = lowest_free_handle();
+  build_new_structure(addable_types[add_row], handle == bios::kFree ? 0 : handle);
+  ui::add_mode = 1;
+  show_form(kDisplayForm);
+  if (handle == bios::kFree) ui::show_text(32, 7, kNoHandle);
+  invert_cursor_bar();
+}
+
+void reset_add_list() {
+  std::memset(addable_types, 0, sizeof addable_types);
+  addable_count = 0;
+}
+
+void add_new_structure() {
+  const uint8_t type = addable_types[add_row];
+  // A structure the inventory could not enter is not added at all.
+  if (lowest_free_handle() == bios::kFree) return refuse(kNoFreeHandle);
+  if (row_full(type)) return refuse(kRowFull);
+
+  show_form(kAddTitle);
+  commit_change();
+  if (bios::inventory.last_status != 0 || ui::last_key != ui::key::F10) return;
+  if (!bios::enter_added_structure(type)) refuse(kNotListed);
+}
+
+}  // namespace forms

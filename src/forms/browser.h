@@ -1,0 +1,23 @@
+// The structure browser: the action of the main-menu item "Edit DMI". A list of
+// every structure in inventory order on the left, the form of the one under the
+// cursor on the right; Enter opens it in its editor, Del deletes it.
+#pragma once
+
+#include <cstdint>
+
+namespace forms {
+
+// Called by the main loop with menu_state 1 (draw the panel) or 2 (act on last_key:
+// Up, Down, Enter or Del); also after the last structure was deleted.
+void edit_dmi_action();
+void draw_structure_list(uint16_t top);
+void open_structure();
+
+// What the browser does after the inventory deleted a structure from its list: the
+// list is drawn again and the cursor moves up when the last structure went.
+void structure_deleted();
+
+// The browser's scroll marker row for its cursor.
+uint8_t browse_marker_row();
+
+}  // namespace forms

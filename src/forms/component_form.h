@@ -1,0 +1,56 @@
+// The component form: the right-hand area of the main screen (columns 22 to 79,
+// rows 4 to 23) in which one structure is shown, edited or built, the commit of
+// an editor's changes to the ROM, and the status line that reports every Set DMI
+// Structure call.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/screen_text.h"
+
+namespace forms {
+
+// show_form modes.
+inline constexpr uint8_t kAddTitle = 1;
+inline constexpr uint8_t kDisplayForm = 2;
+inline constexpr uint8_t kEditTitle = 3;
+
+// Mode 1: the Add title only; 2: the Display title and the whole form; 3: the Edit
+// title only. While show_only_mode is 1 the title is Show only.
+void show_form(uint8_t mode);
+// Reads the structure at the inventory's current position into a zeroed
+// StructureBuffer. Returns the BIOS's result.
+uint16_t reload_structure();
+// Runs the type's editor unless a change is pending, then sends the SetRequest
+// when the editor ended with F10 and something is to be sent.
+void commit_change();
+// The message of last_status's low byte on row 4; on failure the problem window,
+// a key, and the structure read again.
+void show_status();
+// Set value_change_refused and string_read_only for a field index.
+void check_value_change(uint8_t field);
+void check_string_change(uint8_t field);
+// The show-only box, a key, and the form drawn again (Display, then the Edit title).
+void show_only_notice();
+
+// How many outcomes show_status has reported so far: a panel that draws its form
+// again after an editor sent something puts the last outcome back on row 4.
+unsigned status_reports();
+void show_last_status();
+
+void reset_component_form();
+
+// Installs the hooks through which the inventory and the check list reach the form
+// and the browser. The interactive program calls it once its screen is up.
+void install_form_hooks();
+
+// Form titles, status messages and windows.
+extern const char* const title_add[];
+extern const char* const title_display[];
+// The status message of a return code's low byte, or nullptr when it has none.
+ui::ScreenText status_message(uint8_t code);
+extern const char* const commit_window[];
+extern const char* const problem_window[];
+extern const char* const show_only_window[];
+
+}  // namespace forms

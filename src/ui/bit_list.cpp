@@ -1,0 +1,253 @@
+#include "ui/bit_list.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "ui/form_flags.h"
+#include "ui/keyboard.h"
+#include "ui/line_editor.h"
+#include "ui/screen.h"
+
+namespace ui {
+
+uint16_t socketed_bit_changed = 0;
+uint8_t f10_prompt_shown = 0;
+BitListForm bit_list_form;
+
+#define KEY "\x10\x01"
+#define DESC "\x08\x01"
+
+// 81 columns as stored: the last blank falls off the screen.
+const char* const hint_bit_list[] = {
+    KEY "\x18\x19" DESC "-Move cursor " KEY "F10" DESC "-Update DMI " KEY "Enter" DESC
+        "-Confirm " KEY "ESC" DESC "-Abort " KEY "+-" DESC "-Modify Value            $"};
+
+#undef KEY
+#undef DESC
+
+const char* const title_edit[] = {"\x10" "6" " ===      Edit Component     === $"};
+const char* const title_show_only[] = {"\x0F" "\x09" " ===   Show Only Component   === $"};
+const char* const title_press_f10[] = {"\x10" "6" " ===   Press F10 to Update   === $"};
+
+namespace {
+
+constexpr uint8_t kBoxColour = 0x1D;    // foreground 13 on background 1
+constexpr uint8_t kTitleColour = 0x1A;  // foreground 10 on background 1
+constexpr uint8_t kItemColour = 0x17;   // foreground 7 on background 1
+constexpr uint8_t kAnswerColour = 0x1C; // foreground 12 on background 1
+constexpr int kVisibleRows = 14;
+constexpr int kShownBits = 32;
+
+uint8_t open_type() {
+  return bit_list_form.current_type ? bit_list_form.current_type() : 0xFF;
+}
+
+uint16_t editable(uint8_t field) {
+  return bit_list_form.field_editable ? bit_list_form.field_editable(open_type(), field) : 0;
+}
+
+// The row-4 title of the form, over a cleared title line when asked.
+void form_title(ScreenText title, bool clear_first) {
+  if (clear_first) fill_window(22, 4, 79, 4, 0x77);
+  show_text(32, 4, title);
+}
+
+// The shown width of an item: its characters up to the closing "$".
+int item_width(const char* item) {
+  const size_t n = std::strlen(item);
+  return static_cast<int>(n > 0 && item[n - 1] == '$' ? n - 1 : n);
+}
+
+void put_text(int column, int row, const char* text, int length, int width, uint8_t attribute) {
+  for (int i = 0; i < width; ++i) {
+    const uint8_t c = i < length ? static_cast<uint8_t>(text[i]) : ' ';
+    put_cell(static_cast<int8_t>(column + i), static_cast<int8_t>(row), c, attribute);
+  }
+}
+
+}  // namespace
+
+void edit_bit_list(uint8_t column, uint8_t row, const char* title, const char* const* items,
+                   uint32_t& first_word, uint32_t& second_word) {
+  uint32_t work = first_word;
+  (void)second_word;  // no list has items for bits 32 to 63
+
+  // The shown items, row by row, and the bit each one stands for.
+  std::vector<uint8_t> bit_of_row;
+  const int title_length = static_cast<int>(std::strlen(title));
+  int widest = title_length;
+  for (int j = 0; items[j] && items[j][0] != '\0' && j < kShownBits; ++j) {
+    if (items[j][0] == '$') continue;
+    bit_of_row.push_back(static_cast<uint8_t>(j));
+    widest = std::max(widest, item_width(items[j]));
+  }
+  const int count = static_cast<int>(bit_of_row.size());
+
+  // Place the box so that it stays within columns 1-79 and rows up to 23.
+  int rows = count;
+  int left = column, top = row;
+  if (left + widest > 71) left = 72 - widest;
+  if (top + rows >= 23) {
+    if (rows > kVisibleRows) {
+      top = 8;
+      rows = kVisibleRows;
+    } else {
+      top = 22 - rows;
+    }
+  }
+  left = std::max(left, 1);
+  top = std::max(top, 1);
+  const int right = left + widest + 7;
+  const int bottom = top + rows + 1;
+  auto u8 = [](int v) { return static_cast<uint8_t>(v); };
+
+  std::vector<uint8_t> saved(static_cast<size_t>(right - left + 1) * (bottom - top + 1) * 2);
+  save_screen_rect(u8(left), u8(top), u8(right), u8(bottom), saved.data());
+  draw_frame(u8(left), u8(top), u8(widest + 8), u8(rows + 2), 1, kBoxColour, kBoxColour);
+
+  // The field's name centred in the top border.
+  int at = left + widest / 2 - title_length / 2 + 2;
+  put_cell(static_cast<int8_t>(at++), static_cast<int8_t>(top), 0xB5, kBoxColour);
+  put_cell(static_cast<int8_t>(at++), static_cast<int8_t>(top), ' ', kTitleColour);
+  put_text(at, top, title, title_length, title_length, kTitleColour);
+  at += title_length;
+  put_cell(static_cast<int8_t>(at++), static_cast<int8_t>(top), ' ', kTitleColour);
+  put_cell(static_cast<int8_t>(at), static_cast<int8_t>(top), 0xC6, kBoxColour);
+
+  const bool scrolling = count > kVisibleRows;
+  if (scrolling) draw_scroll_bar(u8(left), u8(top + 1), kVisibleRows);
+
+  const uint8_t type = open_type();
+  const uint8_t field = bit_list_field;
+  const bool show_only_bios = show_only_mode == 1 && type == 0;
+  show_text(1, 25, show_only_mode == 1 || (add_mode == 0 && editable(field) == 0) ? hint_show_only
+                                                                                : hint_bit_list);
+
+  int first = 0;     // the item on the first row
+  int selected = 0;  // the row of the highlight
+  bool redraw = true;
+  bool toggled_socketed = false;
+  auto selected_bit = [&]() -> int { return count > 0 ? bit_of_row[first + selected] : -1; };
+
+  // After Up and Down in a show-only BIOS Information form: the socketed bit may be
+  // changed, every other bit may not, and the title and hint line say which.
+  auto bios_title_rule = [&]() {
+    if (!show_only_bios) return;
+    fill_window(22, 4, 79, 4, 0x77);
+    if (selected_bit() == kSocketedBit) {
+      show_text(32, 4, title_edit);
+      show_text(1, 25, hint_bit_list);
+    } else {
+      show_text(1, 25, hint_show_only);
+      show_text(32, 4, title_show_only);
+    }
+  };
+
+  // Enter, F10 and Esc.
+  auto end_rule = [&](bool keep) {
+    if (show_only_bios && selected_bit() == kSocketedBit) {
+      fill_window(22, 4, 79, 4, 0x77);
+      show_text(1, 25, hint_show_only);
+      if (keep) {
+        if (toggled_socketed) {
+          show_text(32, 4, title_press_f10);
+          f10_prompt_shown = 1;
+        } else {
+          show_text(32, 4, title_show_only);
+        }
+      } else if (f10_prompt_shown == 1) {
+        show_text(32, 4, title_press_f10);
+      } else {
+        socketed_bit_changed = 0;
+        show_text(32, 4, title_show_only);
+      }
+    }
+    if (f10_prompt_shown == 1) show_text(32, 4, title_press_f10);
+  };
+
+  for (;;) {
+    if (show_only_notice_shown == 1) {  // a refused change closed the list
+      show_only_notice_shown = 0;
+      break;
+    }
+    if (redraw) {
+      for (int j = 0; j < rows; ++j) {
+        const int item = first + j;
+        if (item >= count) break;
+        const char* text = items[bit_of_row[item]];
+        put_text(left + 1, top + 1 + j, text, item_width(text), widest, kItemColour);
+        const bool set = (work >> bit_of_row[item]) & 1u;
+        put_text(left + widest + 2, top + 1 + j, set ? " YES " : " NO  ", 5, 5, kAnswerColour);
+      }
+      redraw = false;
+    }
+    if (show_only_bios && selected_bit() != kSocketedBit) form_title(title_show_only, false);
+
+    const int mark_row = scrolling ? top + 2 + ((first + selected) * 12) / count : 0;
+    if (scrolling) put_cell(static_cast<int8_t>(left), static_cast<int8_t>(mark_row), 0xFE, 0x5F);
+    const uint8_t bar_row = u8(top + 1 + selected);
+    if (count > 0) invert_area(u8(left + 1), bar_row, u8(left + widest + 6), bar_row);
+    read_key();
+    if (scrolling) put_cell(static_cast<int8_t>(left), static_cast<int8_t>(mark_row), 0xB1, 0x57);
+    if (count > 0) invert_area(u8(left + 1), bar_row, u8(left + widest + 6), bar_row);
+
+    const uint16_t k = last_key;
+    if (k == key::Up) {
+      if (selected > 0) {
+        --selected;
+      } else if (!scrolling) {
+        selected = std::max(rows - 1, 0);
+      } else if (first > 0) {
+        --first;
+        redraw = true;
+      }
+      bios_title_rule();
+    } else if (k == key::Down) {
+      if (++selected >= rows) {
+        if (!scrolling) {
+          selected = 0;
+        } else {
+          selected = rows - 1;
+          if (first + rows < count) {
+            ++first;
+            redraw = true;
+          }
+        }
+      }
+      bios_title_rule();
+    } else if (k == key::Plus || k == key::PadPlus || k == key::Minus || k == key::PadMinus) {
+      const int bit = selected_bit();
+      if (bit < 0) continue;
+      const bool allowed = (type == 0 && bit == kSocketedBit) || add_mode != 0 ||
+                           (editable(field) != 0 && show_only_mode != 1);
+      if (allowed) {
+        if (show_only_bios && bit == kSocketedBit) {
+          socketed_bit_changed = 1;
+          toggled_socketed = true;
+        }
+        work ^= 1u << bit;
+        redraw = true;
+      } else {
+        if (bit_list_form.show_only_notice) bit_list_form.show_only_notice();
+        if (f10_prompt_shown == 1) show_text(32, 4, title_press_f10);
+      }
+    } else if (k == key::Enter || k == key::F10) {
+      end_rule(true);
+      first_word = work;
+      break;
+    } else if (k == key::Esc) {
+      end_rule(false);
+      break;
+    }
+  }
+  restore_screen_rect(u8(left), u8(top), u8(right), u8(bottom), saved.data());
+}
+
+void reset_bit_list() {
+  socketed_bit_changed = 0;
+  f10_prompt_shown = 0;
+  bit_list_form = BitListForm{};
+}
+
+}  // namespace ui

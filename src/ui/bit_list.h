@@ -1,0 +1,52 @@
+// The pop-up check list with which every bit-flag field of the structure editors
+// is viewed and changed: one line per bit with " YES " or " NO  " after it, moved
+// over with Up and Down and toggled with + and -.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/screen_text.h"
+
+namespace ui {
+
+// Kept by the BIOS Information editor's socketed-bit exception: the list set the
+// "BIOS ROM is socketed" bit of a show-only BIOS Information form, and the form
+// title now asks for F10.
+extern uint16_t socketed_bit_changed;
+extern uint8_t f10_prompt_shown;
+
+// What the list needs to know about the form it was opened from. The component
+// form installs these; until it does, no bit may be changed.
+struct BitListForm {
+  // The type of the structure that is open.
+  uint8_t (*current_type)() = nullptr;
+  // The form's field_editable word for (type, field index).
+  uint16_t (*field_editable)(uint8_t type, uint8_t field) = nullptr;
+  // The form's show-only notice: waits for a key, redraws the form and sets
+  // show_only_notice_shown.
+  void (*show_only_notice)() = nullptr;
+};
+extern BitListForm bit_list_form;
+
+// The bit of BIOS Information that stays changeable in a show-only form.
+inline constexpr uint8_t kSocketedBit = 17;
+
+// items: entry j names bit j, ended by an empty string; an entry whose first
+// character is "$" is a bit that is not shown; every shown entry ends in "$".
+// Bits 0 to 31 can be shown and toggled. When the list ends with Enter or F10,
+// first_word receives the new bits; last_key holds the key that ended it.
+// second_word carries bits 32 to 63 (no list has items for them).
+void edit_bit_list(uint8_t column, uint8_t row, const char* title, const char* const* items,
+                   uint32_t& first_word, uint32_t& second_word);
+
+// Hint line while a list that may be changed is open.
+extern const char* const hint_bit_list[];
+
+// Form titles the list prints on row 4 (the component form prints the same ones).
+extern const char* const title_edit[];
+extern const char* const title_show_only[];
+extern const char* const title_press_f10[];
+
+void reset_bit_list();
+
+}  // namespace ui

@@ -1,0 +1,235 @@
+// Add structure through the main loop: the list of addable types, the new
+// structure with the lowest free handle, the AddStructure request a System
+// structure becomes, entering it into the inventory, and the refusals: a full
+// store, no free handle, a full row.
+#include "forms/add_structure.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bios/dmi_services.h"
+#include "bios/inventory.h"
+#include "platform/pnp_codes.h"
+#include "support/form_scenario.h"
+#include "support/screen_reader.h"
+#include "ui/keyboard.h"
+#include "ui/panel_state.h"
+
+namespace {
+
+using support::add_keys;
+using support::attr_at;
+using support::make_structure;
+using support::repeated;
+using support::screen_text;
+using support::ScriptedMachine;
+using support::table_bytes;
+using support::typed;
+namespace key = ui::key;
+namespace pnp = platform::pnp;
+
+std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+int run(ScriptedMachine& m, const std::vector<uint16_t>& keys) {
+  add_keys(m, keys);
+  return m.run({});
+}
+
+// Handles 1, 2 and 4 in use.
+std::vector<platform::StoredStructure> handles_1_2_4() {
+  return {support::system_structure(1, "One"),
+          make_structure(2, 2, {1, 2, 3, 4}, {"Two", "B", "C", "D"}),
+          make_structure(3, 4, {1, 3, 2, 3, 4}, {"Four", "V", "S", "T"})};
+}
+
+std::string handle_shown() { return screen_text(32, 7, 4); }
+std::string type_shown() { return screen_text(30, 6, 30); }
+
+TEST(AddStructure, TheListOffersSystemToSystemEventLogAndWraps) {
+  ScriptedMachine m;
+  run(m, {key::Right});
+  const char* names[] = {"System",           "Base Board",       "Enclosure/Chassis", "Processor",
+                         "Memory Controller", "Memory Module",   "Cache",             "Port Connector",
+                         "System Slots",     "On Board Devices", "OEM Strings",       "System Config",
+                         "BIOS Language",    "Group Association", "System Event Log"};
+  for (int i = 0; i < 15; ++i) {
+    const std::string name = names[i];
+    const int column = 13 - (static_cast<int>(name.size()) + 3) / 2;
+    EXPECT_EQ(screen_text(column, 4 + i, static_cast<int>(name.size())), name);
+  }
+  EXPECT_EQ(screen_text(2, 19, 19), std::string(19, ' '));
+  EXPECT_EQ(ui::non_addable_count, 1);
+  EXPECT_EQ(type_shown(), "System Information            ");
+  EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
+  EXPECT_EQ(screen_text(45, 8, 4), "Null");
+
+  ScriptedMachine up(ScriptedMachine::sample_table());
+  run(up, {key::Right, key::Up});  // Up on the first entry selects the last
+  EXPECT_EQ(type_shown(), "System Event Log              ");
+  EXPECT_EQ(ui::add_row, 14);
+  EXPECT_EQ(support::char_at(1, 5 + 14 * 17 / 15), 0xFE);
+
+  ScriptedMachine down(ScriptedMachine::sample_table());
+  run(down, {key::Right, key::Up, key::Down});  // Down on the last selects the first
+  EXPECT_EQ(type_shown(), "System Information            ");
+  EXPECT_EQ(ui::add_row, 0);
+  EXPECT_EQ(support::char_at(1, 5), 0xFE);
+  EXPECT_EQ(support::char_at(1, 5 + 14 * 17 / 15), 0xB1);
+}
+
+TEST(AddStructure, TheFirstFreeHandleIsOfferedAndTheNextOneAfterAnAddition) {
+  ScriptedMachine m(table_bytes(handles_1_2_4()));
+  run(m, {key::Right});
+  EXPECT_EQ(handle_shown(), "0003");
+
+  ScriptedMachine added(table_bytes(handles_1_2_4()));
+  run(added, {key::Right, key::Enter, key::F10});
+  const auto r = support::requests(added);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].command, pnp::AddStructure);
+  EXPECT_EQ(r[0].field_offset, 0);
+  EXPECT_EQ(r[0].change_mask, 0x0000FFFFu);
+  EXPECT_EQ(r[0].change_value, 0u);
+  // A new System with four empty strings: 8 + four single NULs + the final NUL.
+  EXPECT_EQ(r[0].data_length, 13);
+  EXPECT_EQ(r[0].structure, (std::vector<uint8_t>{1, 8, 3, 0, 1, 2, 3, 4, 0, 0, 0, 0, 0}));
+  const auto s = support::stored(added, 3);
+  EXPECT_EQ(s.type(), 1);
+  EXPECT_TRUE(s.strings.empty());
+  EXPECT_EQ(bios::inventory.structure_count, 4);
+  EXPECT_EQ(bios::inventory.handles[1][1], 3);
+  EXPECT_EQ(bios::inventory.handle_map[3], 0);
+  EXPECT_EQ(handle_shown(), "0005");
+  EXPECT_EQ(screen_text(32, 4, 34), " ===      UPDATE SUCCESS      === ");
+
+  // The browser lists it the next time it draws its list.
+  ScriptedMachine listed(table_bytes(handles_1_2_4()));
+  run(listed, {key::Right, key::Enter, key::F10, key::Left, key::Down});
+  EXPECT_EQ(screen_text(2, 5, 19), "       System      ");
+  EXPECT_EQ(handle_shown(), "0003");
+}
+
+TEST(AddStructure, TheStringsTypedBecomeTheNewStructuresStringSet) {
+  ScriptedMachine m(table_bytes(handles_1_2_4()));
+  run(m, std::vector<uint16_t>{key::Right, key::Enter} + typed("Acme") +
+             std::vector<uint16_t>{key::Down} + typed("Box") +
+             std::vector<uint16_t>{key::Down, key::Down} + typed("7") + std::vector<uint16_t>{key::F10});
+  const auto r = support::requests(m);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].data_length, 8 + 5 + 4 + 1 + 2 + 1);
+  const std::vector<uint8_t> expected = {1, 8, 3, 0, 1, 2, 3, 4, 'A', 'c', 'm', 'e', 0,
+                                         'B', 'o', 'x', 0, 0, '7', 0, 0};
+  EXPECT_EQ(r[0].structure, expected);
+  const auto s = support::stored(m, 3);
+  EXPECT_EQ(s.strings, (std::vector<std::string>{"Acme", "Box", "7"}));
+  EXPECT_EQ(s.formatted, (std::vector<uint8_t>{1, 8, 3, 0, 1, 2, 0, 3}));
+}
+
+TEST(AddStructure, AFullStoreRefusesAndTheSameHandleIsOfferedAgain) {
+  const auto table = table_bytes(handles_1_2_4());
+  const auto size = static_cast<uint16_t>(table.size());
+  {
+    ScriptedMachine m(table, size);
+    run(m, {key::Right, key::Enter, key::F10});  // ends in the problem window
+    EXPECT_EQ(screen_text(32, 4, 36), " ===  DMI ADD STRUCTURE FAILED  === ");
+    EXPECT_EQ(screen_text(27, 10, 46), "    *** Updating DMI have some problem ***    ");
+  }
+  ScriptedMachine m(table, size);
+  run(m, {key::Right, key::Enter, key::F10, key::Enter});
+  const auto r = support::requests(m);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].result, pnp::DMI_ADD_STRUCTURE_FAILED);
+  EXPECT_EQ(m.flash_bytes(), table);
+  EXPECT_EQ(bios::inventory.structure_count, 3);
+  EXPECT_EQ(bios::inventory.handle_map[3], bios::kFree);
+  EXPECT_EQ(handle_shown(), "0003");
+  EXPECT_EQ(screen_text(32, 4, 36), " ===  DMI ADD STRUCTURE FAILED  === ");
+}
+
+TEST(AddStructure, EscAndTheSystemEventLogSendNothing) {
+  ScriptedMachine esc(table_bytes(handles_1_2_4()));
+  run(esc, std::vector<uint16_t>{key::Right, key::Enter} + typed("Acme") + std::vector<uint16_t>{key::Esc});
+  EXPECT_TRUE(esc.set_calls().empty());
+  EXPECT_EQ(bios::inventory.structure_count, 3);
+  EXPECT_EQ(handle_shown(), "0003");
+  EXPECT_EQ(screen_text(45, 8, 4), "Null");
+
+  ScriptedMachine log(table_bytes(handles_1_2_4()));
+  run(log, {key::Right, key::Up, key::Enter, key::F10});
+  EXPECT_TRUE(log.set_calls().empty());
+  EXPECT_EQ(bios::inventory.structure_count, 3);
+  EXPECT_EQ(screen_text(25, 14, 23), "Access Method Address :");
+}
+
+TEST(AddStructure, ANewOnBoardDevicesStructureStartsWithOneDevice) {
+  ScriptedMachine m(table_bytes(handles_1_2_4()));
+  run(m, std::vector<uint16_t>{key::Right} + repeated(key::Down, 9));
+  EXPECT_EQ(type_shown(), "On Board Devices Information  ");
+  const uint8_t* s = bios::dmi.StructureBuffer;
+  EXPECT_EQ(std::vector<uint8_t>(s, s + 8), (std::vector<uint8_t>{10, 6, 3, 0, 1, 1, 0, 0}));
+
+  ScriptedMachine cache(table_bytes(handles_1_2_4()));
+  run(cache, std::vector<uint16_t>{key::Right} + repeated(key::Down, 6));
+  EXPECT_EQ(type_shown(), "Cache Information             ");
+  const uint8_t* c = bios::dmi.StructureBuffer;
+  EXPECT_EQ(std::vector<uint8_t>(c, c + 8), (std::vector<uint8_t>{7, 0, 3, 0, 0, 0, 0, 0}));
+}
+
+TEST(AddStructure, AnAdditionToAnEmptyInventoryBecomesTheCurrentStructure) {
+  ScriptedMachine m(std::vector<uint8_t>{});
+  run(m, {key::Right, key::Enter, key::F10, key::Left});
+  ASSERT_EQ(m.flash().size(), 1u);
+  EXPECT_EQ(bios::inventory.structure_count, 1);
+  EXPECT_EQ(bios::inventory.current_type, 1);
+  EXPECT_EQ(screen_text(2, 4, 19), "       System      ");
+  EXPECT_EQ(handle_shown(), "0001");
+  EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
+}
+
+TEST(AddStructure, AHandleTakenByAStructureTheListDoesNotShowIsNotOffered) {
+  // The sample machine's end-of-table structure holds handle 22.
+  ScriptedMachine m;
+  run(m, {key::Right, key::Enter, key::F10});
+  const auto r = support::requests(m);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].handle, 23);
+  EXPECT_EQ(support::stored(m, 23).type(), 1);
+  EXPECT_EQ(m.flash().back().type(), platform::kEndOfTableType);
+  EXPECT_EQ(bios::inventory.handles[1][1], 23);
+  EXPECT_EQ(handle_shown(), "0024");
+}
+
+TEST(AddStructure, NoFreeHandleOrAFullRowIsRefusedWithAMessage) {
+  {  // handles 0 to 200 all in use
+    std::vector<platform::StoredStructure> table;
+    for (uint16_t h = 0; h <= 200; ++h) table.push_back(make_structure(h == 0 ? 2 : 1, h, {0, 0, 0, 0}));
+    ScriptedMachine m(table_bytes(table));
+    run(m, {key::Right, key::Enter});
+    EXPECT_EQ(handle_shown(), "----");
+    EXPECT_EQ(screen_text(30, 11, 50), " !!! Every DMI handle from 1 to 200 is in use !!! ");
+    ScriptedMachine again(table_bytes(table));
+    run(again, {key::Right, key::Enter, key::Enter, key::F10});
+    EXPECT_TRUE(again.set_calls().empty());
+  }
+  {  // 200 System structures: their row is full, handle 200 is still free
+    std::vector<platform::StoredStructure> table;
+    for (uint16_t h = 0; h < 200; ++h) table.push_back(make_structure(1, h, {0, 0, 0, 0}));
+    ScriptedMachine m(table_bytes(table));
+    run(m, {key::Right, key::Enter});
+    EXPECT_EQ(handle_shown(), "0200");
+    EXPECT_EQ(screen_text(30, 11, 50), " !!! 200 structures of this type: no room left !!!");
+    ScriptedMachine board(table_bytes(table));
+    run(board, {key::Right, key::Down, key::Enter, key::F10});
+    const auto r = support::requests(board);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].handle, 200);
+    EXPECT_EQ(bios::inventory.handles[2][0], 200);
+  }
+}
+
+}  // namespace
