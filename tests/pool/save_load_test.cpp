@@ -21,6 +21,7 @@
 #include "platform/smbios_table.h"
 #include "pool/file_paths.h"
 #include "pool/pool_file.h"
+#include "support/probe_keys.h"
 #include "support/screen_reader.h"
 #include "support/scripted_machine.h"
 #include "ui/keyboard.h"
@@ -152,6 +153,24 @@ struct SaveLoadTest : ::testing::Test {
   void run() {
     machine->run({});
     ASSERT_TRUE(machine->script_ended()) << screen_dump();
+  }
+  // Runs `keys` and gives the screen as it was the first time the program waited
+  // for a key with `text` on it ("" when it never was).
+  std::string screen_showing(const std::string& text, std::vector<uint16_t> keys) {
+    std::string seen;
+    support::ProbeKeys::install(std::move(keys), [&](size_t) {
+      if (seen.empty() && box_says(text)) seen = screen_dump();
+    });
+    machine->run({});
+    EXPECT_TRUE(machine->script_ended()) << screen_dump();
+    return seen;
+  }
+  // The keys that reach the Load dialog's file field and name a file there.
+  static std::vector<uint16_t> load_keys(const std::string& name) {
+    std::vector<uint16_t> keys = {kLeft, kLeft, key::Enter, kCtrlD, key::Tab, key::Tab};
+    for (char c : name) keys.push_back(ch(c));
+    keys.push_back(key::Enter);
+    return keys;
   }
 
   std::vector<std::string> files_in_tree() const {
@@ -380,23 +399,22 @@ TEST_F(LoadTest, AReadOnlyFileLoads) {
 TEST_F(LoadTest, BiosRefusalsAreShown) {
   using namespace platform::pnp;
   const auto before = machine->flash_bytes();
-  // The first deletion refused: nothing of the file is added to what is left.
+  // The first deletion refused: nothing of the file is added to what is left. (The
+  // refusal may also have its own problem window: keys to spare close both.)
   machine->machine().bios.fail_set_call(1, DMI_READ_ONLY);
-  load("OTHER.DMI");
-  machine->keys({key::y});
-  run();
-  EXPECT_TRUE(box_says("!!! DMI file not loaded !!!")) << screen_dump();
-  EXPECT_TRUE(box_says("The DMI pool is read-only (8Dh)"));
+  auto keys = load_keys("OTHER.DMI");
+  keys.insert(keys.end(), {key::y, ch(' '), ch(' ')});
+  const std::string refused = screen_showing("!!! DMI file not loaded !!!", keys);
+  EXPECT_NE(refused.find("The DMI pool is read-only (8Dh)"), std::string::npos) << refused << screen_dump();
+  EXPECT_NE(refused.find("No structure of the file was added"), std::string::npos);
   EXPECT_EQ(machine->set_calls().size(), 1u);
   EXPECT_EQ(machine->flash_bytes(), before);
 
   // The second addition refused: the others are added, and the box says so.
   boot({});
   machine->machine().bios.fail_set_call(2, DMI_ADD_STRUCTURE_FAILED);
-  load("OTHER.DMI");
-  run();
-  EXPECT_TRUE(box_says("!!! DMI file only partly loaded !!!")) << screen_dump();
-  EXPECT_TRUE(box_says("Add structure failed"));
+  const std::string partly = screen_showing("!!! DMI file only partly loaded !!!", load_keys("OTHER.DMI"));
+  EXPECT_NE(partly.find("Add structure failed, the DMI pool is full (87h)"), std::string::npos) << partly;
   EXPECT_EQ(contents(machine->flash()), (std::vector<std::vector<uint8_t>>{contents(file_structures)[0],
                                                                             contents(file_structures)[2]}));
 }
