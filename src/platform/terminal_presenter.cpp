@@ -324,12 +324,14 @@ void TerminalPresenter::setup_renditions() {
         pair = static_cast<short>(pair_of(fg, bg));
       }
     } else if (mono_adapter) {
-      // The monochrome adapter: 70h reverse, 01h underline, 00h and 08h unseen,
-      // intensity bold.
+      // The monochrome adapter: reverse only for foreground 0 on background 7
+      // (70h, 78h), unseen for 0 on 0 (00h, 08h), underlined for foreground 1 on
+      // 0; every other attribute is normal text (7Fh, the highlight switched off,
+      // among them), bold with the intensity bit.
       const int f = fg & 7, b = bg & 7;
-      if (b == 7) bits |= A_REVERSE;
-      else if (f == 0) invisible = true;
-      else if (f == 1) bits |= A_UNDERLINE;
+      if (f == 0 && b == 7) bits |= A_REVERSE;
+      else if (f == 0 && b == 0) invisible = true;
+      else if (f == 1 && b == 0) bits |= A_UNDERLINE;
       if ((fg & 8) && !invisible) bits |= A_BOLD;
     } else {
       // Colours on a terminal without any: light on dark stays, dark on light reverses.

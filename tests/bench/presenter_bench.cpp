@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +40,7 @@ std::string read_until_quiet(int fd, int quiet_ms = 250) {
 void send(int fd, const std::string& keys) { (void)!::write(fd, keys.data(), keys.size()); }
 
 struct Result {
-  size_t first = 0, move = 0, moves = 0, repaint = 0;
+  size_t first = 0, fewest = 0, mean = 0, most = 0, repaint = 0;
   bool ok = false;
 };
 
@@ -68,15 +69,18 @@ Result measure(const std::string& tabrix, const char* term, bool mono) {
   r.first = first.size();
   // The terminal sends the cursor keys in application mode once the program asks.
   const std::string right = "\x1bOC";
+  // Twice round the four items: each move shifts the highlight and draws the new
+  // item's panel.
   const int kMoves = 8;
   size_t total = 0;
   for (int i = 0; i < kMoves; ++i) {
     send(master, right);
     const size_t n = read_until_quiet(master).size();
-    if (i == 0) r.move = n;
+    r.fewest = i == 0 ? n : std::min(r.fewest, n);
+    r.most = std::max(r.most, n);
     total += n;
   }
-  r.moves = total / kMoves;
+  r.mean = total / kMoves;
   ::kill(child, SIGWINCH);  // a window change: everything is drawn again
   r.repaint = read_until_quiet(master).size();
   send(master, "\x1b");
@@ -101,8 +105,9 @@ int main(int argc, char** argv) {
   std::string tabrix = "build/tabrix";
 #endif
   if (argc > 1) tabrix = argv[1];
-  std::printf("%-28s %12s %14s %14s %12s\n", "terminal", "first screen", "one menu move",
-              "move (mean 8)", "full repaint");
+  std::printf("Bytes written to the terminal (80 x 25):\n");
+  std::printf("%-24s %12s %30s %13s\n", "terminal", "first screen", "menu move: fewest/mean/most",
+              "full repaint");
   struct {
     const char* term;
     bool mono;
@@ -115,11 +120,12 @@ int main(int argc, char** argv) {
   for (const auto& run : runs) {
     const Result r = measure(tabrix, run.term, run.mono);
     if (!r.ok) {
-      std::printf("%-28s failed to run %s\n", run.label, tabrix.c_str());
+      std::printf("%-24s failed to run %s\n", run.label, tabrix.c_str());
       ++failures;
       continue;
     }
-    std::printf("%-28s %12zu %14zu %14zu %12zu\n", run.label, r.first, r.move, r.moves, r.repaint);
+    std::printf("%-24s %12zu %14zu /%5zu /%5zu %13zu\n", run.label, r.first, r.fewest, r.mean, r.most,
+                r.repaint);
   }
   return failures == 0 ? 0 : 1;
 }

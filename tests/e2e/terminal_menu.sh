@@ -33,18 +33,22 @@ done
 
 # The highlight: "Edit DMI" (columns 3-10) starts highlighted; Right moves it to
 # "Add DMI" (columns 14-20), Left brings it back.
-edit_on=$(cell_style 2:3)
-add_off=$(cell_style 2:14)
-[ "$edit_on" != "$add_off" ] || fail "no highlight on Edit DMI ($edit_on)"
-[ "$(cell_style 2:10)" = "$edit_on" ] || fail "the highlight does not cover Edit DMI"
-tmx send-keys -t e2e Right
-for _ in $(seq 50); do [ "$(cell_style 2:14)" = "$edit_on" ] && break; sleep 0.1; done
-[ "$(cell_style 2:14)" = "$edit_on" ] || fail "Right did not highlight Add DMI"
-[ "$(cell_style 2:3)" = "$add_off" ] || fail "Right left Edit DMI highlighted"
-tmx send-keys -t e2e Left
-for _ in $(seq 50); do [ "$(cell_style 2:3)" = "$edit_on" ] && break; sleep 0.1; done
-[ "$(cell_style 2:3)" = "$edit_on" ] || fail "Left did not highlight Edit DMI again"
-[ "$(cell_style 2:14)" = "$add_off" ] || fail "Left left Add DMI highlighted"
+check_highlight_moves() {
+  local edit_on add_off
+  edit_on=$(cell_style 2:3)
+  add_off=$(cell_style 2:14)
+  [ "$edit_on" != "$add_off" ] || fail "no highlight on Edit DMI ($edit_on)"
+  [ "$(cell_style 2:10)" = "$edit_on" ] || fail "the highlight does not cover Edit DMI"
+  tmx send-keys -t e2e Right
+  for _ in $(seq 50); do [ "$(cell_style 2:14)" = "$edit_on" ] && break; sleep 0.1; done
+  [ "$(cell_style 2:14)" = "$edit_on" ] || fail "Right did not highlight Add DMI"
+  [ "$(cell_style 2:3)" != "$edit_on" ] || fail "Right left Edit DMI highlighted"
+  tmx send-keys -t e2e Left
+  for _ in $(seq 50); do [ "$(cell_style 2:3)" = "$edit_on" ] && break; sleep 0.1; done
+  [ "$(cell_style 2:3)" = "$edit_on" ] || fail "Left did not highlight Edit DMI again"
+  [ "$(cell_style 2:14)" != "$edit_on" ] || fail "Left left Add DMI highlighted"
+}
+check_highlight_moves
 
 # Esc asks; N keeps the program running and brings the hint line back.
 tmx send-keys -t e2e Escape
@@ -62,4 +66,14 @@ tmx send-keys -t e2e y
 wait_for "EXIT=0"
 screen_text | grep -q "Edit DMI" && fail "the program's screen is still shown after it ended"
 check_terminal_restored
+
+# The monochrome display: the highlight shows and moves there too.
+type_line "clear"
+run_tabrix --mono
+wait_for "Abort&Exit"
+check_highlight_moves
+tmx send-keys -t e2e Escape
+wait_for "<<<  Quit  (Y/N)?  >>>"
+tmx send-keys -t e2e y
+wait_for "EXIT=0"
 echo "PASS"

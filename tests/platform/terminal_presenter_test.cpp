@@ -168,6 +168,8 @@ TEST_F(TerminalPresenterTest, MonochromeRenditions) {
   put(video_, 2, 0, 'U', 0x01);
   put(video_, 4, 0, 'B', 0x0F);
   put(video_, 6, 0, 'Z', 0x00);  // hidden: shown as a blank
+  put(video_, 8, 0, 'N', 0x7F);  // a highlight switched off: bright normal text
+  put(video_, 10, 0, 'V', 0x78);
   auto presenter = make("xterm-256color");
   std::string error;
   ASSERT_TRUE(presenter->start(error)) << error;
@@ -176,6 +178,8 @@ TEST_F(TerminalPresenterTest, MonochromeRenditions) {
   EXPECT_TRUE(contains(out, "4mU")) << printable(out);
   EXPECT_TRUE(contains(out, "1mB")) << printable(out);
   EXPECT_FALSE(contains(out, "Z")) << printable(out);
+  EXPECT_TRUE(contains(out, "[0;1mN")) << printable(out);
+  EXPECT_TRUE(contains(out, "[0;1;7mV")) << printable(out);
   EXPECT_FALSE(contains(out, "38;5")) << printable(out);
   EXPECT_FALSE(contains(out, "48;5")) << printable(out);
   presenter->stop();
