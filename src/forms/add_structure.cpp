@@ -15,8 +15,6 @@
 namespace forms {
 
 using ui::add_row;
-using ui::browse_row;
-using ui::browse_top;
 using ui::hint_menu;
 using ui::hint_menu_no_enter;
 using ui::list_redraw;

@@ -13,6 +13,7 @@
 #include "platform/pnp_codes.h"
 #include "support/form_scenario.h"
 #include "support/screen_reader.h"
+#include "ui/form_flags.h"
 #include "ui/keyboard.h"
 #include "ui/panel_state.h"
 
@@ -61,6 +62,11 @@ int marker_row() {
   for (int r = 5; r <= 22; ++r)
     if (char_at(1, r) == 0xFE) found = found ? -1 : r;
   return found;
+}
+
+std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 int run(ScriptedMachine& m, const std::vector<uint16_t>& keys) {
@@ -290,6 +296,23 @@ TEST(Browser, ARefusedDeletionShowsItsCodeAndKeepsTheList) {
   EXPECT_TRUE(support::has_handle(again, 1));
   EXPECT_EQ(handle_shown(), "0001");
   EXPECT_EQ(cursor_bar_row(), 4);
+}
+
+TEST(Browser, EnterOnATypeWithoutAnEditorReturnsAtOnceAndSendsNothing) {
+  ScriptedMachine log;  // the sample machine's System Event Log is the 22nd structure
+  run(log, repeated(key::Down, 21) + std::vector<uint16_t>{key::Enter, key::F10, key::Enter});
+  EXPECT_TRUE(log.set_calls().empty());
+  EXPECT_EQ(screen_text(23, 6, 23), "Type : System Event Log");
+  EXPECT_EQ(screen_text(25, 8, 19), "Log Area Length :  ");
+  EXPECT_EQ(screen_text(25, 14, 25), "Access Method Address :  ");
+  EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
+
+  ScriptedMachine bios;  // BIOS Information opens show-only and leaves show-only mode behind
+  run(bios, {key::Enter});
+  EXPECT_TRUE(bios.set_calls().empty());
+  EXPECT_EQ(ui::show_only_mode, 0);
+  EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
+  EXPECT_EQ(screen_text(1, 25, 17), "\x18\x19\x1B\x1A-Move cursor ");
 }
 
 TEST(Browser, AnEmptyFlashShowsTheEmptyInventoryWindow) {
