@@ -170,11 +170,6 @@ void Dos::map_drive(char letter, const std::string& host_root) {
   drives_[letter] = d;
 }
 
-void Dos::remove_drive(char letter) {
-  letter = upper(letter);
-  if (letter != current_drive_) drives_.erase(letter);
-}
-
 void Dos::set_drive_ready(char letter, bool ready) {
   letter = upper(letter);
   if (letter < 'A' || letter > 'Z') return;

@@ -120,7 +120,6 @@ class Dos {
 
   // The drive table. C: is the host root from the start.
   void map_drive(char letter, const std::string& host_root);
-  void remove_drive(char letter);
   // A drive that is not ready (no medium): every call on it is a critical error.
   // Marking an unmapped letter creates such a drive.
   void set_drive_ready(char letter, bool ready);
