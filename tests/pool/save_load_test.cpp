@@ -389,7 +389,7 @@ TEST_F(LoadTest, AWrongFileIsRefusedAndTheDialogComesBack) {
 
 TEST_F(LoadTest, AReadOnlyFileLoads) {
   Unwritable locked(tree.file("OTHER.DMI"));
-  ASSERT_TRUE(locked.works()) << "no way to make a file read-only for this user here";
+  if (!locked.works()) GTEST_SKIP() << "the file system cannot make a file read-only for root";
   load("OTHER.DMI");
   machine->keys({key::Y});
   run();
