@@ -45,7 +45,19 @@ SignalRestore g_restore;
 
 constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGABRT,
                                    SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-struct sigaction g_previous[sizeof kRestoreSignals / sizeof kRestoreSignals[0]];
+// Every signal whose handling the full screen changes (curses adds its own for
+// some), as it was before the terminal was taken, to be put back afterwards.
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGABRT, SIGSEGV,
+                                   SIGBUS,  SIGFPE, SIGILL, SIGWINCH, SIGTSTP};
+struct sigaction g_original[std::size(kHandledSignals)];
+
+void save_original_signals() {
+  for (size_t i = 0; i < std::size(kHandledSignals); ++i) ::sigaction(kHandledSignals[i], nullptr, &g_original[i]);
+}
+
+void restore_original_signals() {
+  for (size_t i = 0; i < std::size(kHandledSignals); ++i) ::sigaction(kHandledSignals[i], &g_original[i], nullptr);
+}
 
 // A window size change: noted for the key source, then passed on to curses's own handler.
 volatile sig_atomic_t g_window_changed = 0;
@@ -200,6 +212,7 @@ bool TerminalPresenter::start(std::string& error) {
   in_file_ = in_copy >= 0 ? ::fdopen(in_copy, "r") : nullptr;
   SCREEN* screen = nullptr;
   if (out_file_ && in_file_) {
+    save_original_signals();
     // The window's size comes from the terminal, not from LINES and COLUMNS.
     use_env(FALSE);
     use_tioctl(TRUE);
@@ -214,6 +227,7 @@ bool TerminalPresenter::start(std::string& error) {
     if (in_file_) std::fclose(in_file_);
     else if (in_copy >= 0) ::close(in_copy);
     out_file_ = in_file_ = nullptr;
+    restore_original_signals();
     std::setlocale(LC_CTYPE, saved_locale_.c_str());
     return false;
   }
@@ -544,14 +558,8 @@ void TerminalPresenter::install_signal_handlers() {
   for (int s : kRestoreSignals) sigaddset(&action.sa_mask, s);
   action.sa_flags = SA_RESETHAND;
   for (size_t i = 0; i < std::size(kRestoreSignals); ++i)
-    ::sigaction(kRestoreSignals[i], &action, &g_previous[i]);
+    ::sigaction(kRestoreSignals[i], &action, nullptr);
   g_restore.armed = 1;
-}
-
-void TerminalPresenter::remove_signal_handlers() {
-  g_restore.armed = 0;
-  for (size_t i = 0; i < std::size(kRestoreSignals); ++i)
-    ::sigaction(kRestoreSignals[i], &g_previous[i], nullptr);
 }
 
 void TerminalPresenter::release_screen() {
@@ -559,6 +567,8 @@ void TerminalPresenter::release_screen() {
   endwin();
   delscreen(screen);
   screen_ = nullptr;
+  g_restore.armed = 0;
+  restore_original_signals();
   std::fclose(out_file_);
   std::fclose(in_file_);
   out_file_ = in_file_ = nullptr;
@@ -571,9 +581,6 @@ void TerminalPresenter::stop() {
   if (cursor_styled_) write_all(config_.out_fd, without_padding(capability("Se")));
   write_all(config_.out_fd, without_padding(capability("rmkx")));
   curs_set(1);
-  if (config_.handle_signals) remove_signal_handlers();
-  ::sigaction(SIGWINCH, &g_previous_winch, nullptr);
-  g_restore.armed = 0;
   release_screen();
   if (g_restore.have_termios) ::tcsetattr(config_.in_fd, TCSANOW, &g_restore.saved);
   keyboard_.set_source(std::make_unique<LineKeys>());

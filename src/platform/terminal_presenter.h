@@ -70,7 +70,6 @@ class TerminalPresenter : public Presenter {
   void apply_cursor();
   void follow_window_size();
   void install_signal_handlers();
-  void remove_signal_handlers();
   void release_screen();
 
   Video& video_;

@@ -230,6 +230,9 @@ TEST_F(TerminalPresenterTest, CursorPlaceAndShape) {
 TEST_F(TerminalPresenterTest, StopRestoresTheTerminal) {
   termios before{};
   ASSERT_EQ(::tcgetattr(pty_.fd(), &before), 0);
+  struct sigaction int_before {}, winch_before {};
+  ::sigaction(SIGINT, nullptr, &int_before);
+  ::sigaction(SIGWINCH, nullptr, &winch_before);
   video_.set_cursor_type(0xFF, 0);
   auto presenter = make("xterm-256color");
   std::string error;
@@ -253,6 +256,11 @@ TEST_F(TerminalPresenterTest, StopRestoresTheTerminal) {
   EXPECT_EQ(after.c_oflag, before.c_oflag);
   EXPECT_EQ(0, std::memcmp(after.c_cc, before.c_cc, sizeof before.c_cc));
   EXPECT_NE(dynamic_cast<platform::LineKeys*>(keyboard_.source()), nullptr);
+  struct sigaction int_after {}, winch_after {};
+  ::sigaction(SIGINT, nullptr, &int_after);
+  ::sigaction(SIGWINCH, nullptr, &winch_after);
+  EXPECT_EQ(int_after.sa_handler, int_before.sa_handler) << "signal handling as it was";
+  EXPECT_EQ(winch_after.sa_handler, winch_before.sa_handler);
 
   // It can take the terminal again.
   ASSERT_TRUE(presenter->start(error)) << error;
