@@ -76,14 +76,14 @@ int visible_length(const char* text) {
 
 // The text an Option field shows for its value; nullptr when it has none.
 const char* option_text(const Editor& editor, uint8_t field) {
-  const FieldSpec& f = editor.spec_of(field);
+  const FieldLayout& f = editor.layout_of(field);
   const uint32_t v = editor.value(field);
   if (!f.texts || v >= f.text_count) return nullptr;
   return f.texts[v];
 }
 
 int common_value_cells(const Editor& editor, uint8_t field) {
-  const FieldSpec& f = editor.spec_of(field);
+  const FieldLayout& f = editor.layout_of(field);
   switch (f.kind) {
     case FieldKind::String: return 0;
     case FieldKind::Option: {
@@ -98,21 +98,21 @@ int common_value_cells(const Editor& editor, uint8_t field) {
 }
 
 int value_cells(const Editor& editor, uint8_t field) {
-  if (editor.spec->value_cells) {
-    const int cells = editor.spec->value_cells(editor, field);
+  if (editor.layout->value_cells) {
+    const int cells = editor.layout->value_cells(editor, field);
     if (cells >= 0) return cells;
   }
   return common_value_cells(editor, field);
 }
 
-uint8_t number_format(const FieldSpec& f) {
+uint8_t number_format(const FieldLayout& f) {
   const uint8_t digits = static_cast<uint8_t>(std::clamp<int>(f.digits, 1, 8) - 1);
   return f.kind == FieldKind::Hex ? static_cast<uint8_t>(0x08 | digits) : digits;
 }
 
 // Erases the cells of the value now shown (before a shorter text replaces it).
 void erase_value(const Editor& editor, uint8_t field) {
-  const FieldSpec& f = editor.spec_of(field);
+  const FieldLayout& f = editor.layout_of(field);
   const int cells = value_cells(editor, field);
   if (cells > 0)
     ui::fill_window(f.column, f.row, static_cast<uint8_t>(std::min(79, f.column + cells - 1)), f.row,
@@ -125,7 +125,7 @@ bool is_minus(uint16_t k) { return k == ui::key::Minus || k == ui::key::PadMinus
 // + and - on an Option field without operations of its own: the next or previous
 // text, wrapping at both ends.
 void step_option(Editor& editor, uint8_t field, int direction) {
-  const FieldSpec& f = editor.spec_of(field);
+  const FieldLayout& f = editor.layout_of(field);
   if (f.kind != FieldKind::Option || f.text_count == 0) return;
   const uint32_t v = editor.value(field);
   uint32_t next;
@@ -142,7 +142,7 @@ void step_option(Editor& editor, uint8_t field, int direction) {
 void type_digit(Editor& editor, uint8_t field) {
   forms::check_value_change(field);
   if (ui::value_change_refused == 1) return;
-  const FieldSpec& f = editor.spec_of(field);
+  const FieldLayout& f = editor.layout_of(field);
   const auto c = static_cast<uint8_t>(ui::last_key & 0xFF);
   int digit = -1;
   if (c >= '0' && c <= '9') digit = c - '0';
@@ -159,8 +159,8 @@ void type_digit(Editor& editor, uint8_t field) {
   if (f.kind == FieldKind::Hex) {
     const uint32_t keep = digits >= 8 ? 0xFFFFFFFFu : (1u << (4 * digits)) - 1;
     v = (v * 16 + static_cast<uint32_t>(digit)) & keep;
-  } else if (editor.spec->decimal_digit) {
-    v = editor.spec->decimal_digit(editor, field, v, static_cast<uint8_t>(digit));
+  } else if (editor.layout->decimal_digit) {
+    v = editor.layout->decimal_digit(editor, field, v, static_cast<uint8_t>(digit));
   } else {
     uint32_t limit = 1;
     for (unsigned i = 0; i < digits; ++i) limit *= 10;
@@ -171,7 +171,7 @@ void type_digit(Editor& editor, uint8_t field) {
 }
 
 void open_bit_list(Editor& editor, uint8_t field) {
-  const FieldSpec& f = editor.spec_of(field);
+  const FieldLayout& f = editor.layout_of(field);
   if (!f.texts) return;
   uint32_t bits = editor.value(field);
   ui::edit_bit_list(f.column, f.row, f.title ? f.title : "", f.texts, bits, bits);
@@ -198,9 +198,9 @@ void rebuild_string_set(const Editor& editor) {
   for (std::string_view s : structure_strings()) strings.emplace_back(s);
   uint8_t* s = structure();
   std::vector<std::pair<uint8_t, uint8_t>> numbers;  // (offset, number) to write
-  const EditorSpec& spec = *editor.spec;
-  for (uint8_t i = 0; i < spec.field_count; ++i) {
-    const FieldSpec& f = spec.fields[i];
+  const EditorLayout& layout = *editor.layout;
+  for (uint8_t i = 0; i < layout.field_count; ++i) {
+    const FieldLayout& f = layout.fields[i];
     if (f.kind != FieldKind::String || f.offset >= length) continue;
     const char* text = editor.strings[i];
     const uint8_t number = s[f.offset];
@@ -246,13 +246,13 @@ bool strings_differ(const char* working, uint8_t number_offset) {
 
 void end_editor(Editor& editor) {
   ui::show_only_mode = 0;
-  if (editor.spec->finish) editor.spec->finish(editor);
+  if (editor.layout->finish) editor.layout->finish(editor);
   editor.ended = true;
 }
 
 void handle_f10(Editor& editor) {
   if (ui::show_only_mode == 1 &&
-      !(editor.spec->show_only_f10 && editor.spec->show_only_f10(editor)))
+      !(editor.layout->show_only_f10 && editor.layout->show_only_f10(editor)))
     return;
   if (ui::add_mode != 0) {
     if (!assemble_structure(editor)) ui::last_key = ui::key::Esc;  // nothing to send
@@ -277,14 +277,14 @@ void Editor::set_raw(unsigned offset, unsigned width, uint32_t v) {
 }
 
 uint32_t Editor::value(uint8_t f) const {
-  const FieldSpec& s = spec_of(f);
+  const FieldLayout& s = layout_of(f);
   const uint32_t all = raw(s.offset, s.width);
   if (s.mask == 0) return all;
   return (all & s.mask) >> shift_of(s.mask);
 }
 
 void Editor::set_value(uint8_t f, uint32_t v) {
-  const FieldSpec& s = spec_of(f);
+  const FieldLayout& s = layout_of(f);
   if (s.mask == 0) {
     set_raw(s.offset, s.width, v);
     return;
@@ -293,11 +293,11 @@ void Editor::set_value(uint8_t f, uint32_t v) {
   set_raw(s.offset, s.width, (all & ~s.mask) | ((v << shift_of(s.mask)) & s.mask));
 }
 
-void load_working_copies(Editor& editor, const EditorSpec& spec, bool apply_rules) {
+void load_working_copies(Editor& editor, const EditorLayout& layout, bool apply_rules) {
   editor = Editor{};
-  editor.spec = &spec;
-  for (uint8_t i = 0; i < spec.field_count && i < kMaxFields; ++i) {
-    const FieldSpec& f = spec.fields[i];
+  editor.layout = &layout;
+  for (uint8_t i = 0; i < layout.field_count && i < kMaxFields; ++i) {
+    const FieldLayout& f = layout.fields[i];
     if (f.kind == FieldKind::String) {
       load_string(editor.strings[i], f.offset);
     } else {
@@ -306,11 +306,11 @@ void load_working_copies(Editor& editor, const EditorSpec& spec, bool apply_rule
           editor.formatted[f.offset + b] = stored_byte(f.offset + b);
     }
   }
-  for (uint8_t v = 0; v < spec.value_count; ++v) {
-    const StoredValue& s = spec.values[v];
+  for (uint8_t v = 0; v < layout.value_count; ++v) {
+    const StoredValue& s = layout.values[v];
     editor.set_raw(s.offset, s.width, stored_value(s.offset, s.width));
   }
-  if (apply_rules && spec.load) spec.load(editor);
+  if (apply_rules && layout.load) layout.load(editor);
 }
 
 void show_string_value(uint8_t column, uint8_t row, std::string_view text) {
@@ -335,12 +335,12 @@ void show_string_value(uint8_t column, uint8_t row, std::string_view text) {
 }
 
 void show_field_value(const Editor& editor, uint8_t field) {
-  const FieldSpec& f = editor.spec_of(field);
+  const FieldLayout& f = editor.layout_of(field);
   if (f.kind == FieldKind::String) {
     show_string_value(f.column, f.row, editor.strings[field]);
     return;
   }
-  if (editor.spec->show_value && editor.spec->show_value(editor, field)) return;
+  if (editor.layout->show_value && editor.layout->show_value(editor, field)) return;
   switch (f.kind) {
     case FieldKind::Option:
       if (const char* text = option_text(editor, field)) {
@@ -358,13 +358,13 @@ void show_field_value(const Editor& editor, uint8_t field) {
 }
 
 void highlight_field(const Editor& editor, uint8_t field) {
-  const FieldSpec& f = editor.spec_of(field);
+  const FieldLayout& f = editor.layout_of(field);
   if (f.kind == FieldKind::String) return;
   ui::ScreenText hint = nullptr;
   if (ui::show_only_mode == 1) {
     hint = ui::hint_show_only;
   } else {
-    if (editor.spec->hint) hint = editor.spec->hint(editor, field);
+    if (editor.layout->hint) hint = editor.layout->hint(editor, field);
     if (!hint) {
       switch (f.kind) {
         case FieldKind::Option: hint = hint_option_field; break;
@@ -381,27 +381,27 @@ void highlight_field(const Editor& editor, uint8_t field) {
     ui::invert_area(f.column, f.row, static_cast<uint8_t>(std::min(80, f.column + cells - 1)), f.row);
 }
 
-void display_structure(const EditorSpec& spec) {
+void display_structure(const EditorLayout& layout) {
   Editor editor;
-  load_working_copies(editor, spec, false);
-  for (uint8_t i = 0; i < spec.field_count; ++i) show_field_value(editor, i);
+  load_working_copies(editor, layout, false);
+  for (uint8_t i = 0; i < layout.field_count; ++i) show_field_value(editor, i);
 }
 
 void send_changes(Editor& editor) {
-  const EditorSpec& spec = *editor.spec;
+  const EditorLayout& layout = *editor.layout;
   bool has_strings = false;
   bool differ[kMaxFields] = {};
-  for (uint8_t i = 0; i < spec.field_count; ++i) {
-    if (spec.fields[i].kind != FieldKind::String) continue;
+  for (uint8_t i = 0; i < layout.field_count; ++i) {
+    if (layout.fields[i].kind != FieldKind::String) continue;
     has_strings = true;
-    differ[i] = strings_differ(editor.strings[i], spec.fields[i].offset);
+    differ[i] = strings_differ(editor.strings[i], layout.fields[i].offset);
   }
 
   if (has_strings) {
     bios::Command() = bios::StringChanged;
     bios::set_ChangeMask(0);
     bios::set_ChangeValue(0);
-    for (uint8_t i = 0; i < spec.field_count; ++i) {
+    for (uint8_t i = 0; i < layout.field_count; ++i) {
       if (!differ[i]) continue;
       const size_t n = std::strlen(editor.strings[i]);
       if (4 + n + 2 > buffer_size()) {  // the request cannot be built in this buffer
@@ -413,7 +413,7 @@ void send_changes(Editor& editor) {
       std::memcpy(s + 4, editor.strings[i], n);
       s[4 + n] = 0;
       s[5 + n] = 0;
-      bios::FieldOffset() = spec.fields[i].offset;
+      bios::FieldOffset() = layout.fields[i].offset;
       bios::set_DataLength(static_cast<uint16_t>(n + 1));
       send_pending_change();
     }
@@ -421,8 +421,8 @@ void send_changes(Editor& editor) {
     rebuild_string_set(editor);
   }
 
-  for (uint8_t v = 0; v < spec.value_count; ++v) {
-    const StoredValue& value = spec.values[v];
+  for (uint8_t v = 0; v < layout.value_count; ++v) {
+    const StoredValue& value = layout.values[v];
     const uint32_t now = editor.raw(value.offset, value.width);
     if (now == stored_value(value.offset, value.width)) continue;
     if (value.offset + value.width <= formatted_length())
@@ -443,11 +443,11 @@ void send_changes(Editor& editor) {
 }
 
 bool assemble_structure(Editor& editor) {
-  const EditorSpec& spec = *editor.spec;
-  size_t total = spec.fixed_length;
+  const EditorLayout& layout = *editor.layout;
+  size_t total = layout.fixed_length;
   bool has_strings = false;
-  for (uint8_t i = 0; i < spec.field_count; ++i)
-    if (spec.fields[i].kind == FieldKind::String) {
+  for (uint8_t i = 0; i < layout.field_count; ++i)
+    if (layout.fields[i].kind == FieldKind::String) {
       has_strings = true;
       total += std::strlen(editor.strings[i]) + 1;
     }
@@ -458,17 +458,17 @@ bool assemble_structure(Editor& editor) {
     return false;
   }
   uint8_t* s = structure();
-  s[1] = spec.fixed_length;
-  for (uint8_t v = 0; v < spec.value_count; ++v) {
-    const StoredValue& value = spec.values[v];
+  s[1] = layout.fixed_length;
+  for (uint8_t v = 0; v < layout.value_count; ++v) {
+    const StoredValue& value = layout.values[v];
     const uint32_t now = editor.raw(value.offset, value.width);
-    for (unsigned b = 0; b < value.width && value.offset + b < spec.fixed_length; ++b)
+    for (unsigned b = 0; b < value.width && value.offset + b < layout.fixed_length; ++b)
       s[value.offset + b] = static_cast<uint8_t>(now >> (8 * b));
   }
-  size_t at = spec.fixed_length;
+  size_t at = layout.fixed_length;
   uint8_t number = 1;
-  for (uint8_t i = 0; i < spec.field_count; ++i) {
-    const FieldSpec& f = spec.fields[i];
+  for (uint8_t i = 0; i < layout.field_count; ++i) {
+    const FieldLayout& f = layout.fields[i];
     if (f.kind != FieldKind::String) continue;
     s[f.offset] = number++;
     const size_t n = std::strlen(editor.strings[i]);
@@ -479,22 +479,22 @@ bool assemble_structure(Editor& editor) {
   if (has_strings) s[at++] = 0;
   bios::Command() = bios::AddStructure;
   bios::FieldOffset() = 0;
-  bios::set_ChangeMask(spec.add_change_mask);
+  bios::set_ChangeMask(layout.add_change_mask);
   bios::set_ChangeValue(0);
   bios::set_DataLength(static_cast<uint16_t>(at));
   return true;
 }
 
-void run_editor(const EditorSpec& spec) {
+void run_editor(const EditorLayout& layout) {
   Editor editor;
-  load_working_copies(editor, spec, true);
-  if (spec.field_count == 0) {
+  load_working_copies(editor, layout, true);
+  if (layout.field_count == 0) {
     end_editor(editor);
     return;
   }
   while (!editor.ended) {
     const uint8_t field = editor.field;
-    const FieldSpec& f = spec.fields[field];
+    const FieldLayout& f = layout.fields[field];
     if (f.kind == FieldKind::String) {
       forms::check_string_change(field);
       ui::edit_field(f.column, f.row, nullptr, editor.strings[field], kStringLength,
@@ -507,19 +507,19 @@ void run_editor(const EditorSpec& spec) {
       highlight_field(editor, field);
     }
 
-    if (spec.key && spec.key(editor)) continue;
+    if (layout.key && layout.key(editor)) continue;
     const uint16_t k = ui::last_key;
     if (k == ui::key::Up) {
-      editor.field = field == 0 ? static_cast<uint8_t>(spec.field_count - 1) : field - 1;
+      editor.field = field == 0 ? static_cast<uint8_t>(layout.field_count - 1) : field - 1;
       editor.digit_entry = 0;
     } else if (k == ui::key::Down) {
-      editor.field = field + 1 >= spec.field_count ? 0 : field + 1;
+      editor.field = field + 1 >= layout.field_count ? 0 : field + 1;
       editor.digit_entry = 0;
     } else if (is_plus(k) || is_minus(k)) {
       forms::check_value_change(field);
       if (ui::value_change_refused == 1) continue;
       const int direction = is_plus(k) ? 1 : -1;
-      if (spec.step && spec.step(editor, field, direction)) continue;
+      if (layout.step && layout.step(editor, field, direction)) continue;
       step_option(editor, field, direction);
     } else if (k == ui::key::Enter) {
       ui::bit_list_field = field;
@@ -533,7 +533,7 @@ void run_editor(const EditorSpec& spec) {
       end_editor(editor);
     } else if (f.kind == FieldKind::Hex || f.kind == FieldKind::Decimal) {
       type_digit(editor, field);
-    } else if (spec.check_other_keys) {
+    } else if (layout.check_other_keys) {
       forms::check_value_change(field);
     }
   }

@@ -3,9 +3,9 @@
 // the requests F10 sends for an existing structure and the structure it assembles
 // in add mode.
 //
-// A type's module describes its fields in a table (EditorSpec) and gets its
+// A type's module describes its fields in a table (EditorLayout) and gets its
 // display and edit operations from display_structure and run_editor; what a type
-// does differently goes into the optional operations of its EditorSpec.
+// does differently goes into the optional operations of its EditorLayout.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,7 @@ enum class FieldKind : uint8_t {
   BitList,  // "Press [ENTER] for detail": the check list on Enter
 };
 
-struct FieldSpec {
+struct FieldLayout {
   FieldKind kind;
   uint8_t row;     // screen row (8 + field index as a rule)
   uint8_t column;  // value column
@@ -51,9 +51,9 @@ struct StoredValue {
 
 struct Editor;
 
-struct EditorSpec {
+struct EditorLayout {
   uint8_t fixed_length;  // the SMBIOS 2.0 formatted length: where add mode puts the strings
-  const FieldSpec* fields;
+  const FieldLayout* fields;
   uint8_t field_count;
   const StoredValue* values = nullptr;  // in the order F10 sends them
   uint8_t value_count = 0;
@@ -85,14 +85,14 @@ struct EditorSpec {
 
 // The working copies of one run of an editor.
 struct Editor {
-  const EditorSpec* spec = nullptr;
+  const EditorLayout* layout = nullptr;
   char strings[kMaxFields][kStringLength + 2] = {};  // by field index
   uint8_t formatted[260] = {};  // the non-string values, at their offsets
   uint8_t field = 0;            // the field cursor
   uint8_t digit_entry = 0;      // 1 once a digit was typed on the field under the cursor
   bool ended = false;
 
-  const FieldSpec& spec_of(uint8_t f) const { return spec->fields[f]; }
+  const FieldLayout& layout_of(uint8_t f) const { return layout->fields[f]; }
   // The field's value: its bits of the stored value, shifted down.
   uint32_t value(uint8_t f) const;
   void set_value(uint8_t f, uint32_t v);
@@ -103,12 +103,12 @@ struct Editor {
 // Loads the working copies from the StructureBuffer (strings the SMBIOS way, at
 // most 64 characters; values from their offsets). `apply_rules`: run the type's
 // loading rules.
-void load_working_copies(Editor& editor, const EditorSpec& spec, bool apply_rules);
+void load_working_copies(Editor& editor, const EditorLayout& layout, bool apply_rules);
 
 // The display operation: every field's value as the StructureBuffer holds it.
-void display_structure(const EditorSpec& spec);
+void display_structure(const EditorLayout& layout);
 // The edit operation: the key loop until Esc or F10.
-void run_editor(const EditorSpec& spec);
+void run_editor(const EditorLayout& layout);
 
 // Pieces the types use for fields of their own.
 void show_string_value(uint8_t column, uint8_t row, std::string_view text);

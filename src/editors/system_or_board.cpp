@@ -8,14 +8,14 @@ namespace {
 
 // Formatted length 8: the string numbers of the manufacturer, the product name,
 // the version and the serial number at 04h to 07h.
-constexpr FieldSpec kFields[] = {
+constexpr FieldLayout kFields[] = {
     {FieldKind::String, 8, 45, 0x04},
     {FieldKind::String, 9, 40, 0x05},
     {FieldKind::String, 10, 35, 0x06},
     {FieldKind::String, 11, 41, 0x07},
 };
 
-constexpr EditorSpec kSystemOrBoard = {
+constexpr EditorLayout kSystemOrBoard = {
     .fixed_length = 8,
     .fields = kFields,
     .field_count = 4,

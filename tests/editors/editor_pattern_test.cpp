@@ -25,7 +25,7 @@
 namespace {
 
 using editors::FieldKind;
-using editors::FieldSpec;
+using editors::FieldLayout;
 using support::screen_text;
 using support::typed;
 namespace key = ui::key;
@@ -36,7 +36,7 @@ const char* const kKinds[] = {"\x0A" "8" "Short$", "\x0A" "8" "A much longer tex
 const char* const kBits[] = {"Zero$", "One$", "$", "Three$", "Four$", "Five$", "Six$", "Seven$", ""};
 
 // A test type over a type-4 structure: all 13 of its fields are editable.
-constexpr FieldSpec kFields[] = {
+constexpr FieldLayout kFields[] = {
     {FieldKind::String, 8, 45, 0x04},
     {FieldKind::Option, 9, 40, 0x05, 1, 0x80, 0, kLock, 2},
     {FieldKind::Option, 10, 40, 0x05, 1, 0x7F, 0, kKinds, 3},
@@ -47,7 +47,7 @@ constexpr FieldSpec kFields[] = {
     {FieldKind::Hex, 15, 40, 0x0B, 1, 0, 2},
 };
 constexpr editors::StoredValue kValues[] = {{0x05, 1}, {0x08, 2}, {0x0A, 1}, {0x0B, 1, true}, {0x0C, 4}};
-constexpr editors::EditorSpec kSpec = {
+constexpr editors::EditorLayout kLayout = {
     .fixed_length = 0x10,
     .fields = kFields,
     .field_count = 8,
@@ -72,13 +72,13 @@ class EditorPattern : public ::testing::Test {
     bios::inventory.current_type = 4;
     bios::inventory.current_index = 0;
     forms::reload_structure();
-    editors::display_structure(kSpec);
+    editors::display_structure(kLayout);
   }
   // Runs the editor over `keys`; false when the script ran out inside it.
   bool edit(const std::vector<uint16_t>& keys) {
     support::add_keys(machine_, keys);
     try {
-      editors::run_editor(kSpec);
+      editors::run_editor(kLayout);
       return true;
     } catch (const platform::KeyScriptEnded&) {
       return false;

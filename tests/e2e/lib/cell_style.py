@@ -60,10 +60,10 @@ def styles_of_line(line):
 
 def main():
     lines = sys.stdin.read().split("\n")
-    for spec in sys.argv[1:]:
-        row, column = (int(x) for x in spec.split(":"))
+    for place in sys.argv[1:]:
+        row, column = (int(x) for x in place.split(":"))
         cells = styles_of_line(lines[row - 1]) if row - 1 < len(lines) else []
-        print("%s %s" % (spec, cells[column - 1] if column - 1 < len(cells) else "none"))
+        print("%s %s" % (place, cells[column - 1] if column - 1 < len(cells) else "none"))
 
 
 if __name__ == "__main__":
