@@ -42,7 +42,10 @@ std::optional<uint16_t> ScriptedKeys::next_key(int) {
   return k;
 }
 
-std::optional<uint16_t> LineKeys::next_key(int timeout_ms) {
+std::optional<uint16_t> LineKeys::next_key(int) {
+  // Waits for the key however long it takes: switching the terminal in and out of
+  // raw mode between short polls would let a key typed in between be echoed and
+  // held back in the line buffer.
   const bool tty = ::isatty(0) == 1;
   termios saved{};
   if (tty) {
@@ -56,7 +59,7 @@ std::optional<uint16_t> LineKeys::next_key(int timeout_ms) {
   std::optional<uint16_t> key;
   pollfd p{0, POLLIN, 0};
   int ready;
-  do ready = ::poll(&p, 1, timeout_ms);
+  do ready = ::poll(&p, 1, -1);
   while (ready < 0 && errno == EINTR);
   if (ready > 0) {
     unsigned char c = 0;

@@ -40,7 +40,8 @@ class ScriptedKeys : public KeySource {
 };
 
 // Keys from standard input before the full screen is set up: one key in raw mode
-// on a terminal, or the next byte of a pipe (end of input reads as Esc).
+// on a terminal, or the next byte of a pipe (end of input reads as Esc). It always
+// waits for the key.
 class LineKeys : public KeySource {
  public:
   std::optional<uint16_t> next_key(int timeout_ms) override;
