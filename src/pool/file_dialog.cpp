@@ -278,23 +278,15 @@ class Dialog {
     toggle_highlight(focus_);
   }
 
-  // Directories first, then the files that match the pattern, each in the order
-  // the search delivers them. Every directory is listed, so that one can always be
-  // entered (and ".." taken) whatever the pattern.
+  // The entries that match the pattern, directories included: the directories
+  // first, then the others, each in the order the search delivers them. A pattern
+  // such as "*.*" lists every directory, "." and ".." among them; "*.DMI" lists
+  // only what matches it, and a directory is then entered by the directory field.
   void read_entries() {
-    const std::string base = with_separator(dialog_path);
     std::vector<Entry> files;
     Entry e;
-    bool readable = true;
-    if (dos().find_first(base + "*.*", Dos::kDirectory, e)) {
-      do {
-        if (e.attribute & Dos::kDirectory) entries_.push_back(e);
-      } while (dos().find_next(e));
-    } else {
-      readable = dos().last_error() == Dos::kNoMoreFiles;
-    }
-    if (readable && dos().find_first(base + file_pattern, 0, e)) {
-      do files.push_back(e);
+    if (dos().find_first(with_separator(dialog_path) + file_pattern, Dos::kDirectory, e)) {
+      do (e.attribute == Dos::kDirectory ? entries_ : files).push_back(e);
       while (dos().find_next(e));
     }
     const size_t directories = entries_.size();

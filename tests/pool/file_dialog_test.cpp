@@ -92,23 +92,25 @@ struct DialogTest : ::testing::Test {
   static bool highlighted(int column, int row) { return attr_at(column, row) == kHighlight; }
 };
 
-// 20 files and 2 directories in a drive's root: the directories first, 15 and 7
-// entries on the two pages, wrapping within a page, and the PgDn bounds.
+// 20 files and 2 directories that match the pattern in a drive's root: the
+// directories first, 15 and 7 entries on the two pages, wrapping within a page,
+// and the PgDn bounds.
 struct PagingTest : DialogTest {
   void SetUp() override {
     DialogTest::SetUp();
     for (int i = 1; i <= 20; ++i) file("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".DMI", 10);
-    directory("DIR1");
-    directory("DIR2");
-    file("NOTES.TXT");  // not matched by the pattern
+    directory("DIR1.DMI");
+    directory("DIR2.DMI");
+    file("NOTES.TXT");   // neither is matched by the pattern
+    directory("OTHER");
   }
 };
 
 TEST_F(PagingTest, DirectoriesFirstThenPagesOfFifteen) {
   EXPECT_EQ(run({}), -1);
-  EXPECT_EQ(entry_name(0), "DIR1        ");
+  EXPECT_EQ(entry_name(0), "DIR1     DMI");
   EXPECT_EQ(screen_text(45, 8, 10), "<DIR>     ");
-  EXPECT_EQ(entry_name(1), "DIR2        ");
+  EXPECT_EQ(entry_name(1), "DIR2     DMI");
   EXPECT_EQ(entry_name(2), "F01      DMI");
   EXPECT_EQ(entry_name(14), "F13      DMI") << screen_dump();
   EXPECT_EQ(screen_text(32, 5, 16), "Directory : D:\\ ");
@@ -169,7 +171,8 @@ TEST_F(DialogTest, ParentDirectoryUpToARootThatKeepsItsBackslash) {
   directory("A/B");
   directory("A/C");
   pool::dialog_path = "D:\\A\\B";
-  pool::file_path = "D:\\A\\B\\*.DMI";
+  pool::file_path = "D:\\A\\B\\*.*";
+  pool::file_pattern = "*.*";
   // In B: ".", ".." and nothing else; Down to "..", Enter.
   EXPECT_EQ(run({}), -1);
   EXPECT_EQ(entry_name(0), ".           ");
@@ -177,7 +180,7 @@ TEST_F(DialogTest, ParentDirectoryUpToARootThatKeepsItsBackslash) {
   EXPECT_EQ(screen_text(45, 9, 10), "<DIR>     ");
   EXPECT_EQ(run({key::Down, key::Enter}), -1);
   EXPECT_EQ(pool::dialog_path, "D:\\A");
-  EXPECT_EQ(pool::file_path, "D:\\A\\*.DMI");
+  EXPECT_EQ(pool::file_path, "D:\\A\\*.*");
   EXPECT_EQ(screen_text(44, 5, 5), "D:\\A ");
   EXPECT_EQ(entry_name(2), "B           ");
   // Enter on "." does nothing; ".." from A reaches the root, which keeps its "\".
@@ -253,6 +256,17 @@ TEST_F(DialogTest, NoEntryMessageAndFocusWithoutAList) {
   EXPECT_EQ(run({key::Tab, key::Tab, key::ShiftTab, key::ShiftTab}), -1);
   EXPECT_TRUE(highlighted(44, 6));
   EXPECT_FALSE(highlighted(44, 5));
+
+  // Below a root as well: ".", ".." and a directory that do not match the pattern
+  // are not entries, so the list is empty and says so.
+  directory("SUB/INNER");
+  file("SUB/B.TXT");
+  pool::dialog_path = "D:\\SUB";
+  pool::file_path = "D:\\SUB\\*.DMI";
+  EXPECT_EQ(run({}), -1);
+  EXPECT_EQ(screen_text(36, 8, 30), "   !!! No file be found !!!   ") << screen_dump();
+  EXPECT_EQ(entry(1), std::string(40, ' '));
+  EXPECT_TRUE(highlighted(44, 6));
 }
 
 TEST_F(DialogTest, DriveChangeWithCtrlAndALetter) {
@@ -345,6 +359,7 @@ TEST_F(DialogTest, LongNamesAreListedRecognisablyAndChosenWhole) {
   file("a.b.dmi", 7);
   file("MÜLLER.DMI", 8);
   directory("a very long directory name");
+  pool::file_path = pool::file_pattern = "*.*";
   EXPECT_EQ(run({}), -1);
   EXPECT_EQ(entry_name(0), "a very long\xAF");
   EXPECT_EQ(attr_at(43, 8), 0x7E ^ 0x77);  // the mark, yellow, in the highlight
@@ -366,8 +381,9 @@ TEST_F(DialogTest, LongNamesAreListedRecognisablyAndChosenWhole) {
   // The file field shows a long name cut, with the continuation mark.
   EXPECT_EQ(run({}), -1);
   EXPECT_EQ(screen_text(44, 6, 12), "tabrix-back\xAF");
-  EXPECT_EQ(entry_name(1), "tabrix-back\xAF");  // the listing's pattern is now its name
-  EXPECT_TRUE(highlighted(32, 9));                // and it is selected
+  EXPECT_EQ(entry_name(0), "tabrix-back\xAF");  // the listing's pattern is now its name
+  EXPECT_EQ(entry(1), std::string(40, ' '));
+  EXPECT_TRUE(highlighted(32, 8));                // and it is selected
   // A long name can be typed whole.
   const std::string typed = "tabrix-backup-2024-03-before-the-flash-update.dmi";
   machine.keys({key::Tab, key::Tab});
@@ -381,7 +397,8 @@ TEST_F(DialogTest, ADeepDirectoryShowsItsTailAndStaysUsable) {
   directory(deep);
   file(deep + "/DEEP.DMI");
   pool::dialog_path = "D:\\level-one\\level-two\\level-three\\level-four";
-  pool::file_path = pool::dialog_path + "\\*.DMI";
+  pool::file_path = pool::dialog_path + "\\*.*";
+  pool::file_pattern = "*.*";
   EXPECT_EQ(run({}), -1);
   EXPECT_EQ(char_at(44, 5), 0xAE);
   EXPECT_EQ(screen_text(45, 5, 27), pool::dialog_path.substr(pool::dialog_path.size() - 27));
@@ -389,7 +406,9 @@ TEST_F(DialogTest, ADeepDirectoryShowsItsTailAndStaysUsable) {
   // Its file can be chosen, ".." works, and the whole path can be edited.
   ASSERT_EQ(run({key::Down, key::Down, key::Enter}), 0);
   EXPECT_EQ(pool::file_path, "D:\\level-one\\level-two\\level-three\\level-four\\DEEP.DMI");
-  EXPECT_EQ(run({key::Up, key::Enter}), -1);  // the file is selected; ".." is above it
+  pool::file_path = pool::dialog_path + "\\*.*";
+  pool::file_pattern = "*.*";
+  EXPECT_EQ(run({key::Down, key::Enter}), -1);  // ".", "..", DEEP.DMI
   EXPECT_EQ(pool::dialog_path, "D:\\level-one\\level-two\\level-three");
   // Enter on the field offers the whole path; End, 12 Backspaces and Enter go up one level.
   machine.keys({key::Tab, key::Enter, key::End});
@@ -402,6 +421,7 @@ TEST_F(DialogTest, AnUnreadableDirectoryIsACriticalErrorAndListsNothing) {
   directory("bad");
   file("bad/X.DMI");
   machine.machine().dos.unreadable_directories.insert(tree.file("bad"));
+  pool::file_path = pool::file_pattern = "*.*";
   EXPECT_EQ(run({key::Enter}), -1);
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(pool::dialog_path, "D:\\bad");
