@@ -46,9 +46,11 @@ void open_window(uint8_t column, uint8_t row, ui::ScreenText lines) {
   ui::edit_field(column, row, lines, nullptr, 0, ui::kFramed | ui::kNoWait, 0);
 }
 
-// A window that explains why nothing happened, until a key is pressed.
+// A window that explains why nothing happened, until a key is pressed. It stands
+// where its frame ends at column 79, inside the form area that is drawn again after
+// it, so the screen's right border stays whole.
 void refuse(ui::ScreenText lines) {
-  open_window(34, 9, lines);
+  open_window(28, 9, lines);
   ui::read_key();
 }
 

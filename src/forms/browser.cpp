@@ -81,11 +81,18 @@ void delete_under_cursor() {
     ui::read_key();
     return;
   }
+  // The question's frame is one column wider than the form area: on rows 10 to 13
+  // it covers the main screen's right border, which drawing the form again does not
+  // put back. Those cells are kept and restored once the question is done with.
+  uint8_t border[4 * 2];
+  ui::save_screen_rect(80, 10, 80, 13, border);
   open_window(22, 10, kDeleteQuestion);
   ui::read_key();
-  if (!ui::is_yes(ui::last_key)) return;
-  ui::put_cell(74, 12, 'Y', 0x4E);
-  bios::delete_current_structure();
+  if (ui::is_yes(ui::last_key)) {
+    ui::put_cell(74, 12, 'Y', 0x4E);
+    bios::delete_current_structure();
+  }
+  ui::restore_screen_rect(80, 10, 80, 13, border);
 }
 
 }  // namespace

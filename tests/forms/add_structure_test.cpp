@@ -211,10 +211,12 @@ TEST(AddStructure, NoFreeHandleOrAFullRowIsRefusedWithAMessage) {
     ScriptedMachine m(table_bytes(table));
     run(m, {key::Right, key::Enter});
     EXPECT_EQ(handle_shown(), "----");
-    EXPECT_EQ(screen_text(30, 11, 50), " !!! Every DMI handle from 1 to 200 is in use !!! ");
+    EXPECT_EQ(screen_text(29, 11, 50), " !!! Every DMI handle from 1 to 200 is in use !!! ");
     ScriptedMachine again(table_bytes(table));
     run(again, {key::Right, key::Enter, key::Enter, key::F10});
     EXPECT_TRUE(again.set_calls().empty());
+    // The window stayed inside the form area: the screen's right border is whole.
+    for (int r = 4; r <= 23; ++r) EXPECT_EQ(support::char_at(80, r), 0xBA) << "row " << r;
   }
   {  // 200 System structures: their row is full, handle 200 is still free
     std::vector<platform::StoredStructure> table;
@@ -222,7 +224,7 @@ TEST(AddStructure, NoFreeHandleOrAFullRowIsRefusedWithAMessage) {
     ScriptedMachine m(table_bytes(table));
     run(m, {key::Right, key::Enter});
     EXPECT_EQ(handle_shown(), "0200");
-    EXPECT_EQ(screen_text(30, 11, 50), " !!! 200 structures of this type: no room left !!!");
+    EXPECT_EQ(screen_text(29, 11, 50), " !!! 200 structures of this type: no room left !!!");
     ScriptedMachine board(table_bytes(table));
     run(board, {key::Right, key::Down, key::Enter, key::F10});
     const auto r = support::requests(board);

@@ -244,6 +244,22 @@ TEST(Browser, DeleteAsksFirstAndAnythingButYesKeepsTheStructure) {
   }
 }
 
+TEST(Browser, TheDeleteQuestionLeavesTheScreensRightBorderAsItWas) {
+  // The question's frame reaches column 80, the main screen's right border, which
+  // the form does not draw again.
+  ScriptedMachine before(five_structures());
+  run(before, {});
+  std::vector<uint8_t> border;
+  for (int r = 4; r <= 23; ++r) border.insert(border.end(), {char_at(80, r), attr_at(80, r)});
+  for (uint16_t answer : {key::Esc, key::y}) {
+    ScriptedMachine m(five_structures());
+    run(m, {key::Del, answer});
+    std::vector<uint8_t> now;
+    for (int r = 4; r <= 23; ++r) now.insert(now.end(), {char_at(80, r), attr_at(80, r)});
+    EXPECT_EQ(now, border) << std::hex << answer << "\n" << support::screen_dump();
+  }
+}
+
 TEST(Browser, ABiosInformationStructureCannotBeDeleted) {
   ScriptedMachine m;  // the sample machine: BIOS Information first
   run(m, {key::Del});
