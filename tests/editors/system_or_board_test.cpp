@@ -70,6 +70,18 @@ TEST(SystemEditor, ChangingTheVersionSendsOneStringChangedRequest) {
   EXPECT_EQ(ui::last_key, key::F10);
 }
 
+TEST(SystemEditor, AStringThatDiffersOnlyInCaseIsSent) {
+  ScriptedMachine m;
+  // Overwriting "Rev" with "REV" at the start of the version.
+  run(m, kOpenSampleSystem + std::vector<uint16_t>{key::Down, key::Down, key::Home} + typed("REV") +
+             std::vector<uint16_t>{key::F10});
+  const auto r = support::requests(m);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].field_offset, 0x06);
+  EXPECT_EQ(r[0].text(), "REV 1.2");
+  EXPECT_EQ(support::stored(m, 1).strings[2], "REV 1.2");
+}
+
 TEST(SystemEditor, TwoChangedStringsGiveTwoRequestsInFieldOrder) {
   ScriptedMachine m;
   // The serial number first (Up from the first field wraps to the last), then the
