@@ -167,6 +167,45 @@ TEST_F(MenuTest, QuitNeedsYesAndOtherAnswersRewriteTheHintLine) {
   }
 }
 
+TEST_F(MenuTest, QuitPromptAndShortHintLeaveTheLastColumnsAlone) {
+  // The panel marks columns 73 to 80 of row 25; the quit question writes columns 1
+  // to 76 and the short hint line columns 1 to 72, both in their own colours.
+  struct Case {
+    const char* name;
+    bool empty_inventory;
+    uint16_t key;
+    int written;  // the last column the line writes
+  } cases[] = {{"quit prompt", false, key::Esc, 76}, {"hint without Enter", true, key::Down, 72}};
+  for (const auto& c : cases) {
+    ScriptedMachine m = c.empty_inventory ? ScriptedMachine(std::vector<uint8_t>{}) : ScriptedMachine();
+    without_actions();
+    install_recording_actions();
+    action_body = [](int) {
+      for (int col = 73; col <= 80; ++col) ui::put_cell(static_cast<int8_t>(col), 25, 'Z', 0x1E);
+    };
+    std::string row;
+    std::vector<uint8_t> colours;
+    support::ProbeKeys::install({c.key}, [&](size_t) {
+      row = support::screen_row(25);
+      colours = support::screen_attrs(1, 25, 80);
+    });
+    m.run({});
+    std::string text;
+    std::vector<uint8_t> expected(80, 0x07);
+    if (c.key == key::Esc) {
+      text = std::string(29, ' ') + "<<<  Quit  (Y/N)?  >>>" + std::string(25, ' ');
+      for (int col = 30; col <= 51; ++col) expected[col - 1] = 0xF4;  // foreground 4 on background 15
+    } else {
+      text = kHintNoEnter;
+      for (int col : {1, 2, 16, 17, 18}) expected[col - 1] = 0x0F;
+    }
+    text += std::string(80 - c.written, 'Z');
+    for (int col = c.written + 1; col <= 80; ++col) expected[col - 1] = 0x1E;
+    EXPECT_EQ(row, text) << c.name;
+    EXPECT_EQ(colours, expected) << c.name;
+  }
+}
+
 TEST_F(MenuTest, KeysWithoutMeaningChangeNothing) {
   ScriptedMachine m;
   without_actions();
