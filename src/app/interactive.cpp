@@ -107,7 +107,12 @@ int run_interactive(bool load_confirmed) {
   bios::inventory_display.message_box = open_message_box;
   forms::install_form_hooks();
   set_up_screen();
-  if (load_confirmed) program_command_line_file();
+  if (load_confirmed) {
+    program_command_line_file();
+    // The last deletion showed the empty Edit DMI panel with its short hint line;
+    // the menu starts with the hint line of the panel it draws now.
+    ui::show_text(1, 25, bios::inventory.structure_count == 0 ? ui::hint_menu_no_enter : ui::hint_menu);
+  }
   run_main_menu();
   end_screen();
   return 0;

@@ -48,6 +48,9 @@ void without_actions() {
 }
 
 const char* const kMenuBar = " [Edit DMI] [Add DMI] [Load DMI FILE] [Save DMI FILE]";
+const std::string kHintMenu =
+    "\x18\x19\x1B\x1A-Move cursor ENTER-Accept DEL-Delete ESC-Abort&Exit" + std::string(25, ' ');
+const std::string kHintNoEnter = "\x1B\x1A-Move cursor ESC-Abort" + std::string(56, ' ');
 
 TEST(CommandLineLoad, AYesWritesTheFileAndTheMenuFollows) {
   struct Case {
@@ -55,43 +58,53 @@ TEST(CommandLineLoad, AYesWritesTheFileAndTheMenuFollows) {
     bool empty_flash;
     uint16_t answer;  // 0: no question is asked
     bool programs;
+    bool empty_file = false;  // a pool file without records
   } cases[] = {
       {"y", false, key::y, true},
       {"Y", false, key::Y, true},
       {"n", false, 0x316E, false},
       {"Enter", false, key::Enter, false},
       {"empty flash, no question", true, 0, true},
+      {"a file without structures", false, key::y, true, true},
   };
   for (const auto& c : cases) {
     ScriptedMachine m = c.empty_flash ? ScriptedMachine(std::vector<uint8_t>{}) : ScriptedMachine();
     without_actions();
     const std::string file = m.dir().file("POOL.DMI");
-    support::write_file(file, support::pool_bytes(pool_table()));
+    const auto table = c.empty_file ? std::vector<platform::StoredStructure>{} : pool_table();
+    support::write_file(file, support::pool_bytes(table));
     const auto before = m.flash_bytes();
-    std::vector<std::string> menu_bar;
+    std::vector<std::string> menu_bar, hint;
     std::vector<uint16_t> keys;
     if (c.answer) keys.push_back(c.answer);
     support::ProbeKeys::install(keys, [&](size_t i) {
-      if (i == keys.size()) menu_bar.push_back(screen_text(1, 2, 53));
+      if (i == keys.size()) {
+        menu_bar.push_back(screen_text(1, 2, 53));
+        hint.push_back(support::screen_row(25));
+      }
     });
     m.run({file});
     ASSERT_TRUE(m.script_ended()) << c.name;
     EXPECT_EQ(menu_bar, std::vector<std::string>{kMenuBar}) << c.name;  // the menu waits for a key
+    // The menu starts with the hint line of Edit DMI as it now is, also after the old
+    // structures were deleted (the last deletion showed the empty list and its short
+    // hint line).
+    EXPECT_EQ(hint, std::vector<std::string>{c.empty_file ? kHintNoEnter : kHintMenu}) << c.name;
 
     if (!c.programs) {
       EXPECT_EQ(m.flash_bytes(), before) << c.name;
       EXPECT_TRUE(m.set_calls().empty()) << c.name;
       continue;
     }
-    EXPECT_EQ(flash_structures(m), support::table_bytes(pool_table())) << c.name;
-    EXPECT_EQ(bios::inventory.structure_count, 3) << c.name;
+    EXPECT_EQ(flash_structures(m), support::table_bytes(table)) << c.name;
+    EXPECT_EQ(bios::inventory.structure_count, table.size()) << c.name;
     // Every structure went before the first was added.
     const auto set_calls = m.set_calls();
     size_t deletions = 0;
     while (deletions < set_calls.size() && set_calls[deletions].request[kRequestCommand] == DeleteStructure)
       ++deletions;
     EXPECT_EQ(deletions, c.empty_flash ? 0u : 22u) << c.name;
-    EXPECT_EQ(set_calls.size(), deletions + 3) << c.name;
+    EXPECT_EQ(set_calls.size(), deletions + table.size()) << c.name;
     // The transfer window stays until the menu's panel draws over it.
     EXPECT_EQ(screen_text(26, 10, 51), " *** Transfer DMI file to DMI pool progressing *** ") << c.name;
     EXPECT_EQ(char_at(25, 9), 0xC9) << c.name;
