@@ -511,10 +511,10 @@ void run_editor(const EditorLayout& layout) {
     const uint16_t k = ui::last_key;
     if (k == ui::key::Up) {
       editor.field = field == 0 ? static_cast<uint8_t>(layout.field_count - 1) : field - 1;
-      editor.digit_entry = 0;
+      if (layout.moves_restart_digits) editor.digit_entry = 0;
     } else if (k == ui::key::Down) {
       editor.field = field + 1 >= layout.field_count ? 0 : field + 1;
-      editor.digit_entry = 0;
+      if (layout.moves_restart_digits) editor.digit_entry = 0;
     } else if (is_plus(k) || is_minus(k)) {
       forms::check_value_change(field);
       if (ui::value_change_refused == 1) continue;

@@ -60,6 +60,10 @@ struct EditorLayout {
   uint32_t add_change_mask = 0x0000FFFF;
   // false for a type whose unhandled keys do not call check_value_change.
   bool check_other_keys = true;
+  // true: Up and Down clear the digit-entry flag, so the first digit typed after the
+  // cursor came to a field replaces its value. false: the flag, once set by the
+  // first digit of the run, stays set until the editor ends.
+  bool moves_restart_digits = true;
 
   // Optional operations of the type (null: the common behaviour).
   // Loading rules: defaults put into the working copies when the editor starts.

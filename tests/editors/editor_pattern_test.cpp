@@ -75,10 +75,10 @@ class EditorPattern : public ::testing::Test {
     editors::display_structure(kLayout);
   }
   // Runs the editor over `keys`; false when the script ran out inside it.
-  bool edit(const std::vector<uint16_t>& keys) {
+  bool edit(const std::vector<uint16_t>& keys, const editors::EditorLayout& layout = kLayout) {
     support::add_keys(machine_, keys);
     try {
-      editors::run_editor(kLayout);
+      editors::run_editor(layout);
       return true;
     } catch (const platform::KeyScriptEnded&) {
       return false;
@@ -160,6 +160,21 @@ TEST_F(EditorPattern, UpOnTheFirstFieldGoesToTheLastAndTypingStartsAfresh) {
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].field_offset, 0x0B);
   EXPECT_EQ(r[0].change_value, 0x03u);  // back on the field, the first digit replaced the 7
+}
+
+TEST_F(EditorPattern, WhereMovesDoNotRestartTheDigitsTypingOnAFieldAgainAppends) {
+  // Field 3 holds 1234h: typing 5, moving away and back and typing 6 gives 0056, as
+  // only the first digit of the run clears a value (with the common rule the second
+  // visit starts afresh, as the test above shows).
+  editors::EditorLayout keeps = kLayout;
+  keeps.moves_restart_digits = false;
+  ASSERT_TRUE(edit(support::repeated(key::Down, 3) + typed("5") + std::vector<uint16_t>{key::Down, key::Up} +
+                       typed("6") + std::vector<uint16_t>{key::F10},
+                   keeps));
+  const auto r = support::requests(machine_);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].field_offset, 0x08);
+  EXPECT_EQ(r[0].change_value, 0x0056u);
 }
 
 TEST_F(EditorPattern, LeavingTheBitListWithF10SendsAtOnce) {
