@@ -117,6 +117,8 @@ int load_pool_file(const std::string& name, PoolImage& image) {
           "Caution : Load DMI file will destroy all current DMI structure (in flash rom)\n"
           "          Do you want to load the DMI file ? (Y/N) N\b");
       ui::read_key();
+      // The answer is not echoed; end the line so that what follows starts on its own.
+      dos.write_stdout("\n");
     }
   }
   return 0;
