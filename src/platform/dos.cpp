@@ -425,20 +425,11 @@ int Dos::open_file(const std::string& name, Access access) {
   return fd;
 }
 
-int Dos::create_file(const std::string& name) {
-  Location where;
-  if (!locate(name, where, true)) return -1;
-  if (where.parts.empty() || has_wildcard(where.parts.back())) {
-    fail(kPathNotFound);
-    return -1;
-  }
-  const std::string path = host_of(where);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) fail(errno == ENOENT ? kPathNotFound : error_from_errno(errno));
-  return fd;
-}
+int Dos::create_file(const std::string& name) { return open_for_writing(name, O_TRUNC); }
 
-int Dos::create_new_file(const std::string& name) {
+int Dos::create_new_file(const std::string& name) { return open_for_writing(name, O_EXCL); }
+
+int Dos::open_for_writing(const std::string& name, int mode) {
   Location where;
   if (!locate(name, where, true)) return -1;
   if (where.parts.empty() || has_wildcard(where.parts.back())) {
@@ -446,7 +437,7 @@ int Dos::create_new_file(const std::string& name) {
     return -1;
   }
   const std::string path = host_of(where);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | mode | O_CLOEXEC, 0644);
   if (fd < 0) fail(errno == ENOENT ? kPathNotFound : error_from_errno(errno));
   return fd;
 }

@@ -146,6 +146,9 @@ class Dos {
     std::vector<std::string> parts;  // components below the drive's root
   };
 
+  // Creates a file for writing; `mode` is O_TRUNC (replace) or O_EXCL (must be new).
+  int open_for_writing(const std::string& name, int mode);
+
   // Splits a DOS name into its drive and components, relative names taken from
   // the drive's current directory. False (with last_error) when the drive is
   // missing or not ready.

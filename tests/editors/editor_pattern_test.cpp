@@ -27,6 +27,7 @@ namespace {
 using editors::FieldKind;
 using editors::FieldLayout;
 using support::screen_text;
+using support::operator+;
 using support::typed;
 namespace key = ui::key;
 namespace pnp = platform::pnp;
@@ -86,11 +87,6 @@ class EditorPattern : public ::testing::Test {
   }
   support::ScriptedMachine machine_{table()};
 };
-
-std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 TEST_F(EditorPattern, DisplayShowsEveryKindOfField) {
   EXPECT_EQ(screen_text(45, 8, 4), "Sock");

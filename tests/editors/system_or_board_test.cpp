@@ -20,6 +20,8 @@
 namespace {
 
 using support::add_keys;
+using support::operator+;
+using support::run;
 using support::attr_at;
 using support::char_at;
 using support::make_structure;
@@ -30,16 +32,6 @@ using support::table_bytes;
 using support::typed;
 namespace key = ui::key;
 namespace pnp = platform::pnp;
-
-std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-int run(ScriptedMachine& m, const std::vector<uint16_t>& keys) {
-  add_keys(m, keys);
-  return m.run({});
-}
 
 // The sample machine's System structure is the second in the list, handle 1:
 // "Halcyon Computer Corp.", "Halcyon P5-133 Desktop", "Rev 1.2", "HC5133-0041872".

@@ -20,6 +20,8 @@
 namespace {
 
 using support::add_keys;
+using support::operator+;
+using support::run;
 using support::attr_at;
 using support::make_structure;
 using support::repeated;
@@ -29,16 +31,6 @@ using support::table_bytes;
 using support::typed;
 namespace key = ui::key;
 namespace pnp = platform::pnp;
-
-std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-int run(ScriptedMachine& m, const std::vector<uint16_t>& keys) {
-  add_keys(m, keys);
-  return m.run({});
-}
 
 // Handles 1, 2 and 4 in use.
 std::vector<platform::StoredStructure> handles_1_2_4() {

@@ -20,6 +20,8 @@
 namespace {
 
 using support::add_keys;
+using support::operator+;
+using support::run;
 using support::char_at;
 using support::attr_at;
 using support::make_structure;
@@ -62,16 +64,6 @@ int marker_row() {
   for (int r = 5; r <= 22; ++r)
     if (char_at(1, r) == 0xFE) found = found ? -1 : r;
   return found;
-}
-
-std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-int run(ScriptedMachine& m, const std::vector<uint16_t>& keys) {
-  add_keys(m, keys);
-  return m.run({});
 }
 
 TEST(Browser, FirstPanelListsEveryStructureAndShowsTheFirstInTheForm) {

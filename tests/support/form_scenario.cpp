@@ -70,4 +70,14 @@ bool has_handle(const ScriptedMachine& m, uint16_t handle) {
   return false;
 }
 
+std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+int run(ScriptedMachine& m, const std::vector<uint16_t>& keys) {
+  add_keys(m, keys);
+  return m.run({});
+}
+
 }  // namespace support

@@ -18,6 +18,10 @@ std::vector<uint16_t> typed(const std::string& text);
 // `n` times the same key.
 std::vector<uint16_t> repeated(uint16_t key, int n);
 void add_keys(ScriptedMachine& m, const std::vector<uint16_t>& keys);
+// Key lists joined: typed("ab") + repeated(Down, 2).
+std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b);
+// Runs the program without arguments on the keys; returns what start_program returned.
+int run(ScriptedMachine& m, const std::vector<uint16_t>& keys);
 
 // A System structure (type 1) with the usual string numbers 1 to 4.
 platform::StoredStructure system_structure(uint16_t handle, const std::string& maker,
