@@ -302,12 +302,15 @@ TEST_F(DialogTest, DriveChangeWithCtrlAndALetter) {
   EXPECT_TRUE(box_shown());
   EXPECT_EQ(pool::dialog_path, "D:\\");
 
-  // Ctrl-C: drive C with its current directory, listed by the next call.
+  // Ctrl-C: drive C with its current directory, listed by the next call. Drive C
+  // is the host root; its current directory is made short here so that the whole
+  // path fits the field, wherever the tests run.
+  ASSERT_TRUE(dos.change_directory("C:\\tmp"));
   EXPECT_EQ(run({ctrl('C')}), -1);
   EXPECT_EQ(calls, 2);
-  EXPECT_EQ(pool::dialog_path, "C:\\" + dos.current_directory('C'));
-  EXPECT_EQ(pool::file_path, pool::dialog_path + (pool::dialog_path.back() == '\\' ? "" : "\\") + "*.DMI");
-  EXPECT_EQ(screen_text(44, 5, 3), "C:\\");
+  EXPECT_EQ(pool::dialog_path, "C:\\tmp");
+  EXPECT_EQ(pool::file_path, "C:\\tmp\\*.DMI");
+  EXPECT_EQ(screen_text(44, 5, 6), "C:\\tmp");
 }
 
 TEST_F(DialogTest, TypingADirectory) {
