@@ -147,6 +147,14 @@ bool enter_added_structure(uint8_t type) {
   return true;
 }
 
+std::vector<uint16_t> handles_of_type(uint8_t type) {
+  std::vector<uint16_t> out;
+  if (type >= kInventoryTypes) return out;
+  for (int slot = 0; slot < kEnumerationSlot && inventory.handles[type][slot] != kFree; ++slot)
+    out.push_back(inventory.handles[type][slot]);
+  return out;
+}
+
 void reset_inventory() {
   clear_tables();
   inventory.structure_count = 0;

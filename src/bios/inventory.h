@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "ui/screen_text.h"
 
@@ -51,6 +52,10 @@ void add_all_from_image(const uint8_t* pool_image, size_t length);
 // Enters the structure just added (its handle in the StructureBuffer) in row `type`.
 // Returns false when the row or the handle has no place in the inventory.
 bool enter_added_structure(uint8_t type);
+
+// The handles of the structures of `type` that the inventory holds, in inventory
+// order (the Memory Controller editor associates modules by them).
+std::vector<uint16_t> handles_of_type(uint8_t type);
 
 void reset_inventory();
 
