@@ -51,14 +51,15 @@ void set_up_screen() {
   ui::hide_cursor();
   ui::detect_video();
   ui::show_text(1, 1, main_screen_text);
-  ui::show_text(1, 25, ui::hint_menu);
+  // The menu starts on Edit DMI: the browser's hint line, with its raw view key.
+  ui::show_text(1, 25, bios::inventory.structure_count > 0 ? ui::hint_browse : ui::hint_menu);
   init_menu();
 }
 
 // Writes the command line's pool file into the flash in place of every structure.
 void program_command_line_file() {
   ui::fill_window(2, 4, 20, 23, 0x37);
-  if (bios::inventory.structure_count > 0) {
+  if (bios::whole_set_count() > 0) {
     ui::fill_window(22, 4, 79, 23, 0x77);
     bios::delete_all_structures();
     if (bios::inventory.last_status != 0) {
@@ -111,7 +112,7 @@ int run_interactive(bool load_confirmed) {
     program_command_line_file();
     // The last deletion showed the empty Edit DMI panel with its short hint line;
     // the menu starts with the hint line of the panel it draws now.
-    ui::show_text(1, 25, bios::inventory.structure_count == 0 ? ui::hint_menu_no_enter : ui::hint_menu);
+    ui::show_text(1, 25, bios::inventory.structure_count == 0 ? ui::hint_menu_no_enter : ui::hint_browse);
   }
   run_main_menu();
   end_screen();

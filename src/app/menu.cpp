@@ -3,6 +3,7 @@
 #include <array>
 
 #include "bios/inventory.h"
+#include "forms/raw_view.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
@@ -85,6 +86,7 @@ ui::ScreenText hint_after_action() {
   const bool nothing_to_act_on = menu_item == 2 || menu_item == 3 ||
                                  (menu_item == 1 && ui::non_addable_count == 16) ||
                                  (menu_item == 0 && bios::inventory.structure_count == 0);
+  if (menu_item == 0 && !nothing_to_act_on) return ui::hint_browse;
   return nothing_to_act_on ? ui::hint_menu_no_enter : ui::hint_menu;
 }
 
@@ -93,7 +95,10 @@ ui::ScreenText hint_after_action() {
 void show_item_hint() {
   const bool nothing_to_act_on = (menu_item == 1 && ui::non_addable_count == 16) ||
                                  (menu_item == 0 && bios::inventory.structure_count == 0);
-  ui::show_text(1, 25, nothing_to_act_on ? ui::hint_menu_no_enter : ui::hint_menu);
+  if (menu_item == 0 && !nothing_to_act_on)
+    ui::show_text(1, 25, ui::hint_browse);
+  else
+    ui::show_text(1, 25, nothing_to_act_on ? ui::hint_menu_no_enter : ui::hint_menu);
 }
 
 void erase_marker(uint16_t q) {
@@ -143,6 +148,11 @@ void run_main_menu() {
       case ui::key::Up:
       case ui::key::Down:
       case ui::key::Del:
+      case ui::key::PgUp:
+      case ui::key::PgDn:
+      case ui::key::Home:
+      case ui::key::End:
+      case forms::kRawViewKey:
         ui::menu_state = ui::kMenuHandleKey;
         break;
       case ui::key::Left:

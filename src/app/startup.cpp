@@ -72,7 +72,7 @@ int auto_program(const std::string& file) {
   }
   if (pool::load_pool_file(file, pool::pool_image) == 0) {
     bool deleted = true;
-    if (inventory.structure_count > 0) {
+    if (whole_set_count() > 0) {
       out("Deleting Flash DMI Data .....");
       delete_all_structures();
       deleted = inventory.last_status == 0;
@@ -137,15 +137,7 @@ bool initialise_program(int& status) {
   dmi.StructureBuffer = dmi.SetRequest + 12;
 
   rescan_inventory();
-  if (inventory.structure_count > 0) {
-    for (uint8_t t = 0; t < kInventoryTypes; ++t) {
-      if (inventory.handles[t][0] != kFree) {
-        inventory.current_type = t;
-        inventory.current_index = 0;
-        break;
-      }
-    }
-  }
+  select_ordinal(0);  // the first structure in inventory order, when there is one
   return true;
 }
 

@@ -13,8 +13,19 @@ uint16_t get_dmi_information() {
       &dmi.dmiStorageBase, &dmi.dmiStorageSize, dmi.BiosSelector);
 }
 
-uint16_t get_dmi_structure() {
-  dmi.structure_handle = inventory.handles[inventory.current_type][inventory.current_index];
+uint16_t count_bios_structures(uint16_t& num_structures) {
+  uint8_t revision = 0;
+  uint16_t structure_size = 0, storage_size = 0;
+  uint32_t storage_base = 0;
+  return platform::far_call_get_dmi_information(dmi.PnpBiosEntry, &revision, &num_structures,
+                                                &structure_size, &storage_base, &storage_size,
+                                                dmi.BiosSelector);
+}
+
+uint16_t get_dmi_structure() { return get_dmi_structure_at(current_handle()); }
+
+uint16_t get_dmi_structure_at(uint16_t handle) {
+  dmi.structure_handle = handle;
   return platform::far_call_get_dmi_structure(dmi.PnpBiosEntry, &dmi.structure_handle,
                                               dmi.StructureBuffer, dmi.BiosSelector,
                                               dmi.BiosSelector);

@@ -29,8 +29,13 @@ extern DmiServices dmi;
 
 // Function 50h. The NumStructures result goes into the inventory's structure_count.
 uint16_t get_dmi_information();
+// Function 50h for its NumStructures only; nothing else changes.
+uint16_t count_bios_structures(uint16_t& num_structures);
 // Function 51h for the handle at the inventory's current position.
 uint16_t get_dmi_structure();
+// Function 51h for `handle` (0: the first structure); the next handle lands in
+// dmi.structure_handle.
+uint16_t get_dmi_structure_at(uint16_t handle);
 // Function 52h with the SetRequest as filled in, Control = 1.
 uint16_t set_dmi_structure();
 

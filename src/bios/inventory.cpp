@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "bios/dmi_services.h"
+#include "bios/structure_image.h"
 
 namespace bios {
 
@@ -15,8 +15,8 @@ InventoryDisplay inventory_display;
 namespace {
 
 void clear_tables() {
-  for (auto& row : inventory.handles) std::fill(std::begin(row), std::end(row), kFree);
-  std::fill(std::begin(inventory.handle_map), std::end(inventory.handle_map), kFree);
+  for (auto& row : inventory.handles) row.clear();
+  inventory.handle_used.reset();
 }
 
 const char* const kDeleteAllBox[] = {
@@ -30,37 +30,72 @@ void message_box(uint8_t column, uint8_t row, ui::ScreenText lines) {
   if (!auto_mode && inventory_display.message_box) inventory_display.message_box(column, row, lines);
 }
 
+bool row_holds(const std::vector<uint16_t>& row, uint16_t handle) {
+  return std::find(row.begin(), row.end(), handle) != row.end();
+}
+
 }  // namespace
+
+uint16_t current_handle() {
+  const auto& row = inventory.handles[inventory.current_type];
+  return inventory.current_index < row.size() ? row[inventory.current_index] : kFree;
+}
+
+uint8_t type_in_order(int i) {
+  // The end-of-table structure closes the list, as it closes the table.
+  if (i < kEndOfTable) return static_cast<uint8_t>(i);
+  if (i == kInventoryTypes - 1) return kEndOfTable;
+  return static_cast<uint8_t>(i + 1);
+}
+
+bool select_ordinal(unsigned n) {
+  for (int i = 0; i < kInventoryTypes; ++i) {
+    const uint8_t type = type_in_order(i);
+    const auto& row = inventory.handles[type];
+    if (n < row.size()) {
+      inventory.current_type = type;
+      inventory.current_index = static_cast<uint16_t>(n);
+      return true;
+    }
+    n -= static_cast<unsigned>(row.size());
+  }
+  return false;
+}
+
+void walk_bios_structures(const std::function<bool()>& visit) {
+  std::bitset<0x10000> asked;
+  uint16_t next = 0;
+  for (;;) {
+    asked.set(next);
+    if (get_dmi_structure_at(next) != DMI_SUCCESS || !visit()) return;
+    next = dmi.structure_handle;
+    if (next == kNoHandle || asked.test(next)) return;
+  }
+}
 
 void rescan_inventory() {
   clear_tables();
   inventory.current_type = 0;
-  inventory.current_index = kEnumerationSlot;
-  inventory.handles[0][kEnumerationSlot] = 0;
+  inventory.current_index = kNoSlot;
   inventory.structure_count = 0;
-  for (;;) {
-    if (get_dmi_structure() != DMI_SUCCESS) break;
-    const uint8_t type = structure_type();
+  inventory.walked_count = 0;
+  walk_bios_structures([] {
+    ++inventory.walked_count;
     const uint16_t handle = structure_handle_in_buffer();
-    // Types above 15 (the end-of-table structure among them) and handles above 200
-    // have no place in the tables; they stay in the BIOS untouched.
-    if (type < kInventoryTypes && handle < kEnumerationSlot + 1) {
-      uint16_t* row = inventory.handles[type];
-      int slot = 0;
-      while (slot < kEnumerationSlot && row[slot] != kFree && row[slot] != handle) ++slot;
-      if (slot < kEnumerationSlot && row[slot] == kFree) {
-        inventory.handle_map[handle] = 0;
-        row[slot] = handle;
-        ++inventory.structure_count;
-      }
-    } else if (type != 0xFF && handle < kInventorySlots) {
-      // Not listed, but its handle is taken: a new structure must not be offered it.
-      inventory.handle_map[handle] = 0;
+    auto& row = inventory.handles[structure_type()];
+    // A handle reported twice for one type is entered once; FFFFh names no structure.
+    if (handle != kFree && !row_holds(row, handle)) {
+      row.push_back(handle);
+      inventory.handle_used.set(handle);
+      ++inventory.structure_count;
     }
-    if (dmi.structure_handle == kNoHandle) break;
-    inventory.handles[0][kEnumerationSlot] = dmi.structure_handle;
-  }
-  inventory.handles[0][kEnumerationSlot] = kFree;
+    return true;
+  });
+}
+
+bool bios_table_changed() {
+  uint16_t reported = 0;
+  return count_bios_structures(reported) == DMI_SUCCESS && reported != inventory.walked_count;
 }
 
 void delete_current_structure() {
@@ -69,16 +104,16 @@ void delete_current_structure() {
   if (!auto_mode && inventory_display.show_status) inventory_display.show_status();
   if (inventory.last_status != 0) return;
 
-  const uint16_t handle = structure_handle_in_buffer();
-  if (handle < kInventorySlots) inventory.handle_map[handle] = kFree;
-  uint16_t* row = inventory.handles[inventory.current_type];
-  int slot = inventory.current_index;
-  while (slot + 1 < kEnumerationSlot && row[slot + 1] != kFree) {
-    row[slot] = row[slot + 1];
-    ++slot;
+  auto& row = inventory.handles[inventory.current_type];
+  if (inventory.current_index < row.size()) {
+    row.erase(row.begin() + inventory.current_index);
+    --inventory.structure_count;
   }
-  row[slot] = kFree;
-  --inventory.structure_count;
+  if (inventory.walked_count > 0) --inventory.walked_count;
+  const uint16_t handle = structure_handle_in_buffer();
+  const bool still_held = std::any_of(inventory.handles.begin(), inventory.handles.end(),
+                                      [&](const auto& r) { return row_holds(r, handle); });
+  if (!still_held) inventory.handle_used.reset(handle);
 
   if (auto_mode) return;
   if (inventory_display.structure_deleted) inventory_display.structure_deleted();
@@ -87,34 +122,30 @@ void delete_current_structure() {
 void delete_all_structures() {
   message_box(26, 9, kDeleteAllBox);
   inventory.last_status = 0;
-  for (uint8_t t = 0; t < kInventoryTypes; ++t) {
-    for (uint16_t s = 0; s < kEnumerationSlot; ++s) {
-      while (inventory.handles[t][s] != kFree) {
-        inventory.current_type = t;
-        inventory.current_index = s;
-        // A structure that cannot be read cannot be named for deletion: stop as on a refusal.
-        if (const uint16_t got = get_dmi_structure(); got != DMI_SUCCESS) {
-          inventory.last_status = got;
-          return;
-        }
-        delete_current_structure();
-        if (inventory.last_status != 0) return;  // refused: it would be tried forever
+  for (uint8_t t = 0; t < 16; ++t) {
+    while (!inventory.handles[t].empty()) {
+      inventory.current_type = t;
+      inventory.current_index = 0;
+      // A structure that cannot be read cannot be named for deletion: stop as on a refusal.
+      if (const uint16_t got = get_dmi_structure(); got != DMI_SUCCESS) {
+        inventory.last_status = got;
+        return;
       }
+      delete_current_structure();
+      if (inventory.last_status != 0) return;  // refused: it would be tried forever
     }
   }
 }
 
-void add_all_from_image(const uint8_t* pool_image, size_t length) {
+void add_all_from_image(const uint8_t* pool_image, size_t length, std::vector<uint16_t>* added) {
   message_box(25, 9, kTransferBox);
   inventory.last_status = 0;
-  const uint16_t count = length >= 8 ? platform::get_word(pool_image + 4) : 0;
-  size_t at = 8;
-  for (uint16_t i = 0; i < count; ++i) {
-    // Records were checked to lie between the header and the signature; stay inside
-    // the image and the StructureBuffer whatever the count says.
-    if (at + 2 > length) break;
-    const uint16_t record = platform::get_word(pool_image + at);
-    if (record > length - at - 2 || record > dmi.dmiStorageSize) {
+  std::vector<uint8_t> structure;
+  for (const PoolRecord& record : pool_records(pool_image, length)) {
+    // The reader checked the frame; a record that is still no structure, or that
+    // the StructureBuffer cannot hold, is refused here rather than sent.
+    if (!normalise_record(record.bytes, record.length, structure) ||
+        structure.size() > dmi.dmiStorageSize) {
       inventory.last_status = DMI_BAD_PARAMETER;
       break;
     }
@@ -122,44 +153,46 @@ void add_all_from_image(const uint8_t* pool_image, size_t length) {
     FieldOffset() = 0;
     set_ChangeMask(0xFFFFFFFFu);
     set_ChangeValue(0);
-    set_DataLength(record);
-    std::memcpy(dmi.StructureBuffer, pool_image + at + 2, record);
-    if (const uint16_t r = set_dmi_structure(); r != 0) inventory.last_status = r;
-    at += 2u + record;
+    set_DataLength(static_cast<uint16_t>(structure.size()));
+    std::memcpy(dmi.StructureBuffer, structure.data(), structure.size());
+    if (const uint16_t r = set_dmi_structure(); r != 0) {
+      inventory.last_status = r;
+      continue;
+    }
+    if (added) added->push_back(structure_handle_in_buffer());
   }
   rescan_inventory();
 }
 
 bool enter_added_structure(uint8_t type) {
   const uint16_t handle = structure_handle_in_buffer();
-  if (type >= kInventoryTypes || handle >= kInventorySlots) return false;
-  uint16_t* row = inventory.handles[type];
-  int slot = 0;
-  while (slot < kEnumerationSlot && row[slot] != kFree) ++slot;
-  if (slot == kEnumerationSlot) return false;
-  row[slot] = handle;
-  inventory.handle_map[handle] = 0;
+  auto& row = inventory.handles[type];
+  if (handle == kFree || row_holds(row, handle)) return false;
+  row.push_back(handle);
+  inventory.handle_used.set(handle);
   if (inventory.structure_count == 0) {
     inventory.current_type = type;
-    inventory.current_index = static_cast<uint16_t>(slot);
+    inventory.current_index = static_cast<uint16_t>(row.size() - 1);
   }
   ++inventory.structure_count;
+  ++inventory.walked_count;
   return true;
 }
 
-std::vector<uint16_t> handles_of_type(uint8_t type) {
-  std::vector<uint16_t> out;
-  if (type >= kInventoryTypes) return out;
-  for (int slot = 0; slot < kEnumerationSlot && inventory.handles[type][slot] != kFree; ++slot)
-    out.push_back(inventory.handles[type][slot]);
-  return out;
+uint16_t whole_set_count() {
+  size_t n = 0;
+  for (int t = 0; t < 16; ++t) n += inventory.handles[t].size();
+  return static_cast<uint16_t>(n);
 }
+
+std::vector<uint16_t> handles_of_type(uint8_t type) { return inventory.handles[type]; }
 
 void reset_inventory() {
   clear_tables();
   inventory.structure_count = 0;
+  inventory.walked_count = 0;
   inventory.current_type = 0;
-  inventory.current_index = 0;
+  inventory.current_index = kNoSlot;
   inventory.last_status = 0;
   auto_mode = 0;
   inventory_display = InventoryDisplay{};

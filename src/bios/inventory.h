@@ -1,27 +1,39 @@
 // The program's index of the DMI structures the BIOS holds, and the operations
 // that change the set of structures as a whole.
+//
+// The inventory holds every structure the BIOS reports, whatever its type (0 to
+// 255) and handle (0 to FFFEh): one row of handles per type, in the order in
+// which they were found or added. Inventory order is row 0, row 1, ... row 255,
+// except that the end-of-table structure (type 127) comes last, as it does in
+// the table.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ui/screen_text.h"
 
 namespace bios {
 
-inline constexpr int kInventoryTypes = 16;
-inline constexpr int kInventorySlots = 201;    // slot 200 is never a structure's place
-inline constexpr int kEnumerationSlot = 200;   // in row 0: the handle a rescan asks for next
-inline constexpr uint16_t kFree = 0xFFFF;
+inline constexpr int kInventoryTypes = 256;
+inline constexpr uint16_t kFree = 0xFFFF;    // no handle
+inline constexpr uint16_t kNoSlot = 0xFFFF;  // a current_index that names no structure
+inline constexpr uint8_t kEndOfTable = 127;
 
 struct StructureInventory {
-  uint16_t handles[kInventoryTypes][kInventorySlots];
-  uint16_t handle_map[kInventorySlots];  // 0 = handle in use, FFFFh = free
-  uint16_t structure_count;
-  uint8_t current_type;
-  uint16_t current_index;
-  uint16_t last_status;
+  std::array<std::vector<uint16_t>, kInventoryTypes> handles;
+  std::bitset<0x10000> handle_used;  // every handle some structure holds
+  uint16_t structure_count = 0;      // handles in `handles`
+  // Structures the last rescan walked through, duplicates included: what the BIOS
+  // reports as NumStructures while its table is unchanged.
+  uint16_t walked_count = 0;
+  uint8_t current_type = 0;
+  uint16_t current_index = kNoSlot;
+  uint16_t last_status = 0;
 };
 extern StructureInventory inventory;
 
@@ -40,18 +52,41 @@ struct InventoryDisplay {
 };
 extern InventoryDisplay inventory_display;
 
+// The handle at the current position; kFree when the position names no structure.
+uint16_t current_handle();
+
+// The type at place `i` (0 to 255) of inventory order.
+uint8_t type_in_order(int i);
+// Makes the structure with ordinal `n` (its place in inventory order, from 0) the
+// current position. False when there is no such structure.
+bool select_ordinal(unsigned n);
+
+// Walks the BIOS's structure chain from handle 0 with Get DMI Structure, calling
+// `visit` with each structure in the StructureBuffer until it returns false, a call
+// fails, the next handle is FFFFh, or the chain leads back to a handle asked for.
+void walk_bios_structures(const std::function<bool()>& visit);
+
 void rescan_inventory();
+// True when the BIOS reports another number of structures than the inventory knows
+// of: another program changed the table.
+bool bios_table_changed();
 // Deletes the structure at the current position; the StructureBuffer must hold it.
 void delete_current_structure();
-// Deletes every structure of the inventory. Stops at the first deletion the BIOS
+// Deletes every structure of types 0 to 15. Stops at the first deletion the BIOS
 // refuses, leaving its code in last_status.
 void delete_all_structures();
-// Adds every record of a pool image (`length` bytes, checked by the pool reader)
-// and reads the inventory again.
-void add_all_from_image(const uint8_t* pool_image, size_t length);
+// Adds every record of a pool image (`length` bytes, checked by the pool reader),
+// each taken the SMBIOS way (see normalise_record), and reads the inventory again.
+// Stops at the first record the BIOS refuses, leaving its code in last_status; the
+// handles the BIOS gave the records it accepted are in `added`, when given.
+void add_all_from_image(const uint8_t* pool_image, size_t length,
+                        std::vector<uint16_t>* added = nullptr);
 // Enters the structure just added (its handle in the StructureBuffer) in row `type`.
-// Returns false when the row or the handle has no place in the inventory.
+// Returns false when the inventory already holds that handle in the row.
 bool enter_added_structure(uint8_t type);
+
+// The structures of types 0 to 15: those that loading a pool file replaces.
+uint16_t whole_set_count();
 
 // The handles of the structures of `type` that the inventory holds, in inventory
 // order (the Memory Controller editor associates modules by them).

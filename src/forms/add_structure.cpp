@@ -31,11 +31,8 @@ const char* const kNothingToAdd[] = {NOTE "                                    "
                                      NOTE " !!! No any DMI structure Added !!! ",
                                      NOTE "                                    $"};
 const char* const kNoFreeHandle[] = {NOTE "                                                  ",
-                                     NOTE " !!! Every DMI handle from 1 to 200 is in use !!! ",
+                                     NOTE " !!! Every DMI handle up to FEFFh is in use !!!   ",
                                      NOTE "                                                  $"};
-const char* const kRowFull[] = {NOTE "                                                  ",
-                                NOTE " !!! 200 structures of this type: no room left !!!",
-                                NOTE "                                                  $"};
 const char* const kNotListed[] = {NOTE "                                                  ",
                                   NOTE "  !!! Added, but its handle cannot be listed !!!  ",
                                   NOTE "                                                  $"};
@@ -52,10 +49,6 @@ void open_window(uint8_t column, uint8_t row, ui::ScreenText lines) {
 void refuse(ui::ScreenText lines) {
   open_window(28, 9, lines);
   ui::read_key();
-}
-
-bool row_full(uint8_t type) {
-  return bios::inventory.handles[type][bios::kEnumerationSlot - 1] != bios::kFree;
 }
 
 void invert_cursor_bar() {
@@ -81,8 +74,9 @@ void build_new_structure(uint8_t type, uint16_t handle) {
 }  // namespace
 
 uint16_t lowest_free_handle() {
-  for (uint16_t h = 1; h < bios::kInventorySlots; ++h)
-    if (bios::inventory.handle_map[h] == bios::kFree) return h;
+  // FF00h and above are reserved by the SMBIOS standard.
+  for (uint16_t h = 1; h < 0xFF00; ++h)
+    if (!bios::inventory.handle_used.test(h)) return h;
   return bios::kFree;
 }
 
@@ -168,7 +162,6 @@ void add_new_structure() {
   const uint8_t type = addable_types[add_row];
   // A structure the inventory could not enter is not added at all.
   if (lowest_free_handle() == bios::kFree) return refuse(kNoFreeHandle);
-  if (row_full(type)) return refuse(kRowFull);
 
   show_form(kAddTitle);
   commit_change();

@@ -21,7 +21,7 @@ void draw_add_list();
 void build_addable_list();
 void add_new_structure();
 
-// The lowest handle from 1 to 200 that is free in handle_map; kFree when none is.
+// The lowest handle from 1 to FEFFh that no structure holds; kFree when none is.
 uint16_t lowest_free_handle();
 
 // The add list's scroll marker row for its cursor.

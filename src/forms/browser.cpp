@@ -1,11 +1,16 @@
 #include "forms/browser.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
 #include "forms/component_form.h"
 #include "forms/form_tables.h"
+#include "forms/raw_view.h"
+#include "forms/smbios_names.h"
+#include "platform/presenter.h"
 #include "ui/form_flags.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
@@ -16,7 +21,6 @@ namespace forms {
 
 using ui::browse_row;
 using ui::browse_top;
-using ui::hint_menu;
 using ui::hint_menu_no_enter;
 using ui::list_redraw;
 using ui::menu_state;
@@ -24,6 +28,7 @@ using ui::menu_state;
 namespace {
 
 constexpr unsigned kVisibleRows = 20;
+constexpr uint8_t kShowOnlyName = 0x3B;  // foreground 11 on background 3
 
 #define NOTE "\x0F" "\x0D"   // foreground 14 on background 12
 #define FRAME "\x0F" "5"     // foreground 14 on background 4
@@ -47,25 +52,80 @@ void invert_cursor_bar() {
   ui::invert_area(2, row, 20, row);
 }
 
+// Types 0 to 15 follow the per-type tables; the others have no form and open in
+// the raw view. Any of them but the end of the table may be deleted.
+bool has_form(uint8_t type) { return type < kFormTypes; }
+bool is_show_only(uint8_t type) { return !has_form(type) || type_editable[type] == 0; }
+bool may_delete(uint8_t type) {
+  return has_form(type) ? type_editable[type] != 0 : type != bios::kEndOfTable;
+}
+
+// The list entry of a structure: the short name of its type, centred in columns 2-20.
+void show_list_name(uint8_t type, uint8_t row) {
+  if (has_form(type)) {
+    const int length = static_cast<int>(std::strlen(type_short_name_text[type]));
+    if (type_editable[type] == 0) ui::colour_override = 1;
+    ui::show_text(static_cast<uint8_t>(13 - (length + 3) / 2), row, type_short_names[type]);
+    return;
+  }
+  const std::string name = smbios_list_name(type);
+  int column = 13 - (static_cast<int>(name.size()) + 3) / 2;
+  for (unsigned char c : name) ui::put_cell(static_cast<int8_t>(column++), static_cast<int8_t>(row), c, kShowOnlyName);
+}
+
+// The ordinal under the cursor back inside the list after the list got shorter.
+void keep_cursor_in_list() {
+  const unsigned count = bios::inventory.structure_count;
+  unsigned ordinal = static_cast<unsigned>(browse_top) + browse_row;
+  if (count == 0 || ordinal < count) return;
+  ordinal = count - 1;
+  browse_top = static_cast<uint16_t>(ordinal >= kVisibleRows - 1 ? ordinal - (kVisibleRows - 1) : 0);
+  browse_top = std::min<uint16_t>(browse_top, static_cast<uint16_t>(count > kVisibleRows ? count - kVisibleRows : 0));
+  browse_row = static_cast<uint8_t>(ordinal - browse_top);
+}
+
+// Another program may change the BIOS's table while this one only looks at it
+// (it holds the flash): when the table no longer matches the list, the list is
+// read again and the cursor kept within it.
+void follow_outside_changes() {
+  if (!bios::bios_table_changed()) return;
+  bios::rescan_inventory();
+  keep_cursor_in_list();
+  list_redraw = 1;
+}
+
 // Makes the structure with ordinal browse_top + browse_row the current position.
 // Returns false when the inventory holds no structure.
 bool select_structure_under_cursor() {
-  const auto& inv = bios::inventory;
-  unsigned total = 0;
-  for (int t = 0; t < bios::kInventoryTypes; ++t)
-    for (int s = 0; s < bios::kEnumerationSlot && inv.handles[t][s] != bios::kFree; ++s) ++total;
-  if (total == 0) return false;
-  unsigned wanted = (static_cast<unsigned>(browse_top) + browse_row) % total;
-  for (int t = 0; t < bios::kInventoryTypes; ++t) {
-    for (int s = 0; s < bios::kEnumerationSlot && inv.handles[t][s] != bios::kFree; ++s) {
-      if (wanted-- == 0) {
-        bios::inventory.current_type = static_cast<uint8_t>(t);
-        bios::inventory.current_index = static_cast<uint16_t>(s);
-        return true;
-      }
-    }
+  const unsigned count = bios::inventory.structure_count;
+  return count != 0 && bios::select_ordinal((static_cast<unsigned>(browse_top) + browse_row) % count);
+}
+
+// Moves the cursor to `ordinal`, scrolling the list no further than needed and,
+// for a page, by whole pages.
+void move_cursor_to(unsigned ordinal, unsigned top) {
+  const unsigned count = bios::inventory.structure_count;
+  const unsigned last_top = count > kVisibleRows ? count - kVisibleRows : 0;
+  top = std::min(top, last_top);
+  if (ordinal < top) top = ordinal;
+  if (ordinal >= top + kVisibleRows) top = ordinal - (kVisibleRows - 1);
+  if (top != browse_top) list_redraw = 1;
+  browse_top = static_cast<uint16_t>(top);
+  browse_row = static_cast<uint8_t>(ordinal - top);
+}
+
+void page_cursor(uint16_t key) {
+  const unsigned count = bios::inventory.structure_count;
+  const unsigned ordinal = static_cast<unsigned>(browse_top) + browse_row;
+  switch (key) {
+    case ui::key::PgDn: move_cursor_to(std::min(ordinal + kVisibleRows, count - 1), browse_top + kVisibleRows); break;
+    case ui::key::PgUp:
+      move_cursor_to(ordinal > kVisibleRows ? ordinal - kVisibleRows : 0,
+                     browse_top > kVisibleRows ? browse_top - kVisibleRows : 0);
+      break;
+    case ui::key::Home: move_cursor_to(0, 0); break;
+    default: move_cursor_to(count - 1, count); break;  // End
   }
-  return false;
 }
 
 void show_empty_inventory() {
@@ -75,8 +135,20 @@ void show_empty_inventory() {
   ui::show_text(1, 25, hint_menu_no_enter);
 }
 
+// The form of the structure at the current position as the ROM holds it: the
+// type's form, or the raw view for a type without one.
+void show_current_structure() {
+  ui::add_mode = 0;
+  if (has_form(bios::inventory.current_type)) {
+    show_form(kDisplayForm);
+  } else {
+    reload_structure();
+    draw_raw_view(title_display);
+  }
+}
+
 void delete_under_cursor() {
-  if (type_editable[bios::inventory.current_type] == 0) {
+  if (!may_delete(bios::inventory.current_type)) {
     open_window(22, 10, kCannotDelete);
     ui::read_key();
     return;
@@ -90,6 +162,7 @@ void delete_under_cursor() {
   ui::read_key();
   if (ui::is_yes(ui::last_key)) {
     ui::put_cell(74, 12, 'Y', 0x4E);
+    platform::screen_present();  // the answer shows while the BIOS works
     bios::delete_current_structure();
   }
   ui::restore_screen_rect(80, 10, 80, 13, border);
@@ -104,7 +177,12 @@ uint8_t browse_marker_row() {
   return static_cast<uint8_t>(5 + product / d);
 }
 
+ui::ScreenText browse_hint() {
+  return bios::inventory.structure_count == 0 ? hint_menu_no_enter : ui::hint_browse;
+}
+
 void edit_dmi_action() {
+  follow_outside_changes();
   if (bios::inventory.structure_count == 0) {
     show_empty_inventory();
     return;
@@ -143,10 +221,23 @@ void edit_dmi_action() {
         }
         menu_state = 1;
         break;
+      case ui::key::PgUp:
+      case ui::key::PgDn:
+      case ui::key::Home:
+      case ui::key::End:
+        page_cursor(ui::last_key);
+        menu_state = 1;
+        break;
       case ui::key::Enter:
-        if (type_editable[bios::inventory.current_type] == 0) ui::show_only_mode = 1;
+        if (is_show_only(bios::inventory.current_type)) ui::show_only_mode = 1;
         open_structure();
-        ui::show_text(1, 25, hint_menu);
+        ui::show_text(1, 25, browse_hint());
+        redraw = false;
+        break;
+      case kRawViewKey:
+        open_raw_view();
+        show_current_structure();
+        ui::show_text(1, 25, browse_hint());
         redraw = false;
         break;
       case ui::key::Del: delete_under_cursor(); break;
@@ -168,29 +259,40 @@ void edit_dmi_action() {
 }
 
 void draw_structure_list(uint16_t top) {
+  // A structure that can no longer be read was deleted by another program: the
+  // list is read again first.
+  if (bios::get_dmi_structure() != bios::DMI_SUCCESS) {
+    bios::rescan_inventory();
+    keep_cursor_in_list();
+    list_redraw = 1;
+    if (!select_structure_under_cursor()) {
+      show_empty_inventory();
+      return;
+    }
+    top = browse_top;
+  }
   if (list_redraw == 1) {
     ui::fill_window(2, 4, 20, 23, 0x37);
-    unsigned n = 0;
-    for (int t = 0; t < bios::kInventoryTypes && n < top + kVisibleRows; ++t) {
-      for (int s = 0; s < bios::kEnumerationSlot && bios::inventory.handles[t][s] != bios::kFree &&
-                      n < top + kVisibleRows;
-           ++s, ++n) {
-        if (n < top) continue;
-        const int length = static_cast<int>(std::strlen(type_short_name_text[t]));
-        if (type_editable[t] == 0) ui::colour_override = 1;
-        ui::show_text(static_cast<uint8_t>(13 - (length + 3) / 2), static_cast<uint8_t>(4 + n - top),
-                      type_short_names[t]);
-      }
+    const unsigned count = bios::inventory.structure_count;
+    for (unsigned n = top; n < count && n < top + kVisibleRows; ++n) {
+      if (!bios::select_ordinal(n)) break;
+      show_list_name(bios::inventory.current_type, static_cast<uint8_t>(4 + n - top));
     }
+    select_structure_under_cursor();
     list_redraw = 0;
   }
   bios::get_dmi_structure();
-  ui::add_mode = 0;
-  show_form(kDisplayForm);
+  show_current_structure();
   invert_cursor_bar();
 }
 
 void open_structure() {
+  if (!has_form(bios::inventory.current_type)) {
+    open_raw_view();
+    ui::show_only_mode = 0;
+    show_current_structure();
+    return;
+  }
   const unsigned reports = status_reports();
   show_form(kEditTitle);
   commit_change();

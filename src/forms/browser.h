@@ -5,10 +5,13 @@
 
 #include <cstdint>
 
+#include "ui/screen_text.h"
+
 namespace forms {
 
 // Called by the main loop with menu_state 1 (draw the panel) or 2 (act on last_key:
-// Up, Down, Enter or Del); also after the last structure was deleted.
+// Up, Down, PgUp, PgDn, Home, End, Enter, Del or F2, the raw view); also after the
+// last structure was deleted.
 void edit_dmi_action();
 void draw_structure_list(uint16_t top);
 void open_structure();
@@ -16,6 +19,10 @@ void open_structure();
 // What the browser does after the inventory deleted a structure from its list: the
 // list is drawn again and the cursor moves up when the last structure went.
 void structure_deleted();
+
+// The hint line of the browser's panel: with the raw view's key, or only moving and
+// Esc when the inventory is empty.
+ui::ScreenText browse_hint();
 
 // The browser's scroll marker row for its cursor.
 uint8_t browse_marker_row();

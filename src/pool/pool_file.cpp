@@ -4,6 +4,7 @@
 
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
+#include "bios/structure_image.h"
 #include "platform/machine.h"
 #include "ui/keyboard.h"
 
@@ -24,16 +25,6 @@ void release_pool_image(PoolImage& image) {
   image = PoolImage{};
 }
 
-size_t structure_length(const uint8_t* s, size_t available) {
-  if (available < 4 || s[1] < 4 || s[1] > available) return 0;
-  size_t p = s[1];
-  // An empty string-set is two NULs; otherwise strings up to a NUL right after a string's NUL.
-  if (p + 1 < available && s[p] == 0 && s[p + 1] == 0) return p + 2;
-  for (; p + 1 < available; ++p)
-    if (s[p] == 0 && s[p + 1] == 0) return p + 2;
-  return 0;
-}
-
 bool build_pool_image(PoolImage& image) {
   using namespace bios;
   uint8_t* out = image.bytes;
@@ -44,27 +35,19 @@ bool build_pool_image(PoolImage& image) {
   uint16_t records = 0;
   bool fits = true;
 
-  uint16_t& slot = inventory.handles[inventory.current_type][inventory.current_index];
-  const uint16_t remembered = slot;
-  uint16_t handle = 0;
-  for (;;) {
-    slot = handle;
-    if (get_dmi_structure() != DMI_SUCCESS) break;
-    if (structure_type() <= 15) {
-      const size_t length = structure_length(dmi.StructureBuffer, dmi.dmiStorageSize);
-      if (length == 0 || at + 2 + length + 12 > limit) {
-        fits = false;
-        break;
-      }
-      platform::put_word(out + at, static_cast<uint16_t>(length));
-      std::memcpy(out + at + 2, dmi.StructureBuffer, length);
-      at += 2 + length;
-      ++records;
+  walk_bios_structures([&] {
+    if (structure_type() > 15) return true;
+    const size_t length = bios::structure_length(dmi.StructureBuffer, dmi.dmiStorageSize);
+    if (length == 0 || at + 2 + length + 12 > limit) {
+      fits = false;
+      return false;
     }
-    if (dmi.structure_handle == kNoHandle) break;
-    handle = dmi.structure_handle;
-  }
-  slot = remembered;
+    platform::put_word(out + at, static_cast<uint16_t>(length));
+    std::memcpy(out + at + 2, dmi.StructureBuffer, length);
+    at += 2 + length;
+    ++records;
+    return true;
+  });
 
   platform::put_word(out + 4, records);
   std::memcpy(out + at, kPoolSignature, 12);
@@ -88,7 +71,6 @@ bool is_pool_image(const uint8_t* bytes, size_t length, uint16_t storage_size) {
     if (record < 4 || record > storage_size || record > end - at - 2) return false;
     const uint8_t* s = bytes + at + 2;
     if (s[0] > 15 || s[1] < 4 || s[1] > record) return false;
-    if (record > s[1] && s[record - 1] != 0) return false;
     at += 2 + record;
   }
   return at == end;
@@ -112,7 +94,7 @@ int load_pool_file(const std::string& name, PoolImage& image) {
   }
   if (!bios::auto_mode) {
     ui::last_key = ui::key::Y;
-    if (bios::inventory.structure_count > 0) {
+    if (bios::whole_set_count() > 0) {
       dos.write_stdout(
           "Caution : Load DMI file will destroy all current DMI structure (in flash rom)\n"
           "          Do you want to load the DMI file ? (Y/N) N\b");

@@ -32,11 +32,6 @@ extern PoolImage pool_image;
 bool allocate_pool_image(PoolImage& image);
 void release_pool_image(PoolImage& image);
 
-// The length of the structure at `s` by the SMBIOS rule: from the type byte to the
-// end of the two NULs that close its string-set. 0 when the structure does not end
-// within `available` bytes.
-size_t structure_length(const uint8_t* s, size_t available);
-
 // Builds the pool image of every structure of types 0 to 15 that the BIOS holds,
 // walking its structure chain from handle 0. The inventory is left as it was.
 // Returns false when the records do not fit into the image (such a file could not

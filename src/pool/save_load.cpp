@@ -230,7 +230,7 @@ void load_pool() {
 
     uint16_t answer = ui::key::Y;
     bool deleted = true;
-    if (bios::inventory.structure_count > 0) {
+    if (bios::whole_set_count() > 0) {
       ui::edit_field(32, 8, kLoadWarning, nullptr, 0, 0, 0);
       answer = ui::last_key;
       if (ui::is_yes(answer)) {

@@ -17,6 +17,10 @@ const char* const hint_menu[] = {
     KEY "\x18\x19\x1B\x1A" DESC "-Move cursor " KEY "ENTER" DESC "-Accept " KEY "DEL" DESC
         "-Delete " KEY "ESC" DESC "-Abort&Exit"
         "                         $"};
+const char* const hint_browse[] = {
+    KEY "\x18\x19\x1B\x1A" DESC "-Move cursor " KEY "ENTER" DESC "-Accept " KEY "DEL" DESC
+        "-Delete " KEY "ESC" DESC "-Abort&Exit  " KEY "F2" DESC "-Raw view"
+        "            $"};
 const char* const hint_menu_no_enter[] = {
     KEY "\x1B\x1A" DESC "-Move cursor " KEY "ESC" DESC
         "-Abort"

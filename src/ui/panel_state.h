@@ -31,6 +31,8 @@ extern uint8_t non_addable_count;
 // Row 25 of the main screen: all keys, or only moving and Esc.
 extern const char* const hint_menu[];
 extern const char* const hint_menu_no_enter[];
+// The structure browser's: all keys and F2, the raw view.
+extern const char* const hint_browse[];
 
 // The scroll marker of a list panel on the track in column 1, rows 5 to 22.
 inline constexpr uint8_t kScrollMarker = 0xFE;

@@ -48,8 +48,8 @@ void without_actions() {
 }
 
 const char* const kMenuBar = " [Edit DMI] [Add DMI] [Load DMI FILE] [Save DMI FILE]";
-const std::string kHintMenu =
-    "\x18\x19\x1B\x1A-Move cursor ENTER-Accept DEL-Delete ESC-Abort&Exit" + std::string(25, ' ');
+const std::string kHintBrowse =
+    "\x18\x19\x1B\x1A-Move cursor ENTER-Accept DEL-Delete ESC-Abort&Exit  F2-Raw view" + std::string(12, ' ');
 const std::string kHintNoEnter = "\x1B\x1A-Move cursor ESC-Abort" + std::string(56, ' ');
 
 TEST(CommandLineLoad, AYesWritesTheFileAndTheMenuFollows) {
@@ -58,7 +58,7 @@ TEST(CommandLineLoad, AYesWritesTheFileAndTheMenuFollows) {
     bool empty_flash;
     uint16_t answer;  // 0: no question is asked
     bool programs;
-    bool empty_file = false;  // a pool file without records
+    bool empty_file = false;  // a pool file without records, into a flash without an end of table
   } cases[] = {
       {"y", false, key::y, true},
       {"Y", false, key::Y, true},
@@ -68,7 +68,11 @@ TEST(CommandLineLoad, AYesWritesTheFileAndTheMenuFollows) {
       {"a file without structures", false, key::y, true, true},
   };
   for (const auto& c : cases) {
-    ScriptedMachine m = c.empty_flash ? ScriptedMachine(std::vector<uint8_t>{}) : ScriptedMachine();
+    auto flash = ScriptedMachine().flash();
+    flash.pop_back();
+    ScriptedMachine m = c.empty_flash  ? ScriptedMachine(std::vector<uint8_t>{})
+                        : c.empty_file ? ScriptedMachine(support::table_bytes(flash))
+                                       : ScriptedMachine();
     without_actions();
     const std::string file = m.dir().file("POOL.DMI");
     const auto table = c.empty_file ? std::vector<platform::StoredStructure>{} : pool_table();
@@ -89,7 +93,7 @@ TEST(CommandLineLoad, AYesWritesTheFileAndTheMenuFollows) {
     // The menu starts with the hint line of Edit DMI as it now is, also after the old
     // structures were deleted (the last deletion showed the empty list and its short
     // hint line).
-    EXPECT_EQ(hint, std::vector<std::string>{c.empty_file ? kHintNoEnter : kHintMenu}) << c.name;
+    EXPECT_EQ(hint, std::vector<std::string>{c.empty_file ? kHintNoEnter : kHintBrowse}) << c.name;
 
     if (!c.programs) {
       EXPECT_EQ(m.flash_bytes(), before) << c.name;
@@ -97,7 +101,8 @@ TEST(CommandLineLoad, AYesWritesTheFileAndTheMenuFollows) {
       continue;
     }
     EXPECT_EQ(flash_structures(m), support::table_bytes(table)) << c.name;
-    EXPECT_EQ(bios::inventory.structure_count, table.size()) << c.name;
+    // The end of the table stays where there was one.
+    EXPECT_EQ(bios::inventory.structure_count, table.size() + (c.empty_flash || c.empty_file ? 0 : 1)) << c.name;
     // Every structure went before the first was added.
     const auto set_calls = m.set_calls();
     size_t deletions = 0;
@@ -132,7 +137,7 @@ TEST(CommandLineLoad, ARefusedDeletionWritesNothingAndSaysSo) {
   const auto set_calls = m.set_calls();
   ASSERT_EQ(set_calls.size(), 3u);
   for (const auto& call : set_calls) EXPECT_EQ(call.request[kRequestCommand], DeleteStructure);
-  EXPECT_EQ(bios::inventory.structure_count, 22 - 2);
+  EXPECT_EQ(bios::inventory.structure_count, 23 - 2);
   // After its key the box is gone and the menu goes on.
   EXPECT_EQ(screens.back().find("has not been programmed"), std::string::npos);
   EXPECT_EQ(screen_text(1, 2, 53), kMenuBar);

@@ -61,11 +61,15 @@ void install_recording_actions() {
 const std::string kHintMenu =
     "\x18\x19\x1B\x1A-Move cursor ENTER-Accept DEL-Delete ESC-Abort&Exit" + std::string(25, ' ');
 const std::string kHintNoEnter = "\x1B\x1A-Move cursor ESC-Abort" + std::string(48, ' ');
+// The browser's: the same and the raw view's key.
+const std::string kHintBrowse =
+    "\x18\x19\x1B\x1A-Move cursor ENTER-Accept DEL-Delete ESC-Abort&Exit  F2-Raw view" + std::string(12, ' ');
 
 // Which hint line row 25 shows.
 std::string hint_shown() {
   const std::string row = support::screen_row(25);
   if (row == kHintMenu) return "menu";
+  if (row == kHintBrowse) return "browse";
   if (row.substr(0, 72) == kHintNoEnter) return "no enter";
   if (row.find("<<<  Quit  (Y/N)?  >>>") == 29) return "quit";
   return "other: " + row;
@@ -123,9 +127,9 @@ TEST_F(MenuTest, MainScreenAsDrawnAtStart) {
   EXPECT_EQ(attr_at(1, 3), 0x6A);
   EXPECT_EQ(attr_at(1, 24), 0x6A);
 
-  EXPECT_EQ(support::screen_row(25), kHintMenu);
+  EXPECT_EQ(support::screen_row(25), kHintBrowse);
   std::vector<uint8_t> colours(80, 0x07);
-  for (int c : {1, 2, 3, 4, 18, 19, 20, 21, 22, 31, 32, 33, 42, 43, 44}) colours[c - 1] = 0x0F;
+  for (int c : {1, 2, 3, 4, 18, 19, 20, 21, 22, 31, 32, 33, 42, 43, 44, 58, 59}) colours[c - 1] = 0x0F;
   EXPECT_EQ(support::screen_attrs(1, 25, 80), colours);
 
   EXPECT_FALSE(m.machine().video.cursor_visible());
@@ -158,10 +162,10 @@ TEST_F(MenuTest, QuitNeedsYesAndOtherAnswersRewriteTheHintLine) {
     if (c.quits) {
       EXPECT_EQ(status, 0) << std::hex << c.answer;
       EXPECT_FALSE(m.script_ended());
-      EXPECT_EQ(hints, (std::vector<std::string>{"menu", "quit"}));
+      EXPECT_EQ(hints, (std::vector<std::string>{"browse", "quit"}));
     } else {
       EXPECT_TRUE(m.script_ended()) << std::hex << c.answer;  // still running, waiting for a key
-      EXPECT_EQ(hints, (std::vector<std::string>{"menu", "quit", "menu"})) << std::hex << c.answer;
+      EXPECT_EQ(hints, (std::vector<std::string>{"browse", "quit", "browse"})) << std::hex << c.answer;
       EXPECT_EQ(highlighted(), "0");
     }
   }
@@ -213,7 +217,7 @@ TEST_F(MenuTest, KeysWithoutMeaningChangeNothing) {
   // The first drawing of the panel marks row 25, so that a redrawn hint line shows.
   action_body = [](int) { ui::put_cell(1, 25, 'Z', 0x07); };
   std::vector<std::vector<uint8_t>> screens;
-  support::ProbeKeys::install({key::F10, key::Tab, 0x1E61 /* a */, key::PgDn, key::Home, key::F3, key::Down},
+  support::ProbeKeys::install({key::F10, key::Tab, 0x1E61 /* a */, key::Ins, key::F4, key::F3, key::Down},
                               [&](size_t) { screens.push_back(support::screen_cells()); });
   m.run({});
   ASSERT_EQ(screens.size(), 8u);
@@ -271,12 +275,12 @@ TEST_F(MenuTest, HintLineFollowsWhatThePanelOffers) {
   } cases[] = {
       {"empty inventory, handled key", true, 0, {key::Down}, {"menu", "no enter"}},
       {"empty inventory, moving back to Edit DMI", true, 0, {key::Right, key::Left}, {"menu", "menu", "no enter"}},
-      {"structures, handled key", false, 0, {key::Enter}, {"menu", "menu"}},
-      {"nothing to add", false, 16, {key::Right, key::Down}, {"menu", "no enter", "no enter"}},
+      {"structures, handled key", false, 0, {key::Enter}, {"browse", "browse"}},
+      {"nothing to add", false, 16, {key::Right, key::Down}, {"browse", "no enter", "no enter"}},
       // Moving onto Load or Save leaves the hint to their actions; a handled key there
       // gives the short hint.
-      {"Load DMI FILE", false, 0, {key::Left, key::Left, key::Enter}, {"menu", "menu", "menu", "no enter"}},
-      {"Save DMI FILE", false, 0, {key::Left, key::Down}, {"menu", "menu", "no enter"}},
+      {"Load DMI FILE", false, 0, {key::Left, key::Left, key::Enter}, {"browse", "menu", "menu", "no enter"}},
+      {"Save DMI FILE", false, 0, {key::Left, key::Down}, {"browse", "menu", "no enter"}},
       {"quit refused with an empty inventory", true, 0, {key::Esc, 0x316E}, {"menu", "quit", "no enter"}},
   };
   for (const auto& c : cases) {

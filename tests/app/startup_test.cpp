@@ -197,7 +197,7 @@ TEST(StartUp, FindsTheInstallationStructureInF000hBeforeE000hLowestOffsetFirst) 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(m.output(), c.supported ? "" : "This BIOS not support DMI function...") << c.name;
     if (c.supported) {
-      EXPECT_EQ(bios::inventory.structure_count, 23 - 1) << c.name;
+      EXPECT_EQ(bios::inventory.structure_count, 23) << c.name;  // the end of the table among them
     }
   }
   ScriptedMachine refused;
@@ -234,7 +234,7 @@ TEST(StartUp, TheCurrentPositionIsTheFirstStructureOfTheLowestType) {
   ScriptedMachine empty(std::vector<uint8_t>{});
   ASSERT_TRUE(app::initialise_program(status));
   EXPECT_EQ(bios::inventory.current_type, 0);
-  EXPECT_EQ(bios::inventory.current_index, bios::kEnumerationSlot);
+  EXPECT_EQ(bios::inventory.current_index, bios::kNoSlot);
 }
 
 }  // namespace

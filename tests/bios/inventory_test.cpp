@@ -35,30 +35,46 @@ void use_chain(ScriptedMachine& m, std::vector<std::pair<uint8_t, uint16_t>> cha
   };
 }
 
-std::vector<uint16_t> row(int type) {
-  std::vector<uint16_t> out;
-  for (int s = 0; s < kEnumerationSlot && inventory.handles[type][s] != kFree; ++s)
-    out.push_back(inventory.handles[type][s]);
-  return out;
-}
+std::vector<uint16_t> row(int type) { return inventory.handles[type]; }
 
 void start(ScriptedMachine&) {
   int status = 0;
   ASSERT_TRUE(app::initialise_program(status));
 }
 
-TEST(Inventory, RescanEntersEachHandleOncePerTypeAndSkipsWhatHasNoPlace) {
+TEST(Inventory, RescanEntersEveryTypeAndHandleEachHandleOncePerType) {
   ScriptedMachine m;
-  use_chain(m, {{1, 5}, {1, 5}, {2, 5}, {0xFF, 6}, {3, 7}, {0x20, 8}, {4, 200}, {4, 201}, {127, 9}});
+  use_chain(m, {{1, 5}, {1, 5}, {2, 5}, {0xFF, 6}, {3, 7}, {0x20, 8}, {4, 200}, {4, 0xFEFF}, {127, 9}});
   start(m);
   EXPECT_EQ(row(1), std::vector<uint16_t>{5});  // the same handle twice in one type: once
   EXPECT_EQ(row(2), std::vector<uint16_t>{5});  // the same handle under another type: again
-  EXPECT_EQ(row(3), std::vector<uint16_t>{7});  // read after the skipped type FFh
-  EXPECT_EQ(row(4), std::vector<uint16_t>{200});  // 201 has no handle_map entry
-  EXPECT_EQ(inventory.structure_count, 4);
-  EXPECT_EQ(inventory.handle_map[5], 0);
-  EXPECT_EQ(inventory.handle_map[6], kFree);
-  EXPECT_EQ(inventory.handles[0][kEnumerationSlot], kFree);
+  EXPECT_EQ(row(0xFF), std::vector<uint16_t>{6});
+  EXPECT_EQ(row(3), std::vector<uint16_t>{7});
+  EXPECT_EQ(row(0x20), std::vector<uint16_t>{8});
+  EXPECT_EQ(row(4), (std::vector<uint16_t>{200, 0xFEFF}));
+  EXPECT_EQ(row(127), std::vector<uint16_t>{9});
+  EXPECT_EQ(inventory.structure_count, 8);
+  EXPECT_EQ(inventory.walked_count, 9);
+  EXPECT_TRUE(inventory.handle_used.test(0xFEFF));
+  EXPECT_FALSE(inventory.handle_used.test(10));
+  // Inventory order: by type, the end of the table last.
+  std::vector<std::pair<int, uint16_t>> order;
+  for (unsigned n = 0; select_ordinal(n); ++n) order.emplace_back(inventory.current_type, current_handle());
+  EXPECT_EQ(order, (std::vector<std::pair<int, uint16_t>>{
+                       {1, 5}, {2, 5}, {3, 7}, {4, 200}, {4, 0xFEFF}, {0x20, 8}, {0xFF, 6}, {127, 9}}));
+}
+
+TEST(Inventory, ARescanEndsWhereTheChainLeadsBack) {
+  ScriptedMachine m;
+  m.machine().bios.structure_source = [](uint16_t* handle, uint8_t* buffer) -> uint16_t {
+    const uint16_t h = *handle == 0 ? 1 : *handle;
+    const uint8_t s[] = {1, 4, static_cast<uint8_t>(h), 0, 0, 0};
+    std::memcpy(buffer, s, sizeof s);
+    *handle = h == 3 ? 1 : static_cast<uint16_t>(h + 1);  // 1, 2, 3, then 1 again
+    return 0;
+  };
+  start(m);
+  EXPECT_EQ(row(1), (std::vector<uint16_t>{1, 2, 3}));
 }
 
 TEST(Inventory, RescanStopsAtTheFirstFailedReadAndKeepsWhatItHas) {
@@ -88,8 +104,7 @@ TEST(Inventory, DeletingSlotKMovesTheRestUpAndFreesTheHandle) {
   delete_current_structure();
   EXPECT_EQ(inventory.last_status, 0);
   EXPECT_EQ(row(8), (std::vector<uint16_t>{3, 5, 6}));
-  EXPECT_EQ(inventory.handles[8][3], kFree);
-  EXPECT_EQ(inventory.handle_map[4], kFree);
+  EXPECT_FALSE(inventory.handle_used.test(4));
   EXPECT_EQ(inventory.structure_count, 3);
   EXPECT_EQ(m.flash().size(), 3u);
   // A refused deletion leaves the inventory as it was.
@@ -109,14 +124,14 @@ TEST(Inventory, DeleteAllEndsAtARefusalWithItsCode) {
   delete_all_structures();
   EXPECT_EQ(inventory.last_status, DMI_CURRENTLY_LOCKED);
   EXPECT_EQ(m.set_calls().size(), 5u);  // four deletions, then the refusal: no retries
-  EXPECT_EQ(inventory.structure_count, 22 - 4);
+  EXPECT_EQ(inventory.structure_count, 23 - 4);
 
   ScriptedMachine all;
   start(all);
   delete_all_structures();
   EXPECT_EQ(inventory.last_status, 0);
-  EXPECT_EQ(inventory.structure_count, 0);
-  ASSERT_EQ(all.flash().size(), 1u);  // the end of the table is not the inventory's
+  EXPECT_EQ(inventory.structure_count, 1);
+  ASSERT_EQ(all.flash().size(), 1u);  // the end of the table is no structure of types 0 to 15
   EXPECT_EQ(all.flash()[0].type(), 127);
 }
 
@@ -144,36 +159,19 @@ TEST(Inventory, AddAllSendsEachRecordAndReadsTheBiosAgain) {
   EXPECT_GT(m.machine().bios.calls.size(), calls);
 }
 
-TEST(Inventory, WhatTheTablesCannotHoldSurvivesProgramming) {
-  ScriptedMachine m(support::table_bytes({make_structure(1, 1, {1, 0, 0, 0}, {"old"}),
-                                          make_structure(0x88, 2, {7, 7}, {"vendor data"}),
-                                          make_structure(2, 300, {1, 0, 0, 0}, {"high handle"}),
-                                          make_structure(127, 3, {})}));
-  const std::string file = m.dir().file("pool.dmi");
-  support::write_file(file, support::pool_bytes({make_structure(1, 9, {1, 0, 0, 0}, {"new"})}));
-  EXPECT_EQ(m.run({file, "P"}), 0);
-  const auto flash = m.flash();
-  ASSERT_EQ(flash.size(), 4u);
-  EXPECT_EQ(flash[0].type(), 0x88);
-  EXPECT_EQ(flash[1].handle(), 300);
-  EXPECT_EQ(flash[2].strings, std::vector<std::string>{"new"});
-  EXPECT_EQ(flash[3].type(), 127);
-}
-
-TEST(Inventory, AnAddedStructureTakesTheFirstEmptySlotOfItsRow) {
+TEST(Inventory, AnAddedStructureTakesTheEndOfItsRow) {
   ScriptedMachine m(std::vector<uint8_t>{});
   start(m);
   platform::put_word(dmi.StructureBuffer + 2, 7);
   ASSERT_TRUE(enter_added_structure(9));
   EXPECT_EQ(inventory.current_type, 9);  // the first structure becomes the current position
   EXPECT_EQ(inventory.current_index, 0);
-  platform::put_word(dmi.StructureBuffer + 2, 8);
+  platform::put_word(dmi.StructureBuffer + 2, 0x1234);
   ASSERT_TRUE(enter_added_structure(9));
-  EXPECT_EQ(row(9), (std::vector<uint16_t>{7, 8}));
+  EXPECT_EQ(row(9), (std::vector<uint16_t>{7, 0x1234}));
   EXPECT_EQ(inventory.current_index, 0);
   EXPECT_EQ(inventory.structure_count, 2);
-  platform::put_word(dmi.StructureBuffer + 2, 201);
-  EXPECT_FALSE(enter_added_structure(9));  // no handle_map entry for it
+  EXPECT_FALSE(enter_added_structure(9));  // the row holds it already
   EXPECT_EQ(inventory.structure_count, 2);
 }
 

@@ -1,7 +1,7 @@
 // Add structure through the main loop: the list of addable types, the new
 // structure with the lowest free handle, the AddStructure request a System
-// structure becomes, entering it into the inventory, and the refusals: a full
-// store, no free handle, a full row.
+// structure becomes, entering it into the inventory, and the refusal of a full
+// store.
 #include "forms/add_structure.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +95,7 @@ TEST(AddStructure, TheFirstFreeHandleIsOfferedAndTheNextOneAfterAnAddition) {
   EXPECT_TRUE(s.strings.empty());
   EXPECT_EQ(bios::inventory.structure_count, 4);
   EXPECT_EQ(bios::inventory.handles[1][1], 3);
-  EXPECT_EQ(bios::inventory.handle_map[3], 0);
+  EXPECT_TRUE(bios::inventory.handle_used.test(3));
   EXPECT_EQ(handle_shown(), "0005");
   EXPECT_EQ(screen_text(32, 4, 34), " ===      UPDATE SUCCESS      === ");
 
@@ -138,7 +138,7 @@ TEST(AddStructure, AFullStoreRefusesAndTheSameHandleIsOfferedAgain) {
   EXPECT_EQ(r[0].result, pnp::DMI_ADD_STRUCTURE_FAILED);
   EXPECT_EQ(m.flash_bytes(), table);
   EXPECT_EQ(bios::inventory.structure_count, 3);
-  EXPECT_EQ(bios::inventory.handle_map[3], bios::kFree);
+  EXPECT_FALSE(bios::inventory.handle_used.test(3));
   EXPECT_EQ(handle_shown(), "0003");
   EXPECT_EQ(screen_text(32, 4, 36), " ===  DMI ADD STRUCTURE FAILED  === ");
 }
@@ -196,34 +196,18 @@ TEST(AddStructure, AHandleTakenByAStructureTheListDoesNotShowIsNotOffered) {
   EXPECT_EQ(handle_shown(), "0024");
 }
 
-TEST(AddStructure, NoFreeHandleOrAFullRowIsRefusedWithAMessage) {
-  {  // handles 0 to 200 all in use
-    std::vector<platform::StoredStructure> table;
-    for (uint16_t h = 0; h <= 200; ++h) table.push_back(make_structure(h == 0 ? 2 : 1, h, {0, 0, 0, 0}));
-    ScriptedMachine m(table_bytes(table));
-    run(m, {key::Right, key::Enter});
-    EXPECT_EQ(handle_shown(), "----");
-    EXPECT_EQ(screen_text(29, 11, 50), " !!! Every DMI handle from 1 to 200 is in use !!! ");
-    ScriptedMachine again(table_bytes(table));
-    run(again, {key::Right, key::Enter, key::Enter, key::F10});
-    EXPECT_TRUE(again.set_calls().empty());
-    // The window stayed inside the form area: the screen's right border is whole.
-    for (int r = 4; r <= 23; ++r) EXPECT_EQ(support::char_at(80, r), 0xBA) << "row " << r;
-  }
-  {  // 200 System structures: their row is full, handle 200 is still free
-    std::vector<platform::StoredStructure> table;
-    for (uint16_t h = 0; h < 200; ++h) table.push_back(make_structure(1, h, {0, 0, 0, 0}));
-    ScriptedMachine m(table_bytes(table));
-    run(m, {key::Right, key::Enter});
-    EXPECT_EQ(handle_shown(), "0200");
-    EXPECT_EQ(screen_text(29, 11, 50), " !!! 200 structures of this type: no room left !!!");
-    ScriptedMachine board(table_bytes(table));
-    run(board, {key::Right, key::Down, key::Enter, key::F10});
-    const auto r = support::requests(board);
-    ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].handle, 200);
-    EXPECT_EQ(bios::inventory.handles[2][0], 200);
-  }
+TEST(AddStructure, HandlesAbove200AreTakenIntoAccount) {
+  // Handles 1 to 300 in use, most of them by one type: 301 is offered and given.
+  std::vector<platform::StoredStructure> table;
+  for (uint16_t h = 1; h <= 300; ++h) table.push_back(make_structure(h % 7 == 0 ? 2 : 1, h, {0, 0, 0, 0}));
+  ScriptedMachine m(table_bytes(table), 4096);
+  run(m, {key::Right, key::Down, key::Enter, key::F10});
+  const auto r = support::requests(m);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].handle, 301);
+  EXPECT_EQ(support::stored(m, 301).type(), 2);
+  EXPECT_EQ(bios::inventory.handles[2].back(), 301);
+  EXPECT_EQ(handle_shown(), "0302");
 }
 
 }  // namespace

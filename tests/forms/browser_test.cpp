@@ -6,12 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bios/inventory.h"
+#include "forms/raw_view.h"
 #include "platform/pnp_codes.h"
+#include "platform/presenter.h"
 #include "support/form_scenario.h"
+#include "support/probe_keys.h"
+#include "support/real_tables.h"
 #include "support/screen_reader.h"
 #include "ui/form_flags.h"
 #include "ui/keyboard.h"
@@ -50,6 +56,31 @@ std::vector<uint8_t> systems(int n) {
 }
 
 std::string handle_shown() { return screen_text(32, 7, 4); }
+
+// Structures of types above 15 between a System structure and the end of the table,
+// with handles from 0100h up to FEFFh.
+std::vector<platform::StoredStructure> later_types() {
+  using support::byte;
+  using support::Bytes;
+  return {support::system_structure(1, "Maker One"),
+          support::memory_device(0x0100, 0x00FF, "DIMM A1", 8192),
+          support::structure(221, 0xFEFE, byte(1) + Bytes(200, 0xAB), {"a\x01" "b", "second"}),
+          support::structure(32, 0x0101, Bytes(7, 0)),
+          support::structure(126, 0x0102, byte(1), {"gone"}),
+          support::structure(127, 0xFEFF, {})};
+}
+
+// The rows of the list area from row 4 on, their blanks trimmed.
+std::vector<std::string> listed(int rows) {
+  std::vector<std::string> out;
+  for (int r = 4; r < 4 + rows; ++r) {
+    std::string text = screen_text(2, r, 19);
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    out.push_back(text);
+  }
+  return out;
+}
 
 // The row (4 to 23) of the list's cursor bar, 0 when none is shown.
 int cursor_bar_row() {
@@ -113,51 +144,174 @@ TEST(Browser, FiveStructuresWrapAtBothEnds) {
   }
 }
 
-TEST(Browser, TwentyFiveStructuresScrollByOneAndStopAtTheEnds) {
-  {
-    ScriptedMachine m(systems(25));
-    run(m, repeated(key::Down, 19));
-    EXPECT_EQ(ui::browse_row, 19);
-    EXPECT_EQ(ui::browse_top, 0);
-    EXPECT_EQ(cursor_bar_row(), 23);
-    EXPECT_EQ(handle_shown(), "0020");
+TEST(Browser, LongListsScrollByOneOrByAPageAndStopAtTheEnds) {
+  struct Case {
+    const char* name;
+    int structures;
+    std::vector<uint16_t> keys;
+    uint8_t row;
+    uint16_t top;
+  } cases[] = {
+      {"Down to the last visible row", 25, repeated(key::Down, 19), 19, 0},
+      {"Down on row 19 scrolls by one", 25, repeated(key::Down, 20), 19, 1},
+      {"Down on the 25th does nothing", 25, repeated(key::Down, 26), 19, 5},
+      {"Up on the first does nothing", 25, {key::Up}, 0, 0},
+      {"Up within a scrolled list", 25, repeated(key::Down, 22) + std::vector<uint16_t>{key::Up, key::Up}, 17, 3},
+      {"PgDn: a page on, the list as far as it goes", 25, {key::PgDn}, 15, 5},
+      {"PgDn twice: the last", 25, {key::PgDn, key::PgDn}, 19, 5},
+      {"End", 25, {key::End}, 19, 5},
+      {"End, then Home", 25, {key::End, key::Home}, 0, 0},
+      {"End, then PgUp: a page back", 25, {key::End, key::PgUp}, 4, 0},
+      {"PgUp near the top: the first", 25, {key::Down, key::Down, key::Down, key::PgUp}, 0, 0},
+      {"PgDn in a list that fits: the last", 5, {key::PgDn}, 4, 0},
+      {"PgDn in a long list keeps the row", 70, {key::Down, key::PgDn, key::PgDn}, 1, 40},
+  };
+  for (const auto& c : cases) {
+    ScriptedMachine m(systems(c.structures), 16384);
+    run(m, c.keys);
+    const unsigned ordinal = c.top + c.row;
+    EXPECT_EQ(ui::browse_row, c.row) << c.name;
+    EXPECT_EQ(ui::browse_top, c.top) << c.name;
+    EXPECT_EQ(cursor_bar_row(), 4 + c.row) << c.name;
+    EXPECT_EQ(marker_row(), static_cast<int>(5 + ordinal * 17 / (c.structures - 1))) << c.name;
+    char handle[8];
+    std::snprintf(handle, sizeof handle, "%04u", ordinal + 1);
+    EXPECT_EQ(handle_shown(), handle) << c.name;
+    const std::string maker = "Manufacturer Name : Maker " + std::to_string(ordinal + 1) + " ";
+    EXPECT_EQ(screen_text(25, 8, static_cast<int>(maker.size())), maker) << c.name;
   }
-  {
-    ScriptedMachine m(systems(25));
-    run(m, repeated(key::Down, 20));  // Down on row 19 scrolls the list by one
-    EXPECT_EQ(ui::browse_row, 19);
-    EXPECT_EQ(ui::browse_top, 1);
-    EXPECT_EQ(cursor_bar_row(), 23);
-    EXPECT_EQ(handle_shown(), "0021");
-    EXPECT_EQ(screen_text(25, 8, 28), "Manufacturer Name : Maker 21");
+}
+
+TEST(Browser, EveryStructureIsListedByItsSmbiosNameTheEndOfTheTableLast) {
+  ScriptedMachine m(table_bytes(later_types()));
+  run(m, {key::Down});
+  EXPECT_EQ(listed(7), (std::vector<std::string>{"System", "Memory Device", "System Boot", "Inactive",
+                                                 "OEM Type 221", "End of Table", ""}));
+  EXPECT_EQ(attr_at(10, 6), 0x3B);  // types without a form in the show-only colours
+  EXPECT_EQ(attr_at(9, 4), 0x34);
+  // A type without a form shows its raw view.
+  EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
+  EXPECT_EQ(screen_text(23, 6, 20), "Type : Memory Device");
+  EXPECT_EQ(screen_text(23, 7, 47), "Handle : 0100h   Type : 17 (11h)   Length : 54h");
+  EXPECT_EQ(screen_text(23, 8, 25), "Formatted area : 84 bytes");
+  EXPECT_EQ(screen_text(23, 9, 51), "00h 11 54 00 01 FF 00 FE FF 48 00 40 00 00 20 09 00");
+  EXPECT_EQ(screen_text(23, 14, 15), "50h 00 00 00 00");
+  EXPECT_EQ(screen_text(23, 16, 11), "Strings : 5");
+  EXPECT_EQ(screen_text(23, 17, 14), "   1 : DIMM A1");
+  EXPECT_EQ(screen_text(23, 21, 19), "   5 : KM32GR8-2933");
+  EXPECT_EQ(attr_at(23, 17), 0x75);
+  EXPECT_EQ(attr_at(30, 17), 0x79);
+  // The full name and the handles that four decimal digits cannot show.
+  ScriptedMachine oem(table_bytes(later_types()));
+  run(oem, repeated(key::Down, 4));
+  EXPECT_EQ(screen_text(23, 6, 28), "Type : OEM-specific Type 221");
+  EXPECT_EQ(screen_text(23, 7, 14), "Handle : FEFEh");
+}
+
+TEST(Browser, TheRawViewOpensShowOnlyScrollsAndCloses) {
+  struct Case {
+    const char* name;
+    int downs;  // to the structure
+    std::vector<uint16_t> keys;  // in the view
+    int row;
+    std::string text;  // at column 23 of `row`
+  } cases[] = {
+      {"F2 on a structure with a form", 0, {}, 9, "00h 01 08 01 00 01 02 03 04"},
+      {"Enter on a type without a form", 1, {}, 17, "   1 : DIMM A1"},
+      {"a long view scrolls by a line", 4, {key::Down}, 8, "00h DD CD FE FE 01 AB AB AB"},
+      {"and to its end", 4, {key::End}, 23, "   2 : second"},
+      {"control bytes show as ?", 4, {key::End}, 22, "   1 : a?b"},
+      {"a page and back", 4, {key::PgDn, key::PgUp}, 8, "Formatted area : 205 bytes"},
+  };
+  for (const auto& c : cases) {
+    ScriptedMachine m(table_bytes(later_types()));
+    const uint16_t open = c.downs == 0 ? forms::kRawViewKey : key::Enter;
+    run(m, repeated(key::Down, c.downs) + std::vector<uint16_t>{open} + c.keys);
+    EXPECT_EQ(screen_text(32, 4, 33), " ===   Show Only Component   === ") << c.name;
+    EXPECT_EQ(screen_text(23, c.row, static_cast<int>(c.text.size())), c.text) << c.name;
+    EXPECT_EQ(screen_text(1, 25, 9), "\x18\x19-Scroll") << c.name;
+    EXPECT_TRUE(m.set_calls().empty()) << c.name;
   }
-  {
-    ScriptedMachine m(systems(25));
-    run(m, repeated(key::Down, 26));  // Down on the 25th structure does nothing
-    EXPECT_EQ(ui::browse_row, 19);
-    EXPECT_EQ(ui::browse_top, 5);
-    EXPECT_EQ(handle_shown(), "0025");
-    EXPECT_EQ(cursor_bar_row(), 23);
-    EXPECT_EQ(marker_row(), 22);
-  }
-  {
-    ScriptedMachine m(systems(25));
-    run(m, {key::Up});  // Up on the first structure does nothing
-    EXPECT_EQ(ui::browse_row, 0);
-    EXPECT_EQ(ui::browse_top, 0);
-    EXPECT_EQ(handle_shown(), "0001");
-    EXPECT_EQ(cursor_bar_row(), 4);
-    EXPECT_EQ(marker_row(), 5);
-  }
-  {
-    ScriptedMachine m(systems(25));
-    std::vector<uint16_t> keys = repeated(key::Down, 22);
-    keys.push_back(key::Up);  // within the list: the row moves, the list stays
-    keys.push_back(key::Up);
-    run(m, keys);
-    EXPECT_EQ(ui::browse_top, 3);
-    EXPECT_EQ(ui::browse_row, 17);
-    EXPECT_EQ(handle_shown(), "0021");
+  // Esc closes it: the structure's own form again, and the browser's hint line.
+  ScriptedMachine m(table_bytes(later_types()));
+  run(m, {forms::kRawViewKey, key::Esc});
+  EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
+  EXPECT_EQ(screen_text(25, 8, 29), "Manufacturer Name : Maker One");
+  EXPECT_EQ(screen_text(56, 25, 13), "  F2-Raw view");
+  ScriptedMachine oem(table_bytes(later_types()));
+  run(oem, {key::Down, key::Enter, key::Esc});
+  EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
+  EXPECT_EQ(screen_text(23, 6, 20), "Type : Memory Device");
+  EXPECT_EQ(cursor_bar_row(), 5);
+}
+
+TEST(Browser, ATypeAbove15IsDeletedAloneTheEndOfTheTableNever) {
+  ScriptedMachine m(table_bytes(later_types()));
+  run(m, {key::Down, key::Del, key::y});
+  auto r = support::requests(m);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].command, platform::pnp::DeleteStructure);
+  EXPECT_EQ(r[0].handle, 0x0100);
+  auto expected = later_types();
+  expected.erase(expected.begin() + 1);
+  EXPECT_EQ(m.flash_bytes(), table_bytes(expected));
+  EXPECT_EQ(listed(5), (std::vector<std::string>{"System", "System Boot", "Inactive", "OEM Type 221", "End of Table"}));
+
+  ScriptedMachine end(table_bytes(later_types()));
+  run(end, {key::End, key::Del});
+  EXPECT_EQ(screen_text(23, 11, 54), "  *** The DMI Structure is Show Only  Can't Delete ***");
+  ScriptedMachine answered(table_bytes(later_types()));
+  run(answered, {key::End, key::Del, key::y});
+  EXPECT_TRUE(answered.set_calls().empty());
+  EXPECT_EQ(answered.flash_bytes(), table_bytes(later_types()));
+}
+
+// Records what the terminal is shown: whether the delete question's answer was on
+// screen, and how many Set DMI Structure calls had been made by then.
+class RecordingPresenter : public platform::Presenter {
+ public:
+  explicit RecordingPresenter(std::vector<std::pair<uint8_t, unsigned>>& shown) : shown_(shown) {}
+  bool start(std::string&) override { return true; }
+  void stop() override {}
+  void present() override { shown_.emplace_back(char_at(74, 12), platform::machine().bios.set_calls()); }
+  void print_row(int) override {}
+
+ private:
+  std::vector<std::pair<uint8_t, unsigned>>& shown_;
+};
+
+TEST(Browser, TheAnswerYIsShownBeforeTheDeletionStarts) {
+  ScriptedMachine m(five_structures());
+  std::vector<std::pair<uint8_t, unsigned>> shown;
+  m.machine().presenter = std::make_unique<RecordingPresenter>(shown);
+  run(m, {key::Del, key::y});
+  ASSERT_EQ(m.set_calls().size(), 1u);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), std::make_pair(uint8_t{'Y'}, 0u)), shown.end());
+}
+
+TEST(Browser, AnotherProgramsChangeToTheTableIsReadBeforeTheCursorShowsIt) {
+  // This instance only looks (another holds the flash); the other deletes the
+  // structure the cursor moves to, and in the second case adds one, so that the
+  // number of structures stays.
+  struct Case {
+    const char* name;
+    bool add_one;
+  } cases[] = {{"a structure fewer", false}, {"as many structures, another one gone", true}};
+  for (const auto& c : cases) {
+    ScriptedMachine m(systems(3));
+    m.machine().store->force_access(platform::FlashStore::Access::Locked);
+    auto changed = m.flash();
+    changed.erase(changed.begin() + 1);  // handle 2
+    if (c.add_one) changed.push_back(make_structure(8, 9, {1, 0x18, 2, 0x08, 0x09}, {"J9", "COM B"}));
+    support::ProbeKeys::install({key::Down}, [&](size_t i) {
+      if (i == 0) support::write_file(m.flash_path(), table_bytes(changed));
+    });
+    m.run({});
+    EXPECT_EQ(handle_shown(), "0003") << c.name;
+    EXPECT_EQ(screen_text(25, 8, 28), "Manufacturer Name : Maker 3 ") << c.name;
+    EXPECT_EQ(listed(4), (std::vector<std::string>{"System", "System", c.add_one ? "Port Connector" : "", ""}))
+        << c.name;
+    EXPECT_EQ(bios::inventory.structure_count, c.add_one ? 3 : 2) << c.name;
   }
 }
 
@@ -261,7 +415,7 @@ TEST(Browser, ABiosInformationStructureCannotBeDeleted) {
   ScriptedMachine again;
   run(again, {key::Del, key::Y});
   EXPECT_TRUE(again.set_calls().empty());
-  EXPECT_EQ(bios::inventory.structure_count, 22);
+  EXPECT_EQ(bios::inventory.structure_count, 23);
 }
 
 TEST(Browser, ABiosInformationNameIsShownInTheShowOnlyColours) {

@@ -32,30 +32,13 @@ std::vector<uint8_t> build(bool* fits = nullptr) {
   return out;
 }
 
-TEST(PoolFile, StructureLengthEndsAtTheTwoNulsAndNeverRunsPastTheBuffer) {
-  struct Case {
-    std::vector<uint8_t> bytes;
-    size_t length;
-  } cases[] = {
-      {{5, 4, 1, 0, 0, 0, 9, 9}, 6},                      // no strings: two NULs
-      {{1, 5, 1, 0, 1, 'a', 'b', 0, 0, 9}, 9},            // one string
-      {{10, 6, 1, 0, 1, 2, 'a', 0, 'b', 'c', 0, 0}, 12},  // two strings
-      {{1, 4, 1, 0, 0}, 0},                               // only one NUL before the end
-      {{1, 5, 1, 0, 1, 'a', 'b'}, 0},                     // no terminator at all
-      {{1, 2, 1, 0, 0, 0}, 0},                            // length byte below 4
-      {{1, 9, 1, 0, 0, 0}, 0},                            // formatted area past the buffer
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(pool::structure_length(c.bytes.data(), c.bytes.size()), c.length);
-}
-
 TEST(PoolFile, TheImageHoldsEveryStructureOfTypes0To15AsTheBiosGaveIt) {
   ScriptedMachine m;
   auto table = m.flash();
   table.insert(table.begin() + 3, make_structure(0x20, 0x40, {0, 0, 0, 0, 0, 0, 0}));
   support::write_file(m.flash_path(), support::table_bytes(table));
   start();
-  const uint16_t slot_before = bios::inventory.handles[bios::inventory.current_type][bios::inventory.current_index];
+  const uint16_t slot_before = bios::current_handle();
   bool fits = false;
   const auto image = build(&fits);
   EXPECT_TRUE(fits);
@@ -65,7 +48,7 @@ TEST(PoolFile, TheImageHoldsEveryStructureOfTypes0To15AsTheBiosGaveIt) {
   EXPECT_EQ(image, support::pool_bytes(expected, bios::dmi.StructureSize));
   EXPECT_EQ(platform::get_word(&image[4]), 22);
   // The inventory's current slot is as it was.
-  EXPECT_EQ(bios::inventory.handles[bios::inventory.current_type][bios::inventory.current_index], slot_before);
+  EXPECT_EQ(bios::current_handle(), slot_before);
 }
 
 TEST(PoolFile, AnEmptyPoolIs20Bytes) {
