@@ -4,11 +4,13 @@
 #include <string>
 
 #include "app/menu.h"
+#include "app/startup.h"
 #include "bios/inventory.h"
 #include "forms/component_form.h"
 #include "platform/machine.h"
 #include "pool/file_paths.h"
 #include "pool/pool_file.h"
+#include "pool/save_load.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
@@ -22,16 +24,6 @@ namespace {
 std::string start_directory;
 
 const char* const low_memory_text[] = {"\x08\x01" "Base memory not enough. Can't run POOLEDIT.EXE...$"};
-
-// Shown when the pool file named on the command line could not be written.
-const char* const delete_refused_box[] = {
-    "\x10\x05" "  !!! The flash refused to delete a DMI structure !!!  ",
-    "\x0F\x05" "        The DMI file has not been programmed.          ",
-    "\x10\x05" "               Press any key to continue               $"};
-const char* const add_refused_box[] = {
-    "\x10\x05" "  !!! The flash refused structures of the DMI file !!! ",
-    "\x0F\x05" "   The flash holds only the structures it accepted.    ",
-    "\x10\x05" "               Press any key to continue               $"};
 
 // The inventory's progress windows: framed message boxes left on the screen.
 void open_message_box(uint8_t column, uint8_t row, ui::ScreenText lines) {
@@ -56,23 +48,17 @@ void set_up_screen() {
   init_menu();
 }
 
-// Writes the command line's pool file into the flash in place of every structure.
-void program_command_line_file() {
+// Writes the command line's pool file into the flash in place of its structures.
+void program_command_line_file(const std::string& name) {
   ui::fill_window(2, 4, 20, 23, 0x37);
-  if (bios::whole_set_count() > 0) {
-    ui::fill_window(22, 4, 79, 23, 0x77);
-    bios::delete_all_structures();
-    if (bios::inventory.last_status != 0) {
-      // Adding the file's structures to those left would mix two machines' data.
-      ui::edit_field(13, 9, delete_refused_box, nullptr, 0, ui::kFramed, 0);
-      pool::release_pool_image(pool::pool_image);
-      return;
-    }
-  }
   ui::fill_window(22, 4, 79, 23, 0x77);
-  bios::add_all_from_image(pool::pool_image.bytes, pool::pool_image.length);
+  pool::program_pool_image(pool::pool_image.bytes, pool::pool_image.length, name);
   pool::release_pool_image(pool::pool_image);
-  if (bios::inventory.last_status != 0) ui::edit_field(13, 9, add_refused_box, nullptr, 0, ui::kFramed, 0);
+}
+
+// Says what start-up did about a programming that a kill interrupted.
+void show_recovery_note() {
+  if (!recovery_note.empty()) pool::show_message("!!! DMI flash !!!", {recovery_note});
 }
 
 void end_screen() {
@@ -98,7 +84,7 @@ void show_low_memory_message() {
   platform::screen_print_row(row);
 }
 
-int run_interactive(bool load_confirmed) {
+int run_interactive(bool load_confirmed, const std::string& file) {
   std::string error;
   if (!platform::screen_start(error)) {
     std::cerr << "tabrix: " << error << "\n";
@@ -108,8 +94,9 @@ int run_interactive(bool load_confirmed) {
   bios::inventory_display.message_box = open_message_box;
   forms::install_form_hooks();
   set_up_screen();
+  show_recovery_note();
   if (load_confirmed) {
-    program_command_line_file();
+    program_command_line_file(file);
     // The last deletion showed the empty Edit DMI panel with its short hint line;
     // the menu starts with the hint line of the panel it draws now.
     ui::show_text(1, 25, bios::inventory.structure_count == 0 ? ui::hint_menu_no_enter : ui::hint_browse);

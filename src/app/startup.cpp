@@ -1,11 +1,14 @@
 #include "app/startup.h"
 
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 
 #include "app/interactive.h"
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
+#include "bios/replacement.h"
+#include "forms/smbios_names.h"
 #include "forms/add_structure.h"
 #include "forms/component_form.h"
 #include "platform/boot.h"
@@ -19,9 +22,17 @@
 
 namespace app {
 
+std::string recovery_note;
+
 namespace {
 
 void out(const char* text) { platform::machine().dos.write_stdout(text); }
+
+std::string hex_handle(uint16_t h) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04Xh", h);
+  return buf;
+}
 
 uint16_t rom_word(uint16_t segment, uint16_t offset) {
   const auto& rom = platform::machine().rom;
@@ -63,6 +74,11 @@ void free_buffers() {
   bios::dmi.WorkBuffer = bios::dmi.SetRequest = bios::dmi.StructureBuffer = nullptr;
 }
 
+void say(const std::string& text) { platform::machine().dos.write_stderr("tabrix: " + text + "\n"); }
+
+// Programs the file without any screen. Standard output gets the progress lines,
+// standard error why it failed; the status is 0 only when the flash now holds the
+// file's structures.
 int auto_program(const std::string& file) {
   using namespace bios;
   auto_mode = 1;
@@ -70,27 +86,48 @@ int auto_program(const std::string& file) {
     free_buffers();
     return low_memory_exit();
   }
-  if (pool::load_pool_file(file, pool::pool_image) == 0) {
-    bool deleted = true;
-    if (whole_set_count() > 0) {
-      out("Deleting Flash DMI Data .....");
-      delete_all_structures();
-      deleted = inventory.last_status == 0;
-      out(deleted ? "Success\n" : "Fail\n");
+  int status = 1;
+  if (pool::load_pool_file(file, pool::pool_image) != 0) {
+    say(file + ": not a DMI pool file, or it cannot be read; the flash was not changed");
+  } else {
+    ReplaceProgress progress;
+    progress.deleting = [] { out("Deleting Flash DMI Data ....."); };
+    progress.deleted = [] { out("Success\n"); };
+    progress.programming = [] { out("Programming Flash DMI Data ....."); };
+    const ReplaceOutcome outcome = replace_all_from_image(pool::pool_image.bytes, pool::pool_image.length, progress);
+    switch (outcome.failure) {
+      case ReplaceFailure::None:
+        out("Success\nAuto Program DMI file is completed\n");
+        status = 0;
+        break;
+      case ReplaceFailure::Refused:
+        out(outcome.deletes ? "Deleting Flash DMI Data .....Fail\n"
+                            : "Programming Flash DMI Data .....Fail\nAuto Program DMI file is completed\n");
+        break;
+      case ReplaceFailure::Deleting: out("Fail\n"); break;
+      case ReplaceFailure::Programming: out("Fail\nAuto Program DMI file is completed\n"); break;
     }
-    if (deleted) {
-      out("Programming Flash DMI Data .....");
-      add_all_from_image(pool::pool_image.bytes, pool::pool_image.length);
-      out(inventory.last_status == 0 ? "Success\n" : "Fail\n");
-      out("Auto Program DMI file is completed\n");
+    if (!outcome.ok()) {
+      const bool changed = outcome.failure != ReplaceFailure::Refused;
+      say(file + ": " + outcome.reason +
+          (!changed             ? "; the flash was not changed"
+           : outcome.restored   ? "; the flash holds its previous structures again"
+                                : "; the previous structures could not all be put back, the next start will"));
     }
+    for (const Renumbered& r : outcome.renumbered)
+      say(renumbered_text(r));
   }
   pool::release_pool_image(pool::pool_image);
   free_buffers();
-  return 0;
+  return status;
 }
 
 }  // namespace
+
+std::string renumbered_text(const bios::Renumbered& r) {
+  return "the " + forms::smbios_type_name(r.type) + " structure gave its handle " + hex_handle(r.old_handle) +
+         " to the file's structure and now has handle " + hex_handle(r.new_handle);
+}
 
 uint8_t is_pnp_signature(platform::FarPtr p) {
   const auto& rom = platform::machine().rom;
@@ -136,6 +173,9 @@ bool initialise_program(int& status) {
   std::memset(dmi.SetRequest, 0, static_cast<size_t>(dmi.dmiStorageSize) + 12);
   dmi.StructureBuffer = dmi.SetRequest + 12;
 
+  // A programming that a kill interrupted is finished (or undone) before anything else.
+  recovery_note = recover_interrupted_replacement();
+  if (!recovery_note.empty()) m.dos.write_stderr("tabrix: " + recovery_note + "\n");
   rescan_inventory();
   select_ordinal(0);  // the first structure in inventory order, when there is one
   return true;
@@ -162,7 +202,7 @@ int start_program(const std::vector<std::string>& arguments) {
     }
     load_confirmed = ui::is_yes(ui::last_key);
   }
-  status = run_interactive(load_confirmed);
+  status = run_interactive(load_confirmed, n == 1 ? arguments[0] : "");
   pool::release_pool_image(pool::pool_image);
   free_buffers();
   return status;
@@ -193,6 +233,7 @@ int run_tabrix(int argc, const char* const* argv) {
 }
 
 void reset_program_state() {
+  recovery_note.clear();
   bios::reset_dmi_services();
   bios::reset_inventory();
   ui::reset_keyboard();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bios/replacement.h"
 #include "platform/bytes.h"
 
 namespace app {
@@ -26,6 +27,13 @@ int start_program(const std::vector<std::string>& arguments);
 
 // The whole program: options, the machine, then start_program.
 int run_tabrix(int argc, const char* const* argv);
+
+// What start-up did about a programming that a kill interrupted; "" when nothing.
+extern std::string recovery_note;
+
+// The line that says which structure of the flash took a new handle, so that a
+// pool's structure could keep its own.
+std::string renumbered_text(const bios::Renumbered& r);
 
 // Brings every global record of the program back to its load-time value.
 void reset_program_state();

@@ -36,6 +36,11 @@ uint16_t set_dmi_structure() {
                                               dmi.BiosSelector, dmi.BiosSelector);
 }
 
+uint16_t check_dmi_structure() {
+  return platform::far_call_set_dmi_structure(dmi.PnpBiosEntry, dmi.SetRequest, dmi.WorkBuffer, 0,
+                                              dmi.BiosSelector, dmi.BiosSelector);
+}
+
 void reset_dmi_services() { dmi = DmiServices{}; }
 
 }  // namespace bios

@@ -38,6 +38,8 @@ uint16_t get_dmi_structure();
 uint16_t get_dmi_structure_at(uint16_t handle);
 // Function 52h with the SetRequest as filled in, Control = 1.
 uint16_t set_dmi_structure();
+// Function 52h with Control = 0: the BIOS only checks the request, nothing changes.
+uint16_t check_dmi_structure();
 
 // The SetRequest header.
 inline uint8_t& Command() { return dmi.SetRequest[kRequestCommand]; }

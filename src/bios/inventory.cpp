@@ -157,7 +157,7 @@ void add_all_from_image(const uint8_t* pool_image, size_t length, std::vector<ui
     std::memcpy(dmi.StructureBuffer, structure.data(), structure.size());
     if (const uint16_t r = set_dmi_structure(); r != 0) {
       inventory.last_status = r;
-      continue;
+      break;
     }
     if (added) added->push_back(structure_handle_in_buffer());
   }

@@ -144,13 +144,17 @@ void Dos::far_free(uint8_t* block) {
   std::erase_if(blocks_, [&](const Block& b) { return b.offset == offset; });
 }
 
-void Dos::write_stdout(std::string_view text) {
+void Dos::write_stdout(std::string_view text) { write_handle(1, text); }
+
+void Dos::write_stderr(std::string_view text) { write_handle(2, text); }
+
+void Dos::write_handle(int fd, std::string_view text) {
   if (capturing_) {
-    captured_.append(text);
+    (fd == 1 ? captured_ : captured_error_).append(text);
     return;
   }
   while (!text.empty()) {
-    const ssize_t n = ::write(1, text.data(), text.size());
+    const ssize_t n = ::write(fd, text.data(), text.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return;

@@ -74,6 +74,9 @@ class Dos {
   void write_stdout(std::string_view text);
   void capture_stdout(bool on) { capturing_ = on; }
   const std::string& captured_stdout() const { return captured_; }
+  // Standard error (handle 2), captured with standard output's switch.
+  void write_stderr(std::string_view text);
+  const std::string& captured_stderr() const { return captured_error_; }
 
   // Files. Handles are small integers; -1 reports a failure (see last_error).
   enum class Access { Read, ReadWrite, Write };
@@ -146,6 +149,7 @@ class Dos {
     std::vector<std::string> parts;  // components below the drive's root
   };
 
+  void write_handle(int fd, std::string_view text);
   // Creates a file for writing; `mode` is O_TRUNC (replace) or O_EXCL (must be new).
   int open_for_writing(const std::string& name, int mode);
 
@@ -165,7 +169,7 @@ class Dos {
   std::vector<Block> blocks_;  // sorted by offset
   size_t limit_;
   bool capturing_ = false;
-  std::string captured_;
+  std::string captured_, captured_error_;
   char current_drive_ = 'C';
   std::map<char, Drive> drives_;
   uint16_t last_error_ = kNoError;

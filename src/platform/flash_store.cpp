@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/bytes.h"
@@ -16,6 +18,8 @@
 namespace platform {
 
 namespace {
+
+constexpr uint16_t kFirstReservedHandle = 0xFF00;  // FF00h and above are reserved
 
 std::string directory_of(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -130,6 +134,15 @@ std::unique_ptr<FlashStore> FlashStore::open(const std::string& path, uint16_t s
 
   if (!store->load(error)) return nullptr;
   return store;
+}
+
+std::string FlashStore::journal_path() const {
+  std::string dir = directory_of(path_);
+  if (char* real = ::realpath(dir.c_str(), nullptr)) {
+    dir = real;
+    std::free(real);
+  }
+  return (dir == "/" ? "" : dir) + "/" + base_name_of(path_) + ".journal";
 }
 
 FlashStore::~FlashStore() {
@@ -267,18 +280,35 @@ uint16_t FlashStore::apply(std::vector<StoredStructure>& table, uint8_t* request
     auto used = [&](uint16_t h) {
       return std::any_of(table.begin(), table.end(), [&](auto& t) { return t.handle() == h; });
     };
+    auto lowest_free = [&](uint16_t besides) {
+      uint16_t h = 1;
+      while (h < kFirstReservedHandle && (used(h) || h == besides)) ++h;
+      return h;
+    };
+    // The end of the table gives its handle to a structure that asks for it.
+    const bool end_yields = has_end && !end_of_table && table.back().handle() == handle;
     uint16_t chosen = handle;
-    if (chosen >= 0xFF00 || used(chosen) || (chosen == 0 && end_of_table && !table.empty())) {
-      chosen = 1;
-      while (chosen < 0xFF00 && used(chosen)) ++chosen;
-      if (chosen >= 0xFF00) return pnp::DMI_ADD_STRUCTURE_FAILED;
+    if (chosen >= kFirstReservedHandle || (used(chosen) && !end_yields) ||
+        (chosen == 0 && end_of_table && !table.empty())) {
+      chosen = lowest_free(kFirstReservedHandle);
+      if (chosen >= kFirstReservedHandle) return pnp::DMI_ADD_STRUCTURE_FAILED;
+    } else if (end_yields) {
+      // It takes the handle above all others, where tables keep it, else the lowest free.
+      uint16_t highest = chosen;
+      for (const auto& t : table) highest = std::max(highest, t.handle());
+      uint16_t moved = static_cast<uint16_t>(highest + 1);
+      if (highest + 1 >= kFirstReservedHandle) moved = lowest_free(chosen);
+      if (moved >= kFirstReservedHandle) return pnp::DMI_ADD_STRUCTURE_FAILED;
+      table.back().set_handle(moved);
     }
     s.set_handle(chosen);
     put_word(structure + 2, chosen);
-    if (end_of_table || !has_end)
-      table.push_back(std::move(s));
-    else
-      table.insert(table.end() - 1, std::move(s));
+    // In handle order among the others, so that a table rebuilt structure by
+    // structure keeps its order; always before the end of the table.
+    auto last = has_end && !end_of_table ? table.end() - 1 : table.end();
+    auto at = end_of_table ? table.end()
+                           : std::find_if(table.begin(), last, [&](auto& t) { return t.handle() > chosen; });
+    table.insert(at, std::move(s));
     put_handle_zero_first(table);
     return pnp::DMI_SUCCESS;
   }
@@ -309,9 +339,18 @@ uint16_t FlashStore::apply(std::vector<StoredStructure>& table, uint8_t* request
       const char* text = reinterpret_cast<const char*>(structure + 4);
       const std::string value_text(text, strnlen(text, data_length));
       uint8_t& number = it->formatted[field];
+      // Another field of a known layout naming the same string keeps it: the edited
+      // field gets a string of its own, or none when emptied.
+      const auto refs = string_number_offsets(*it);
+      const bool shared = number != 0 && refs && std::any_of(refs->begin(), refs->end(), [&](size_t o) {
+                            return o != field && it->formatted[o] == number;
+                          });
       if (value_text.empty()) {
-        drop_string(*it, field);
-      } else if (number >= 1 && number <= it->strings.size()) {
+        if (shared)
+          number = 0;
+        else
+          drop_string(*it, field);
+      } else if (number >= 1 && number <= it->strings.size() && !shared) {
         it->strings[number - 1] = value_text;
       } else {
         // No string yet (or a number past the set): the text becomes a new last string.

@@ -31,6 +31,9 @@ class FlashStore {
   FlashStore& operator=(const FlashStore&) = delete;
 
   const std::string& path() const { return path_; }
+  // Where the program keeps the journal of a whole-set replacement: beside the
+  // store, as an absolute path.
+  std::string journal_path() const;
   uint16_t storage_size() const { return storage_size_; }
   Access access() const { return access_; }
   void force_access(Access a) { access_ = a; }  // test doubles: a write-protected flash

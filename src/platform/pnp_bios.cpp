@@ -93,8 +93,10 @@ uint16_t PnpBios::set_dmi_structure(uint8_t* request, uint8_t* /*work_buffer*/, 
   carried = std::min(carried, limit);
   call.request.assign(request, request + pnp::kRequestHeaderSize + carried);
 
-  ++set_count_;
-  if (auto it = set_failures_.find(set_count_); it != set_failures_.end())
+  // Failures are injected into changes; a request only to be checked (Control 0)
+  // is answered as the flash answers it.
+  if (control == 1) ++set_count_;
+  if (auto it = set_failures_.find(set_count_); control == 1 && it != set_failures_.end())
     call.result = it->second;
   else if (!store_)
     call.result = pnp::DMI_FUNCTION_NOT_SUPPORTED;
@@ -103,6 +105,7 @@ uint16_t PnpBios::set_dmi_structure(uint8_t* request, uint8_t* /*work_buffer*/, 
   else
     call.result = store_->change(request, control == 1);
   calls.push_back(std::move(call));
+  if (control == 1 && after_change) after_change();
   return calls.back().result;
 }
 

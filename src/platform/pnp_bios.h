@@ -57,12 +57,16 @@ class PnpBios {
 
   // Test doubles.
   std::vector<BiosCall> calls;
-  void fail_set_call(unsigned nth, uint16_t code) { set_failures_[nth] = code; }   // 1-based
+  // The nth change (Set DMI Structure with Control 1, 1-based) answers `code`.
+  void fail_set_call(unsigned nth, uint16_t code) { set_failures_[nth] = code; }
   void fail_get_call(unsigned nth, uint16_t code) { get_failures_[nth] = code; }   // 1-based
   void fail_information(uint16_t code) { information_result_ = code; }
+  // Runs after every change (Control 1) the flash has answered: a test can stop the
+  // program there as a kill would.
+  std::function<void()> after_change;
   // A BIOS of a test's own making answers Get DMI Structure instead of the flash.
   std::function<uint16_t(uint16_t* structure, uint8_t* buffer)> structure_source;
-  unsigned set_calls() const { return set_count_; }
+  unsigned set_calls() const { return set_count_; }  // changes only
   unsigned get_calls() const { return get_count_; }
 
  private:

@@ -7,6 +7,8 @@
 
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
+#include "bios/replacement.h"
+#include "forms/smbios_names.h"
 #include "platform/machine.h"
 #include "pool/file_dialog.h"
 #include "pool/pool_file.h"
@@ -80,26 +82,6 @@ std::string hex_byte(unsigned value) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%02Xh", value & 0xFF);
   return buf;
-}
-
-std::string bios_error_text(uint16_t code) {
-  using namespace platform::pnp;
-  const char* text = "Error";
-  switch (code & 0xFF) {
-    case DMI_UNKNOWN_FUNCTION: text = "Unknown function"; break;
-    case DMI_FUNCTION_NOT_SUPPORTED: text = "Function not supported"; break;
-    case DMI_INVALID_HANDLE: text = "Invalid handle"; break;
-    case DMI_BAD_PARAMETER: text = "Bad parameter"; break;
-    case DMI_INVALID_SUBFUNCTION: text = "Invalid subfunction"; break;
-    case DMI_NO_CHANGE: text = "No change"; break;
-    case DMI_ADD_STRUCTURE_FAILED: text = "Add structure failed, the DMI pool is full"; break;
-    case DMI_READ_ONLY: text = "The DMI pool is read-only"; break;
-    case DMI_LOCK_NOT_SUPPORTED: text = "Lock not supported"; break;
-    case DMI_CURRENTLY_LOCKED: text = "The DMI pool is locked by another program"; break;
-    case DMI_INVALID_LOCK: text = "Invalid lock"; break;
-    default: break;
-  }
-  return std::string(text) + " (" + hex_byte(code) + ")";
 }
 
 // ---- the panels ----
@@ -207,6 +189,33 @@ void save_pool() {
 
 // ---- Load ----
 
+// The words of `text` in lines of at most `width` characters.
+std::vector<std::string> wrapped(const std::string& text, size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string hex_handle(uint16_t h) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04Xh", h);
+  return buf;
+}
+
+
 void load_pool() {
   file_path = kPoolPattern;
   file_pattern = kPoolPattern;
@@ -229,29 +238,13 @@ void load_pool() {
     }
 
     uint16_t answer = ui::key::Y;
-    bool deleted = true;
     if (bios::whole_set_count() > 0) {
       ui::edit_field(32, 8, kLoadWarning, nullptr, 0, 0, 0);
       answer = ui::last_key;
-      if (ui::is_yes(answer)) {
-        bios::delete_all_structures();
-        clear_form_area();
-        deleted = bios::inventory.last_status == 0;
-      }
     }
     if (ui::is_yes(answer)) {
-      if (!deleted) {
-        // Adding now would mix the file's structures with those left behind.
-        show_failure("!!! DMI file not loaded !!!",
-                     {"Deleting the DMI structures stopped: " + bios_error_text(bios::inventory.last_status),
-                      "No structure of the file was added"});
-      } else {
-        bios::add_all_from_image(image.bytes, image.length);
-        if (bios::inventory.last_status != 0)
-          show_failure("!!! DMI file only partly loaded !!!",
-                       {"The BIOS refused a structure: " + bios_error_text(bios::inventory.last_status),
-                        file_path});
-      }
+      program_pool_image(image.bytes, image.length, file_path);
+      clear_form_area();
     }
     release_pool_image(image);
     return;
@@ -259,6 +252,37 @@ void load_pool() {
 }
 
 }  // namespace
+
+void program_pool_image(const uint8_t* image, size_t length, const std::string& name) {
+  const bios::ReplaceOutcome outcome = bios::replace_all_from_image(image, length);
+  // The browser's cursor starts again from the top of the new list.
+  ui::browse_top = 0;
+  ui::browse_row = 0;
+  ui::list_redraw = 1;
+  if (!outcome.ok()) {
+    show_message("!!! DMI file not loaded !!!",
+                 {outcome.reason,
+                  outcome.failure == bios::ReplaceFailure::Refused ? "Nothing in the flash was changed."
+                  : outcome.restored ? "The flash holds its previous structures again."
+                                     : "The previous structures are put back at the next start.",
+                  name});
+    return;
+  }
+  if (outcome.renumbered.empty()) return;
+  std::vector<std::string> lines = {"These structures of the flash gave their handles",
+                                    "to the file's structures:"};
+  for (const bios::Renumbered& r : outcome.renumbered)
+    lines.push_back(forms::smbios_type_name(r.type) + ": " + hex_handle(r.old_handle) + " is now " +
+                    hex_handle(r.new_handle));
+  show_failure("DMI file loaded", lines);
+}
+
+void show_message(const std::string& title, const std::vector<std::string>& lines) {
+  std::vector<std::string> all;
+  for (const auto& line : lines)
+    for (auto& piece : wrapped(line, 60)) all.push_back(std::move(piece));
+  show_failure(title, all);
+}
 
 std::string dos_error_text(uint16_t error) {
   switch (error) {

@@ -9,8 +9,10 @@
 // written for a pool that would not fit a readable pool file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pool {
 
@@ -20,5 +22,14 @@ void load_dmi_file_action();
 
 // The DOS error of a failed file operation in words ("Access denied", "Disk full"...).
 std::string dos_error_text(uint16_t error);
+
+// Programs a pool image that the user agreed to load into the flash in place of its
+// structures of types 0 to 15, and shows what went wrong, or which structures of
+// the flash took new handles, in a framed box. `name` is the file's name.
+void program_pool_image(const uint8_t* image, size_t length, const std::string& name);
+
+// A framed box in the colours of the program's failure boxes: the title, the lines
+// (a long one wrapped), and a wait for a key.
+void show_message(const std::string& title, const std::vector<std::string>& lines);
 
 }  // namespace pool

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,46 +117,40 @@ TEST(CommandLineLoad, AYesWritesTheFileAndTheMenuFollows) {
   }
 }
 
-TEST(CommandLineLoad, ARefusedDeletionWritesNothingAndSaysSo) {
-  ScriptedMachine m;
-  without_actions();
-  const std::string file = m.dir().file("POOL.DMI");
-  support::write_file(file, support::pool_bytes(pool_table()));
-  m.machine().bios.fail_set_call(3, DMI_CURRENTLY_LOCKED);
-  // Yes to the question, then a key for every window that waits for one.
-  std::vector<std::string> screens;
-  support::ProbeKeys::install({key::y, key::Enter, key::Enter, key::Enter},
-                              [&](size_t) { screens.push_back(support::screen_dump()); });
-  m.run({file});
-  ASSERT_TRUE(m.script_ended());
-  size_t box = 0;
-  while (box < screens.size() && screens[box].find("The DMI file has not been programmed.") == std::string::npos)
-    ++box;
-  ASSERT_LT(box, screens.size()) << screens.back();
-  EXPECT_NE(screens[box].find("The flash refused to delete a DMI structure"), std::string::npos);
-  // Two structures went, the third was refused, nothing was added.
-  const auto set_calls = m.set_calls();
-  ASSERT_EQ(set_calls.size(), 3u);
-  for (const auto& call : set_calls) EXPECT_EQ(call.request[kRequestCommand], DeleteStructure);
-  EXPECT_EQ(bios::inventory.structure_count, 23 - 2);
-  // After its key the box is gone and the menu goes on.
-  EXPECT_EQ(screens.back().find("has not been programmed"), std::string::npos);
-  EXPECT_EQ(screen_text(1, 2, 53), kMenuBar);
-}
-
-TEST(CommandLineLoad, RefusedAdditionsAreReported) {
-  ScriptedMachine m(std::vector<uint8_t>{});
-  without_actions();
-  const std::string file = m.dir().file("POOL.DMI");
-  support::write_file(file, support::pool_bytes(pool_table()));
-  m.machine().bios.fail_set_call(2, DMI_ADD_STRUCTURE_FAILED);
-  std::vector<std::string> screens;
-  support::ProbeKeys::install({key::Enter}, [&](size_t) { screens.push_back(support::screen_dump()); });
-  m.run({file});
-  ASSERT_EQ(screens.size(), 2u);
-  EXPECT_NE(screens[0].find("The flash refused structures of the DMI file"), std::string::npos) << screens[0];
-  EXPECT_EQ(screens[1].find("refused"), std::string::npos);
-  EXPECT_EQ(bios::inventory.structure_count, 2);  // the rescan shows what the flash took
+TEST(CommandLineLoad, ARefusalPartWayPutsThePreviousStructuresBackAndABoxSaysWhy) {
+  struct Case {
+    const char* name;
+    bool empty_flash;
+    unsigned failing_change;
+    const char* why;
+  } cases[] = {
+      {"the third deletion refused", false, 3, "a deletion was refused: another instance holds the flash"},
+      {"the second addition refused", true, 2, "an addition was refused: another instance holds the flash"},
+  };
+  for (const auto& c : cases) {
+    ScriptedMachine m = c.empty_flash ? ScriptedMachine(std::vector<uint8_t>{}) : ScriptedMachine();
+    without_actions();
+    const std::string file = m.dir().file("POOL.DMI");
+    support::write_file(file, support::pool_bytes(pool_table()));
+    const auto before = m.flash();
+    m.machine().bios.fail_set_call(c.failing_change, DMI_CURRENTLY_LOCKED);
+    // Yes to the question (when there is one), then a key for every window that waits.
+    std::vector<uint16_t> keys = {key::Enter, key::Enter, key::Enter};
+    if (!c.empty_flash) keys.insert(keys.begin(), key::y);
+    std::vector<std::string> screens;
+    support::ProbeKeys::install(keys, [&](size_t) { screens.push_back(support::screen_dump()); });
+    m.run({file});
+    ASSERT_TRUE(m.script_ended()) << c.name;
+    const auto box = std::find_if(screens.begin(), screens.end(),
+                                  [](auto& s) { return s.find("!!! DMI file not loaded !!!") != std::string::npos; });
+    ASSERT_NE(box, screens.end()) << c.name << "\n" << screens.back();
+    EXPECT_NE(box->find(c.why), std::string::npos) << c.name << "\n" << *box;
+    EXPECT_NE(box->find("The flash holds its previous structures again."), std::string::npos) << c.name;
+    EXPECT_EQ(m.flash_bytes(), support::table_bytes(before)) << c.name;
+    // After its key the box is gone and the menu goes on.
+    EXPECT_EQ(screens.back().find("not loaded"), std::string::npos) << c.name;
+    EXPECT_EQ(screen_text(1, 2, 53), kMenuBar) << c.name;
+  }
 }
 
 TEST(Quit, RestoresCursorDirectoryAndScreen) {

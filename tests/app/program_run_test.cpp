@@ -77,46 +77,52 @@ TEST(ProgramRun, AProgrammedPoolReadsBackThroughDmidecode) {
     for (const auto& text : s.strings) EXPECT_NE(got.find(text), std::string::npos) << text;
 }
 
-TEST(ProgramRun, AKillAtAnyMomentLeavesAValidTableAndTheNextRunCompletes) {
+TEST(ProgramRun, AKillAtARandomMomentLeavesTheOldOrTheNewSetAtTheNextStart) {
   support::TempDir dir;
-  // A large pool: 120 OEM Strings structures of about 300 bytes each.
-  std::vector<platform::StoredStructure> big;
-  for (uint16_t h = 0; h < 120; ++h) {
-    auto s = make_structure(11, h, {1});
-    s.strings = {std::string(290, static_cast<char>('A' + h % 26)) + std::to_string(h)};
-    big.push_back(s);
-  }
+  // 120 OEM Strings structures of about 300 bytes each: the old set in the flash, the
+  // new one with other texts in the pool.
+  auto oem = [](char first) {
+    std::vector<platform::StoredStructure> table;
+    for (uint16_t h = 0; h < 120; ++h) {
+      auto s = make_structure(11, h, {1});
+      s.strings = {std::string(290, static_cast<char>(first + h % 26)) + std::to_string(h)};
+      table.push_back(s);
+    }
+    return table;
+  };
+  const auto old_set = support::table_bytes(oem('a'));
+  const auto new_set = support::table_bytes(oem('A'));
   const std::string pool_file = dir.file("BIG.DMI");
-  support::write_file(pool_file, support::pool_bytes(big));
+  support::write_file(pool_file, support::pool_bytes(oem('A')));
   const std::string flash = dir.file("flash.smbios");
-  support::write_file(flash, support::table_bytes(big));
   const std::vector<std::string> args = {"--flash", flash, "--storage-size", "65535", pool_file, "P"};
 
   // How long a whole run takes here, to spread the kills over it.
+  support::write_file(flash, old_set);
   const auto t0 = std::chrono::steady_clock::now();
   ASSERT_EQ(run_process(tabrix_binary(), args).out, kProgrammed);
   const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+  ASSERT_EQ(support::read_file(flash), new_set);
 
   const unsigned seed = static_cast<unsigned>(std::random_device{}());
   std::mt19937 random(seed);
-  for (int round = 0; round < 10; ++round) {
+  for (int round = 0; round < 12; ++round) {
+    support::write_file(flash, old_set);
     support::Child child(tabrix_binary(), args);
     const auto at = std::uniform_int_distribution<long>(0, whole.count())(random);
     std::this_thread::sleep_for(std::chrono::microseconds(at));
     child.kill(SIGKILL);
     child.wait();
+    // The next start (here one that then finds no pool file) completes what was begun.
+    auto next = run_process(tabrix_binary(), {"--flash", flash, "--storage-size", "65535", dir.file("NONE.DMI"), "P"});
     const auto bytes = support::read_file(flash);
-    std::string error;
-    auto table = platform::parse_table(bytes.data(), bytes.size(), error);
-    ASSERT_TRUE(table) << "seed " << seed << " round " << round << " after " << at << " us: " << error;
-    for (const auto& s : *table) EXPECT_EQ(s.type(), 11) << "seed " << seed;
+    EXPECT_TRUE(bytes == old_set || bytes == new_set)
+        << "seed " << seed << " round " << round << " killed after " << at << " us: " << next.err;
   }
   auto last = run_process(tabrix_binary(), args);
   EXPECT_EQ(last.status, 0);
-  EXPECT_EQ(last.out.substr(last.out.find("Programming")),
-            "Programming Flash DMI Data .....Success\nAuto Program DMI file is completed\n");
-  EXPECT_EQ(support::read_file(flash), support::table_bytes(big)) << "seed " << seed;
-  // No temporary file of a killed writer is left behind.
+  EXPECT_EQ(support::read_file(flash), new_set) << "seed " << seed;
+  // No temporary file or journal of a killed writer is left behind.
   auto listing = run_process("/bin/ls", {dir.path()});
   EXPECT_EQ(listing.out, "BIG.DMI\nflash.smbios\nflash.smbios.lock\n");
 }
@@ -132,8 +138,9 @@ TEST(ProgramRun, ASecondInstanceCannotChangeTheFlash) {
   support::Child first(tabrix_binary(), {"--flash", flash, pool_file});
   ASSERT_TRUE(first.wait_for_output("(Y/N) N", 10000));
   auto second = run_process(tabrix_binary(), {"--flash", flash, pool_file, "P"});
-  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(second.status, 1);
   EXPECT_EQ(second.out, "Deleting Flash DMI Data .....Fail\n");
+  EXPECT_NE(second.err.find("another instance holds the flash"), std::string::npos) << second.err;
   EXPECT_EQ(support::read_file(flash), support::table_bytes({make_structure(1, 1, {1, 0, 0, 0}, {"first"})}));
   first.write_input("n");
   first.wait();
@@ -175,7 +182,7 @@ TEST(ProgramRun, ANewStoreStartsAsTheSampleMachineInTheDataDirectory) {
   const std::string data = dir.file("data");
   auto r = run_process("/usr/bin/env", {"XDG_DATA_HOME=" + data, "TABRIX_FLASH=", tabrix_binary(),
                                         dir.file("missing.dmi"), "P"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, "The " + dir.file("missing.dmi") + " file is not Korve DMI file !!! \n");
   EXPECT_EQ(support::read_file(data + "/tabrix/flash.smbios"), support::ScriptedMachine::sample_table());
 }

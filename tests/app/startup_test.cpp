@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
 #include "platform/pnp_codes.h"
@@ -23,64 +25,113 @@ std::vector<platform::StoredStructure> three_structures() {
           make_structure(11, 3, {1}, {"OEM"})};
 }
 
-struct AutoCase {
-  const char* name;
-  std::vector<platform::StoredStructure> flash;
-  std::vector<platform::StoredStructure> pool;
-  unsigned failing_set_call;  // 0: none
-  uint16_t storage;
-  const char* output;
-};
+// The structures of a table as bytes, in handle order: the set, whatever the order.
+std::vector<std::vector<uint8_t>> as_set(std::vector<platform::StoredStructure> table) {
+  std::sort(table.begin(), table.end(), [](auto& a, auto& b) { return a.handle() < b.handle(); });
+  std::vector<std::vector<uint8_t>> out;
+  for (const auto& s : table) {
+    out.emplace_back();
+    s.append_to(out.back());
+  }
+  return out;
+}
 
-TEST(AutoProgramming, PrintsExactlyItsLinesAndLeavesTheFilesStructures) {
+const char* const kProgrammed =
+    "Deleting Flash DMI Data .....Success\n"
+    "Programming Flash DMI Data .....Success\n"
+    "Auto Program DMI file is completed\n";
+
+TEST(AutoProgramming, PrintsItsLinesSaysWhyOnStandardErrorAndEndsWithOldOrNewSet) {
   const auto pool = three_structures();
   const auto sample_pool = std::vector<platform::StoredStructure>{
       make_structure(4, 9, {1, 3, 0x0B, 2, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 66, 0, 200, 0, 133, 0, 0x41, 4},
                      {"Socket 7", "Intel", "Pentium"})};
-  AutoCase cases[] = {
-      {"replaces a full flash", three_structures(), sample_pool, 0, 8192,
-       "Deleting Flash DMI Data .....Success\n"
-       "Programming Flash DMI Data .....Success\n"
-       "Auto Program DMI file is completed\n"},
+  const auto big = make_structure(0x90, 0x50, std::initializer_list<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
+                                                                             14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+                                                                             25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36});
+  // The flash holds the old table exactly; the pool's one record fits a pool file
+  // and would fit the flash alone, but not beside the structure that stays.
+  auto old_and_big = three_structures();
+  old_and_big.push_back(big);
+  const auto storage = static_cast<uint16_t>(support::table_bytes(old_and_big).size());
+  const std::string filler(storage - 10 - 7, 'x');
+  const auto gap = make_structure(11, 5, {2}, {"", "abc"});  // an empty first string in a set of unknown layout
+  struct Case {
+    const char* name;
+    std::vector<platform::StoredStructure> flash;
+    std::vector<platform::StoredStructure> pool;
+    unsigned failing_change;  // 0: none
+    uint16_t storage;
+    const char* output;
+    int status;
+    const char* why;  // on standard error; "" for none
+    bool programmed;  // the flash holds the pool; else it holds what it held
+  } cases[] = {
+      {"replaces a full flash", three_structures(), sample_pool, 0, 8192, kProgrammed, 0, "", true},
       {"empty flash: nothing to delete", {}, pool, 0, 8192,
-       "Programming Flash DMI Data .....Success\n"
-       "Auto Program DMI file is completed\n"},
-      {"a refused deletion stops everything", three_structures(), sample_pool, 2, 8192,
-       "Deleting Flash DMI Data .....Fail\n"},
-      {"a refused addition is reported and the rest still goes", {}, pool, 2, 8192,
-       "Programming Flash DMI Data .....Fail\n"
-       "Auto Program DMI file is completed\n"},
-      {"a full store refuses the addition",
-       {make_structure(0x90, 0x50, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
-                                    23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36})},
-       pool, 0, 90,
-       "Programming Flash DMI Data .....Fail\n"
-       "Auto Program DMI file is completed\n"},
+       "Programming Flash DMI Data .....Success\nAuto Program DMI file is completed\n", 0, "", true},
+      {"a refused deletion puts back what went", three_structures(), sample_pool, 2, 8192,
+       "Deleting Flash DMI Data .....Fail\n", 1,
+       "a deletion was refused: another instance holds the flash (91h); the flash holds its previous structures again",
+       false},
+      {"a refused addition puts back the previous set", three_structures(), pool, 5, 8192,
+       "Deleting Flash DMI Data .....Success\nProgramming Flash DMI Data .....Fail\n"
+       "Auto Program DMI file is completed\n",
+       1, "an addition was refused: another instance holds the flash (91h); the flash holds its previous structures",
+       false},
+      {"a pool that does not fit is refused before anything is deleted", old_and_big,
+       {make_structure(11, 7, {1}, {filler.c_str()})}, 0, storage, "Deleting Flash DMI Data .....Fail\n", 1,
+       "the flash is full: the structures need", false},
+      {"a full store with nothing to delete", {big}, pool, 0, 90,
+       "Programming Flash DMI Data .....Fail\nAuto Program DMI file is completed\n", 1,
+       "the flash is full", false},
+      {"a record without room for its count", three_structures(), {make_structure(12, 5, {})}, 0, 8192,
+       "Deleting Flash DMI Data .....Fail\n", 1,
+       "record 1 (type 12, handle 0005h): its length byte leaves no room for its count; the flash was not changed",
+       false},
+      {"a record the BIOS refuses", three_structures(), {gap}, 0, 8192, "Deleting Flash DMI Data .....Fail\n", 1,
+       "record 1 (type 11, handle 0005h) is refused: not a structure the BIOS accepts (84h)", false},
   };
   for (const auto& c : cases) {
     ScriptedMachine m(support::table_bytes(c.flash), c.storage);
     support::write_file(m.dir().file("pool.dmi"), support::pool_bytes(c.pool));
-    if (c.failing_set_call) m.machine().bios.fail_set_call(c.failing_set_call, DMI_CURRENTLY_LOCKED);
-    EXPECT_EQ(m.run({m.dir().file("pool.dmi"), "P"}), 0) << c.name;
+    if (c.failing_change) m.machine().bios.fail_set_call(c.failing_change, DMI_CURRENTLY_LOCKED);
+    EXPECT_EQ(m.run({m.dir().file("pool.dmi"), "P"}), c.status) << c.name;
     EXPECT_EQ(m.output(), c.output) << c.name;
     EXPECT_FALSE(m.script_ended()) << c.name << ": automatic programming never reads a key";
-
-    const auto flash = m.flash();
-    if (std::string(c.name) == "replaces a full flash") {
-      ASSERT_EQ(flash.size(), 1u);
-      EXPECT_EQ(flash[0].strings, c.pool[0].strings);
-    } else if (std::string(c.name) == "a refused deletion stops everything") {
-      ASSERT_EQ(flash.size(), 2u);  // the first deletion went through, then the refusal
-      EXPECT_EQ(m.set_calls().size(), 2u);
-    } else if (std::string(c.name) == "a refused addition is reported and the rest still goes") {
-      ASSERT_EQ(flash.size(), 2u);
-      EXPECT_EQ(flash[0].type(), 1);
-      EXPECT_EQ(flash[1].type(), 11);
-    } else if (std::string(c.name) == "a full store refuses the addition") {
-      EXPECT_LT(flash.size(), 4u);
-      EXPECT_EQ(flash[0].type(), 0x90);  // what the inventory does not hold stays
+    if (*c.why) {
+      EXPECT_NE(m.errors().find(c.why), std::string::npos) << c.name << ": " << m.errors();
+    } else {
+      EXPECT_EQ(m.errors(), "") << c.name;
+    }
+    std::vector<platform::StoredStructure> expected = c.programmed ? c.pool : c.flash;
+    for (const auto& s : c.flash)
+      if (c.programmed && s.type() > 15) expected.push_back(s);
+    EXPECT_EQ(as_set(m.flash()), as_set(expected)) << c.name;
+    if (c.status != 0 && !c.failing_change) {
+      EXPECT_TRUE(m.set_calls().empty()) << c.name << ": refused before any change";
     }
   }
+}
+
+TEST(AutoProgramming, RecordsAreTakenTheSmbiosWayWhateverStringCountTheirWriterUsed) {
+  // As a writer that counts a fixed number of strings per type cuts them: one device
+  // of two strings' room (bytes after the double NUL), OEM strings cut after the
+  // first string and one byte of the second, a Memory Controller without any
+  // string-set byte.
+  const std::vector<std::vector<uint8_t>> records = {
+      {10, 6, 4, 0, 0x83, 1, 'V', 'G', 'A', 0, 0, 0},
+      {11, 5, 5, 0, 2, 'o', 'n', 'e', 0, 't'},
+      {5, 0x0F, 6, 0, 3, 4, 3, 3, 5, 0, 0, 0, 0, 1, 0},
+  };
+  ScriptedMachine m;
+  support::write_file(m.dir().file("fixed.dmi"), support::pool_of_records(records));
+  EXPECT_EQ(m.run({m.dir().file("fixed.dmi"), "P"}), 0) << m.errors();
+  EXPECT_EQ(m.output(), kProgrammed);
+  auto flash = m.flash();
+  flash.pop_back();  // the end of the table
+  EXPECT_EQ(as_set(flash), as_set({make_structure(10, 4, {0x83, 1}, {"VGA"}), make_structure(11, 5, {2}, {"one", "t"}),
+                                   make_structure(5, 6, {3, 4, 3, 3, 5, 0, 0, 0, 0, 1, 0})}));
 }
 
 TEST(AutoProgramming, AFileOfTheWrongKindChangesNothing) {
@@ -114,8 +165,9 @@ TEST(AutoProgramming, AFileOfTheWrongKindChangesNothing) {
     const auto before = m.flash_bytes();
     const std::string file = m.dir().file("pool.dmi");
     if (c.present) support::write_file(file, c.bytes);
-    EXPECT_EQ(m.run({file, "p"}), 0);
+    EXPECT_EQ(m.run({file, "p"}), 1);
     EXPECT_EQ(m.output(), "The " + file + " file is not Korve DMI file !!! \n") << c.name;
+    EXPECT_NE(m.errors().find("not a DMI pool file"), std::string::npos) << c.name;
     EXPECT_TRUE(m.set_calls().empty()) << c.name;
     EXPECT_EQ(m.flash_bytes(), before) << c.name;
   }

@@ -195,9 +195,64 @@ TEST(FlashStore, AddKeepsAFreeHandleElseTakesTheLowestFreeAndReportsIt) {
   EXPECT_EQ(taken.handle(), 4);  // 0..3 used
   const auto t = f.on_disk();
   ASSERT_EQ(t.size(), 6u);
-  EXPECT_EQ(t[3].handle(), 7);
-  EXPECT_EQ(t[4].handle(), 4);
-  EXPECT_EQ(t.back().type(), 127);  // the end of the table stays last
+  // In handle order among the others; the end of the table stays last.
+  EXPECT_EQ(t[3].handle(), 4);
+  EXPECT_EQ(t[4].handle(), 7);
+  EXPECT_EQ(t.back().type(), 127);
+}
+
+TEST(FlashStore, TheEndOfTheTableGivesItsHandleToAnAddedStructure) {
+  struct Case {
+    const char* name;
+    uint16_t end_handle;
+    uint16_t end_after;  // the end of the table's new handle
+  } cases[] = {
+      {"it takes the handle above all others", 3, 4},
+      {"with none above, the lowest free one", 0xFEFF, 3},
+  };
+  for (const auto& c : cases) {
+    auto table = small_table();
+    table.back().set_handle(c.end_handle);
+    StoreFixture f(table);
+    Request r(AddStructure, c.end_handle);
+    r.image(support::table_bytes({make_structure(2, c.end_handle, {1, 0, 0, 0}, {"Board"})}));
+    ASSERT_EQ(f.store->change(r.data(), true), DMI_SUCCESS) << c.name;
+    EXPECT_EQ(r.handle(), c.end_handle) << c.name;
+    const auto t = f.on_disk();
+    ASSERT_EQ(t.size(), 5u) << c.name;
+    EXPECT_EQ(t[3].handle(), c.end_handle) << c.name;
+    EXPECT_EQ(t[3].type(), 2) << c.name;
+    EXPECT_EQ(t[4].type(), 127) << c.name;
+    EXPECT_EQ(t[4].handle(), c.end_after) << c.name;
+  }
+}
+
+TEST(FlashStore, AStringTwoFieldsShareStaysWithTheFieldNotEdited) {
+  // Version and serial number both name string 3.
+  struct Case {
+    const char* name;
+    uint8_t field;
+    std::string text;
+    std::vector<uint8_t> numbers;  // bytes 4..7 afterwards
+    std::vector<std::string> strings;
+  } cases[] = {
+      {"the edited field gets its own string", 6, "v2", {1, 2, 4, 3}, {"Maker", "Box", "shared", "v2"}},
+      {"the other one too", 7, "SN9", {1, 2, 3, 4}, {"Maker", "Box", "shared", "SN9"}},
+      {"emptied, the other keeps the text", 6, "", {1, 2, 0, 3}, {"Maker", "Box", "shared"}},
+      {"a string of its own is replaced", 5, "Case", {1, 2, 3, 3}, {"Maker", "Case", "shared"}},
+  };
+  for (const auto& c : cases) {
+    auto table = small_table();
+    table[1].formatted[7] = 3;
+    table[1].strings = {"Maker", "Box", "shared"};
+    StoreFixture f(table);
+    Request r(StringChanged, 1, c.field);
+    r.text(c.text);
+    ASSERT_EQ(f.store->change(r.data(), true), DMI_SUCCESS) << c.name;
+    const auto s = f.on_disk()[1];
+    EXPECT_EQ(std::vector<uint8_t>(s.formatted.begin() + 4, s.formatted.end()), c.numbers) << c.name;
+    EXPECT_EQ(s.strings, c.strings) << c.name;
+  }
 }
 
 TEST(FlashStore, AddNormalisesTheEditorsEmptyStrings) {

@@ -21,6 +21,7 @@
 #include "platform/smbios_table.h"
 #include "pool/file_paths.h"
 #include "pool/pool_file.h"
+#include "support/form_scenario.h"
 #include "support/probe_keys.h"
 #include "support/screen_reader.h"
 #include "support/scripted_machine.h"
@@ -396,27 +397,49 @@ TEST_F(LoadTest, AReadOnlyFileLoads) {
   EXPECT_EQ(contents(machine->flash()), contents(file_structures));
 }
 
-TEST_F(LoadTest, BiosRefusalsAreShown) {
+TEST_F(LoadTest, ARefusalPartWayPutsThePreviousStructuresBackAndSaysWhy) {
   using namespace platform::pnp;
-  const auto before = machine->flash_bytes();
-  // The first deletion refused: nothing of the file is added to what is left. (The
-  // refusal may also have its own problem window: keys to spare close both.)
-  machine->machine().bios.fail_set_call(1, DMI_READ_ONLY);
-  auto keys = load_keys("OTHER.DMI");
-  keys.insert(keys.end(), {key::y, ch(' '), ch(' ')});
-  const std::string refused = screen_showing("!!! DMI file not loaded !!!", keys);
-  EXPECT_NE(refused.find("The DMI pool is read-only (8Dh)"), std::string::npos) << refused << screen_dump();
-  EXPECT_NE(refused.find("No structure of the file was added"), std::string::npos);
-  EXPECT_EQ(machine->set_calls().size(), 1u);
-  EXPECT_EQ(machine->flash_bytes(), before);
+  struct Case {
+    const char* name;
+    bool empty_flash;
+    unsigned failing_change;
+    uint16_t code;
+    const char* why;
+  } cases[] = {
+      {"the first deletion refused", false, 1, DMI_READ_ONLY, "a deletion was refused: the flash is read-only (8Dh)"},
+      {"the second addition refused", true, 2, DMI_ADD_STRUCTURE_FAILED,
+       "an addition was refused: the flash is full (87h)"},
+  };
+  for (const auto& c : cases) {
+    boot(c.empty_flash ? std::vector<uint8_t>{} : support::ScriptedMachine::sample_table());
+    const auto before = machine->flash_bytes();
+    machine->machine().bios.fail_set_call(c.failing_change, c.code);
+    // The refused deletion has its own problem window too: keys to spare close both.
+    auto keys = load_keys("OTHER.DMI");
+    if (!c.empty_flash) keys.insert(keys.end(), {key::y, ch(' '), ch(' ')});
+    const std::string box = screen_showing("!!! DMI file not loaded !!!", keys);
+    EXPECT_NE(box.find(c.why), std::string::npos) << c.name << "\n" << box << screen_dump();
+    EXPECT_NE(box.find("The flash holds its previous structures again."), std::string::npos) << c.name;
+    EXPECT_NE(box.find("D:\\OTHER.DMI"), std::string::npos) << c.name;
+    EXPECT_EQ(machine->flash_bytes(), before) << c.name;
+  }
+}
 
-  // The second addition refused: the others are added, and the box says so.
-  boot({});
-  machine->machine().bios.fail_set_call(2, DMI_ADD_STRUCTURE_FAILED);
-  const std::string partly = screen_showing("!!! DMI file only partly loaded !!!", load_keys("OTHER.DMI"));
-  EXPECT_NE(partly.find("Add structure failed, the DMI pool is full (87h)"), std::string::npos) << partly;
-  EXPECT_EQ(contents(machine->flash()), (std::vector<std::vector<uint8_t>>{contents(file_structures)[0],
-                                                                            contents(file_structures)[2]}));
+TEST_F(LoadTest, AStructureThatStaysGivesItsHandleAndTheBoxSaysWhichAndItsNewOne) {
+  // A Memory Device (type 17) holds handle 31h, which the file's Enclosure wants.
+  boot(support::table_bytes({make_structure(1, 1, {1, 0, 0, 0}, {"Old"}),
+                             make_structure(17, 0x31, {0xFF, 0x00, 0xFE, 0xFF}),
+                             make_structure(127, 0x40, {})}));
+  auto keys = load_keys("OTHER.DMI");
+  keys.push_back(key::y);
+  const std::string box = screen_showing("DMI file loaded", keys);
+  EXPECT_NE(box.find("Memory Device: 0031h is now 0001h"), std::string::npos) << box;
+  const auto flash = machine->flash();
+  std::vector<uint16_t> handles;
+  for (const auto& s : flash) handles.push_back(s.handle());
+  EXPECT_EQ(handles, (std::vector<uint16_t>{1, 0x30, 0x31, 0x32, 0x40}));
+  EXPECT_EQ(support::stored(*machine, 0x31).type(), 3);
+  EXPECT_EQ(support::stored(*machine, 1).type(), 17);
 }
 
 TEST_F(LoadTest, SaveThenLoadGivesTheSamePool) {

@@ -48,13 +48,21 @@ std::vector<uint8_t> table_bytes(const std::vector<platform::StoredStructure>& t
 
 std::vector<uint8_t> pool_bytes(const std::vector<platform::StoredStructure>& table,
                                 uint16_t structure_size) {
-  std::vector<uint8_t> out = {'I', 'M', 'D', '$', static_cast<uint8_t>(table.size()),
-                              static_cast<uint8_t>(table.size() >> 8),
-                              static_cast<uint8_t>(structure_size),
-                              static_cast<uint8_t>(structure_size >> 8)};
+  std::vector<std::vector<uint8_t>> records;
   for (const auto& s : table) {
-    std::vector<uint8_t> record;
-    s.append_to(record);
+    records.emplace_back();
+    s.append_to(records.back());
+  }
+  auto out = pool_of_records(records);
+  out[6] = static_cast<uint8_t>(structure_size);
+  out[7] = static_cast<uint8_t>(structure_size >> 8);
+  return out;
+}
+
+std::vector<uint8_t> pool_of_records(const std::vector<std::vector<uint8_t>>& records) {
+  std::vector<uint8_t> out = {'I', 'M', 'D', '$', static_cast<uint8_t>(records.size()),
+                              static_cast<uint8_t>(records.size() >> 8), 0, 0};
+  for (const auto& record : records) {
     out.push_back(static_cast<uint8_t>(record.size()));
     out.push_back(static_cast<uint8_t>(record.size() >> 8));
     out.insert(out.end(), record.begin(), record.end());
@@ -77,8 +85,16 @@ std::vector<uint8_t> read_file(const std::string& path) {
 std::vector<uint8_t> ScriptedMachine::sample_table() { return platform::sample_machine_table(); }
 
 ScriptedMachine::ScriptedMachine(const std::vector<uint8_t>& table, uint16_t storage_size) {
-  flash_path_ = dir_.file("flash.smbios");
-  write_file(flash_path_, table);
+  write_file(dir_.file("flash.smbios"), table);
+  start(dir_.file("flash.smbios"), storage_size);
+}
+
+ScriptedMachine::ScriptedMachine(const std::string& flash_path, uint16_t storage_size) {
+  start(flash_path, storage_size);
+}
+
+void ScriptedMachine::start(const std::string& flash_path, uint16_t storage_size) {
+  flash_path_ = flash_path;
   std::string error;
   auto store = platform::FlashStore::open(flash_path_, storage_size, {}, error);
   if (!store) throw std::runtime_error(error);
@@ -119,7 +135,14 @@ std::vector<platform::StoredStructure> ScriptedMachine::flash() const {
 std::vector<platform::BiosCall> ScriptedMachine::set_calls() const {
   std::vector<platform::BiosCall> out;
   for (const auto& c : platform::machine().bios.calls)
-    if (c.function == platform::pnp::SetDmiStructure) out.push_back(c);
+    if (c.function == platform::pnp::SetDmiStructure && c.control == 1) out.push_back(c);
+  return out;
+}
+
+std::vector<platform::BiosCall> ScriptedMachine::check_calls() const {
+  std::vector<platform::BiosCall> out;
+  for (const auto& c : platform::machine().bios.calls)
+    if (c.function == platform::pnp::SetDmiStructure && c.control == 0) out.push_back(c);
   return out;
 }
 

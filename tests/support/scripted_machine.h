@@ -33,6 +33,8 @@ std::vector<uint8_t> table_bytes(const std::vector<platform::StoredStructure>& t
 // A pool file holding `table`'s structures as records, in order.
 std::vector<uint8_t> pool_bytes(const std::vector<platform::StoredStructure>& table,
                                 uint16_t structure_size = 0);
+// A pool file whose records are these bytes, as some writer cut them.
+std::vector<uint8_t> pool_of_records(const std::vector<std::vector<uint8_t>>& records);
 
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> read_file(const std::string& path);
@@ -42,6 +44,8 @@ class ScriptedMachine {
   // A machine whose flash starts holding `table` (the sample machine by default).
   explicit ScriptedMachine(const std::vector<uint8_t>& table = sample_table(),
                            uint16_t storage_size = 8192);
+  // A machine on a flash store that is already there (a later start of the program).
+  ScriptedMachine(const std::string& flash_path, uint16_t storage_size);
   ~ScriptedMachine();
   ScriptedMachine(const ScriptedMachine&) = delete;
   ScriptedMachine& operator=(const ScriptedMachine&) = delete;
@@ -59,13 +63,18 @@ class ScriptedMachine {
   bool script_ended() const { return script_ended_; }
 
   std::string output() const { return platform::machine().dos.captured_stdout(); }
+  std::string errors() const { return platform::machine().dos.captured_stderr(); }
   // The flash as it is on disk now.
   std::vector<platform::StoredStructure> flash() const;
   std::vector<uint8_t> flash_bytes() const { return read_file(flash_path_); }
-  // The Set DMI Structure requests logged so far.
+  // The Set DMI Structure requests logged so far that change the flash (Control 1);
+  // check_calls those that only ask the BIOS to check (Control 0).
   std::vector<platform::BiosCall> set_calls() const;
+  std::vector<platform::BiosCall> check_calls() const;
 
  private:
+  void start(const std::string& flash_path, uint16_t storage_size);
+
   TempDir dir_;
   std::string flash_path_;
   bool script_ended_ = false;

@@ -1,0 +1,443 @@
+#include "bios/replacement.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "bios/dmi_services.h"
+#include "bios/inventory.h"
+#include "bios/structure_image.h"
+#include "platform/machine.h"
+
+namespace bios {
+
+namespace {
+
+using Image = std::vector<uint8_t>;
+
+constexpr uint16_t kFirstReservedHandle = 0xFF00;  // FF00h and above are reserved
+constexpr char kJournalMagic[4] = {'T', 'B', 'X', 'J'};
+constexpr uint8_t kJournalVersion = 1;
+
+enum class Direction : uint8_t { Finish = 0, Undo = 1 };
+
+std::string hex_handle(uint16_t h) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04Xh", h);
+  return buf;
+}
+
+uint8_t image_type(const Image& s) { return s[0]; }
+
+// ---- the BIOS requests ----
+
+void fill_request(uint8_t command, const Image& s) {
+  Command() = command;
+  FieldOffset() = 0;
+  set_ChangeMask(0xFFFFFFFFu);
+  set_ChangeValue(0);
+  set_DataLength(static_cast<uint16_t>(s.size()));
+  std::memcpy(dmi.StructureBuffer, s.data(), s.size());
+}
+
+// Adds a structure; `given` is the handle the BIOS used.
+uint16_t add_structure(const Image& s, uint16_t& given) {
+  fill_request(AddStructure, s);
+  const uint16_t code = set_dmi_structure();
+  given = structure_handle_in_buffer();
+  return code;
+}
+
+uint16_t delete_structure(uint16_t handle) {
+  if (const uint16_t got = get_dmi_structure_at(handle); got != DMI_SUCCESS) return got;
+  Command() = DeleteStructure;
+  return set_dmi_structure();
+}
+
+// The structures the BIOS holds, in its chain's order. False when one does not end
+// within the storage (the BIOS delivered no structure the program can keep).
+bool read_table(std::vector<Image>& out) {
+  out.clear();
+  bool whole = true;
+  walk_bios_structures([&] {
+    const size_t length = structure_length(dmi.StructureBuffer, dmi.dmiStorageSize);
+    if (length == 0) {
+      whole = false;
+      return false;
+    }
+    out.emplace_back(dmi.StructureBuffer, dmi.StructureBuffer + length);
+    return true;
+  });
+  return whole;
+}
+
+// ---- the journal: beside the flash, through DOS ----
+//
+//   "TBXJ", version, direction (0 finish, 1 undo), the old set's count (word),
+//   the new set's count (word), then each structure as a length word and its bytes:
+//   the old set first.
+
+platform::Dos& dos() { return platform::machine().dos; }
+
+std::string journal_name() {
+  const auto& store = platform::machine().store;
+  return store ? "C:" + store->journal_path() : "";
+}
+
+bool write_journal(Direction direction, const std::vector<Image>& old_set, const std::vector<Image>& new_set,
+                   std::string& error) {
+  const std::string name = journal_name();
+  if (name.empty()) {
+    error = "the flash has no place for a journal";
+    return false;
+  }
+  Image bytes(kJournalMagic, kJournalMagic + 4);
+  bytes.push_back(kJournalVersion);
+  bytes.push_back(static_cast<uint8_t>(direction));
+  for (const auto* set : {&old_set, &new_set}) {
+    bytes.push_back(static_cast<uint8_t>(set->size()));
+    bytes.push_back(static_cast<uint8_t>(set->size() >> 8));
+  }
+  for (const auto* set : {&old_set, &new_set})
+    for (const Image& s : *set) {
+      bytes.push_back(static_cast<uint8_t>(s.size()));
+      bytes.push_back(static_cast<uint8_t>(s.size() >> 8));
+      bytes.insert(bytes.end(), s.begin(), s.end());
+    }
+  // A new file first, on the medium, then in the journal's place in one step.
+  const std::string fresh = name + ".new";
+  const int file = dos().create_file(fresh);
+  bool ok = file >= 0;
+  if (ok) {
+    ok = dos().write_file(file, bytes.data(), bytes.size()) == static_cast<long>(bytes.size()) &&
+         dos().commit_file(file);
+    ok = dos().close_file(file) && ok;
+  }
+  ok = ok && dos().replace_file(fresh, name);
+  if (!ok) {
+    char code[8];
+    std::snprintf(code, sizeof code, "%02Xh", dos().last_error() & 0xFF);
+    error = "cannot write the journal " + name.substr(2) + " (DOS error " + code + ")";
+    dos().delete_file(fresh);
+  }
+  return ok;
+}
+
+enum class JournalState { None, Read, Damaged };
+
+JournalState read_journal(Direction& direction, std::vector<Image>& old_set, std::vector<Image>& new_set) {
+  const std::string name = journal_name();
+  if (name.empty()) return JournalState::None;
+  const int file = dos().open_file(name, platform::Dos::Access::Read);
+  if (file < 0) return JournalState::None;
+  Image bytes;
+  uint8_t chunk[4096];
+  for (long n; (n = dos().read_file(file, chunk, sizeof chunk)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+  dos().close_file(file);
+
+  size_t at = 10;
+  if (bytes.size() < at || std::memcmp(bytes.data(), kJournalMagic, 4) != 0 || bytes[4] != kJournalVersion ||
+      bytes[5] > 1)
+    return JournalState::Damaged;
+  direction = static_cast<Direction>(bytes[5]);
+  const size_t counts[2] = {platform::get_word(&bytes[6]), platform::get_word(&bytes[8])};
+  std::vector<Image>* sets[2] = {&old_set, &new_set};
+  for (int k = 0; k < 2; ++k) {
+    sets[k]->clear();
+    for (size_t i = 0; i < counts[k]; ++i) {
+      if (bytes.size() - at < 2) return JournalState::Damaged;
+      const size_t length = platform::get_word(&bytes[at]);
+      at += 2;
+      if (bytes.size() - at < length || length < 4 || structure_length(&bytes[at], length) != length)
+        return JournalState::Damaged;
+      sets[k]->emplace_back(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + length));
+      at += length;
+    }
+  }
+  return at == bytes.size() ? JournalState::Read : JournalState::Damaged;
+}
+
+void remove_journal() {
+  const std::string name = journal_name();
+  if (!name.empty()) dos().delete_file(name);
+}
+
+// ---- putting a set in place ----
+
+// Deletes every structure of types 0 to 15 and every one whose handle either set
+// uses, then adds `target`: whatever mixture of the two sets the flash holds, it
+// ends holding `target` with the structures that stay. Returns the BIOS's code of
+// the first refusal.
+uint16_t put_set_in_place(const std::vector<Image>& target, const std::vector<Image>& other) {
+  std::set<uint16_t> handles;
+  for (const auto* set : {&target, &other})
+    for (const Image& s : *set) handles.insert(image_handle(s));
+  std::vector<Image> now;
+  if (!read_table(now)) return DMI_BAD_PARAMETER;
+  for (const Image& s : now) {
+    if (image_type(s) > 15 && !handles.count(image_handle(s))) continue;
+    if (const uint16_t code = delete_structure(image_handle(s)); code != DMI_SUCCESS) return code;
+  }
+  for (const Image& s : target) {
+    uint16_t given = 0;
+    if (const uint16_t code = add_structure(s, given); code != DMI_SUCCESS) return code;
+  }
+  return DMI_SUCCESS;
+}
+
+// ---- the plan ----
+
+struct Plan {
+  std::vector<Image> records;     // the file's records, taken the SMBIOS way
+  std::vector<Image> old_set;     // what goes: types 0 to 15, and what gives way
+  std::vector<Image> new_set;     // what comes: the records, and what gave way with its new handle
+  std::vector<Image> moved;       // the structures that stay with a new handle
+  std::vector<Renumbered> renumbered;
+  size_t staying_bytes = 0;
+};
+
+// A handle for a structure that gives way: the lowest free one, or for the end of
+// the table the one above all others, where tables keep it.
+uint16_t free_handle(const std::set<uint16_t>& used, bool end_of_table) {
+  if (end_of_table && !used.empty() && *used.rbegin() + 1 < kFirstReservedHandle)
+    return static_cast<uint16_t>(*used.rbegin() + 1);
+  for (uint16_t h = 1; h < kFirstReservedHandle; ++h)
+    if (!used.count(h)) return h;
+  return kFree;
+}
+
+std::string record_name(size_t index, const Image& s) {
+  return "record " + std::to_string(index + 1) + " (type " + std::to_string(image_type(s)) + ", handle " +
+         hex_handle(image_handle(s)) + ")";
+}
+
+// Takes the records the SMBIOS way and checks them; false with the reason.
+bool take_records(const uint8_t* image, size_t length, Plan& plan, std::string& reason) {
+  const auto records = pool_records(image, length);
+  for (size_t i = 0; i < records.size(); ++i) {
+    Image s;
+    if (!normalise_record(records[i].bytes, records[i].length, s)) {
+      reason = "record " + std::to_string(i + 1) + " is not a structure";
+      return false;
+    }
+    // OEM Strings and System Configuration Options keep their count at offset 4.
+    if ((image_type(s) == 11 || image_type(s) == 12) && s[1] < 5) {
+      reason = record_name(i, s) + ": its length byte leaves no room for its count";
+      return false;
+    }
+    if (s.size() > dmi.dmiStorageSize) {
+      reason = record_name(i, s) + " is larger than the storage size";
+      return false;
+    }
+    plan.records.push_back(std::move(s));
+  }
+  return true;
+}
+
+void make_plan(const std::vector<Image>& table, Plan& plan) {
+  std::set<uint16_t> wanted, used;
+  for (const Image& s : plan.records) wanted.insert(image_handle(s));
+  used = wanted;
+  for (const Image& s : table)
+    if (image_type(s) > 15) used.insert(image_handle(s));
+  Image end_of_table;
+  for (const Image& s : table) {
+    if (image_type(s) <= 15) {
+      plan.old_set.push_back(s);
+    } else if (wanted.count(image_handle(s))) {
+      // It stays, but a record of the file wants its handle.
+      plan.old_set.push_back(s);
+      const bool end = image_type(s) == kEndOfTable;
+      const uint16_t handle = free_handle(used, end);
+      used.insert(handle);
+      Image moved = s;
+      set_image_handle(moved, handle);
+      if (end) {
+        end_of_table = moved;
+      } else {
+        plan.moved.push_back(moved);
+        plan.renumbered.push_back({image_type(s), image_handle(s), handle});
+      }
+    } else {
+      plan.staying_bytes += s.size();
+    }
+  }
+  plan.new_set = plan.records;
+  plan.new_set.insert(plan.new_set.end(), plan.moved.begin(), plan.moved.end());
+  if (!end_of_table.empty()) {
+    plan.moved.push_back(end_of_table);
+    plan.new_set.push_back(end_of_table);
+  }
+}
+
+// The checks before anything changes, with the BIOS's own rules: every deletion and
+// every addition (but that of the end of the table, which the BIOS takes only once
+// the old one is gone), and room for the new set.
+bool check_plan(const Plan& plan, ReplaceOutcome& outcome) {
+  for (const Image& s : plan.old_set) {
+    fill_request(DeleteStructure, s);
+    if (const uint16_t code = check_dmi_structure(); code != DMI_SUCCESS) {
+      outcome.code = code;
+      outcome.reason = "the flash refuses to delete the structure with handle " + hex_handle(image_handle(s)) +
+                       ": " + dmi_code_text(code);
+      return false;
+    }
+  }
+  for (size_t i = 0; i < plan.new_set.size(); ++i) {
+    const Image& s = plan.new_set[i];
+    if (image_type(s) == kEndOfTable) continue;
+    fill_request(AddStructure, s);
+    if (const uint16_t code = check_dmi_structure(); code != DMI_SUCCESS) {
+      outcome.code = code;
+      outcome.reason = (i < plan.records.size() ? record_name(i, s) : "the structure with handle " +
+                                                                          hex_handle(image_handle(s))) +
+                       " is refused: " + dmi_code_text(code);
+      return false;
+    }
+  }
+  size_t needed = plan.staying_bytes;
+  for (const Image& s : plan.new_set) needed += s.size();
+  if (needed > dmi.dmiStorageSize) {
+    outcome.code = DMI_ADD_STRUCTURE_FAILED;
+    outcome.reason = "the flash is full: the structures need " + std::to_string(needed) +
+                     " bytes, the storage size is " + std::to_string(dmi.dmiStorageSize) + " bytes";
+    return false;
+  }
+  return true;
+}
+
+// Puts the previous structures back after a refusal part-way; the journal goes when
+// that worked, and stays for the next start when it did not.
+bool undo(const Plan& plan) {
+  std::string ignored;
+  write_journal(Direction::Undo, plan.old_set, plan.new_set, ignored);
+  if (put_set_in_place(plan.old_set, plan.new_set) != DMI_SUCCESS) return false;
+  remove_journal();
+  return true;
+}
+
+}  // namespace
+
+std::string dmi_code_text(uint16_t code) {
+  const char* text = "the BIOS refused it";
+  switch (code & 0xFF) {
+    case DMI_UNKNOWN_FUNCTION: text = "unknown function"; break;
+    case DMI_FUNCTION_NOT_SUPPORTED: text = "function not supported"; break;
+    case DMI_INVALID_HANDLE: text = "invalid handle"; break;
+    case DMI_BAD_PARAMETER: text = "not a structure the BIOS accepts"; break;
+    case DMI_INVALID_SUBFUNCTION: text = "invalid subfunction"; break;
+    case DMI_NO_CHANGE: text = "no change"; break;
+    case DMI_ADD_STRUCTURE_FAILED: text = "the flash is full"; break;
+    case DMI_READ_ONLY: text = "the flash is read-only"; break;
+    case DMI_LOCK_NOT_SUPPORTED: text = "lock not supported"; break;
+    case DMI_CURRENTLY_LOCKED: text = "another instance holds the flash"; break;
+    case DMI_INVALID_LOCK: text = "invalid lock"; break;
+    default: break;
+  }
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02Xh", code & 0xFF);
+  return std::string(text) + " (" + buf + ")";
+}
+
+ReplaceOutcome replace_all_from_image(const uint8_t* image, size_t length, const ReplaceProgress& progress) {
+  ReplaceOutcome outcome;
+  outcome.failure = ReplaceFailure::Refused;
+  outcome.deletes = whole_set_count() > 0;
+  inventory.last_status = 0;
+  Plan plan;
+  std::vector<Image> table;
+  if (!take_records(image, length, plan, outcome.reason)) {
+    inventory.last_status = DMI_BAD_PARAMETER;
+    return outcome;
+  }
+  if (!read_table(table)) {
+    outcome.reason = "the flash holds a structure that does not end within the storage size";
+    inventory.last_status = DMI_BAD_PARAMETER;
+    return outcome;
+  }
+  make_plan(table, plan);
+  outcome.deletes = !plan.old_set.empty();
+  outcome.renumbered = plan.renumbered;
+  if (!check_plan(plan, outcome)) {
+    inventory.last_status = outcome.code ? outcome.code : DMI_BAD_PARAMETER;
+    return outcome;
+  }
+  if ((outcome.deletes || !plan.new_set.empty()) &&
+      !write_journal(Direction::Finish, plan.old_set, plan.new_set, outcome.reason)) {
+    inventory.last_status = DMI_READ_ONLY;
+    return outcome;
+  }
+
+  // What gives way first, then the structures of types 0 to 15 as the inventory
+  // deletes them, then the file's records, then what gave way with its new handle.
+  rescan_inventory();
+  uint16_t code = DMI_SUCCESS;
+  outcome.failure = ReplaceFailure::Deleting;
+  if (outcome.deletes && progress.deleting) progress.deleting();
+  for (const Image& s : plan.old_set)
+    if (image_type(s) > 15 && (code = delete_structure(image_handle(s))) != DMI_SUCCESS) break;
+  if (code == DMI_SUCCESS && whole_set_count() > 0) {
+    delete_all_structures();
+    code = inventory.last_status;
+  }
+  if (code == DMI_SUCCESS) {
+    if (outcome.deletes && progress.deleted) progress.deleted();
+    outcome.failure = ReplaceFailure::Programming;
+    if (progress.programming) progress.programming();
+    add_all_from_image(image, length);
+    code = inventory.last_status;
+    for (const Image& s : plan.moved) {
+      if (code != DMI_SUCCESS) break;
+      uint16_t given = 0;
+      code = add_structure(s, given);
+    }
+  }
+  if (code != DMI_SUCCESS) {
+    outcome.code = code;
+    outcome.reason = (outcome.failure == ReplaceFailure::Deleting ? "a deletion was refused: "
+                                                                   : "an addition was refused: ") +
+                     dmi_code_text(code);
+    outcome.restored = undo(plan);
+    rescan_inventory();
+    inventory.last_status = code;
+    return outcome;
+  }
+  remove_journal();
+  rescan_inventory();
+  inventory.last_status = 0;
+  outcome.failure = ReplaceFailure::None;
+  return outcome;
+}
+
+std::string recover_interrupted_replacement() {
+  Direction direction = Direction::Finish;
+  std::vector<Image> old_set, new_set;
+  switch (read_journal(direction, old_set, new_set)) {
+    case JournalState::None: return "";
+    case JournalState::Damaged:
+      return "the journal " + journal_name().substr(2) +
+             " of an interrupted programming is damaged; the flash is left as it is";
+    case JournalState::Read: break;
+  }
+  const auto* target = direction == Direction::Finish ? &new_set : &old_set;
+  const auto* other = direction == Direction::Finish ? &old_set : &new_set;
+  uint16_t code = put_set_in_place(*target, *other);
+  if (code == DMI_CURRENTLY_LOCKED) return "";  // the instance that holds the flash sees to it
+  if (code != DMI_SUCCESS && code != DMI_READ_ONLY && direction == Direction::Finish) {
+    // The new set does not go in after all: the previous one goes back.
+    std::string ignored;
+    write_journal(Direction::Undo, old_set, new_set, ignored);
+    direction = Direction::Undo;
+    code = put_set_in_place(old_set, new_set);
+  }
+  if (code != DMI_SUCCESS)
+    return "an interrupted programming of the flash could not be completed: " + dmi_code_text(code) +
+           "; the journal " + journal_name().substr(2) + " is kept";
+  remove_journal();
+  return direction == Direction::Finish
+             ? "an interrupted programming of the flash was finished: it holds the new structures"
+             : "an interrupted programming of the flash was undone: it holds the previous structures";
+}
+
+}  // namespace bios

@@ -1,0 +1,66 @@
+// Programming a pool image into the flash as one whole: the structures of types 0
+// to 15 are replaced by the image's records, and the flash ends holding either the
+// previous set or the whole new one, also across a kill.
+//
+// Before anything changes, every record is taken the SMBIOS way and checked with
+// the BIOS's own rules (Set DMI Structure with Control = 0, "check only"), and the
+// new set must fit the storage together with the structures that stay. A journal
+// beside the flash then keeps both sets; a refusal part-way puts the previous
+// structures back, and a start after a kill finishes the replacement (or finishes
+// undoing it) before anything else.
+//
+// A record's handle is kept: a structure that stays (a type above 15) and holds a
+// handle of the file gets a new handle, and the outcome names it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bios {
+
+// A structure that stays in the flash but gave its handle to a record of the file.
+struct Renumbered {
+  uint8_t type;
+  uint16_t old_handle, new_handle;
+};
+
+enum class ReplaceFailure {
+  None,
+  Refused,      // before anything changed: the checks or the journal
+  Deleting,     // a deletion was refused; the previous structures were put back
+  Programming,  // an addition was refused; the previous structures were put back
+};
+
+struct ReplaceOutcome {
+  ReplaceFailure failure = ReplaceFailure::None;
+  uint16_t code = 0;         // the BIOS's code that stopped it; 0 when the program refused
+  std::string reason;        // why, in words
+  bool restored = true;      // after a failure part-way: the previous structures are back
+  bool deletes = false;      // there were structures to delete
+  std::vector<Renumbered> renumbered;
+  bool ok() const { return failure == ReplaceFailure::None; }
+};
+
+// Called as the work goes from one step to the next (the automatic mode's lines).
+struct ReplaceProgress {
+  std::function<void()> deleting;     // before the first deletion, when there is one
+  std::function<void()> deleted;      // every deletion went through
+  std::function<void()> programming;  // before the first addition
+};
+
+// Replaces the flash's structures of types 0 to 15 with the records of a pool image
+// (checked by the pool reader) and reads the inventory again.
+ReplaceOutcome replace_all_from_image(const uint8_t* image, size_t length,
+                                      const ReplaceProgress& progress = {});
+
+// At start: finishes (or finishes undoing) a replacement that a kill or a power
+// loss interrupted, and says what it did; "" when there was none.
+std::string recover_interrupted_replacement();
+
+// A BIOS return code in words: "the flash is read-only (DMI_READ_ONLY)".
+std::string dmi_code_text(uint16_t code);
+
+}  // namespace bios

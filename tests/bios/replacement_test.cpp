@@ -1,0 +1,162 @@
+// Programming a pool file as one whole: a kill after any change of the flash
+// leaves, at the next start, exactly the previous set or the whole new one; a
+// structure that stays gives its handle to the file's structure that wants it; the
+// journal of an interrupted programming that cannot be used is left alone.
+#include "bios/replacement.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/startup.h"
+#include "bios/inventory.h"
+#include "platform/pnp_codes.h"
+#include "support/form_scenario.h"
+#include "support/scripted_machine.h"
+
+namespace {
+
+using platform::StoredStructure;
+using support::make_structure;
+using support::ScriptedMachine;
+
+struct Killed {};
+
+std::vector<std::vector<uint8_t>> as_set(std::vector<StoredStructure> table) {
+  std::sort(table.begin(), table.end(), [](auto& a, auto& b) { return a.handle() < b.handle(); });
+  std::vector<std::vector<uint8_t>> out;
+  for (const auto& s : table) {
+    out.emplace_back();
+    s.append_to(out.back());
+  }
+  return out;
+}
+
+// The sample machine with two structures of later types: one keeps its handle, the
+// other (handle 31) must give it to the file's structure.
+std::vector<StoredStructure> old_table() {
+  auto table = ScriptedMachine().flash();
+  table.insert(table.end() - 1, make_structure(0xC0, 30, {1, 2, 3}));
+  table.insert(table.end() - 1, make_structure(17, 31, {0xFF, 0xFF}, {"DIMM0"}));
+  return table;
+}
+
+// Five structures, one of them with the end of the table's handle (22), one with 31.
+std::vector<StoredStructure> file_structures() {
+  return {make_structure(0, 0, {1, 2, 0, 0xF0, 3, 0x7F, 0, 0, 0, 0, 0, 0, 0, 0}, {"V", "1", "D"}),
+          support::system_structure(1, "New maker"),
+          make_structure(2, 22, {1, 0, 0, 0}, {"New board"}),
+          make_structure(11, 31, {1}, {"New OEM"}),
+          make_structure(7, 40, {1, 0x80, 1, 0x10, 0, 0x10, 0, 2, 0, 2, 0}, {"L1"})};
+}
+
+struct Files {
+  support::TempDir dir;
+  std::string flash = dir.file("flash.smbios");
+  std::string pool = dir.file("NEW.DMI");
+  std::string journal = flash + ".journal";
+  Files() {
+    support::write_file(flash, support::table_bytes(old_table()));
+    support::write_file(pool, support::pool_bytes(file_structures()));
+  }
+};
+
+// Programs the file; with `kill_at`, the program stops for good right after that
+// change of the flash, as a kill would stop it; `refuse_at` makes that change fail.
+// Returns the number of changes made.
+unsigned program(Files& f, unsigned kill_at = 0, unsigned refuse_at = 0) {
+  ScriptedMachine m(f.flash, 8192);
+  unsigned changes = 0;
+  m.machine().bios.after_change = [&] {
+    if (++changes == kill_at) throw Killed{};
+  };
+  if (refuse_at) m.machine().bios.fail_set_call(refuse_at, platform::pnp::DMI_ADD_STRUCTURE_FAILED);
+  try {
+    m.run({f.pool, "P"});
+  } catch (const Killed&) {
+  }
+  return changes;
+}
+
+TEST(Replacement, AKillAfterAnyChangeLeavesTheOldOrTheNewSetAtTheNextStart) {
+  Files reference;
+  const unsigned total = program(reference);
+  ASSERT_FALSE(std::filesystem::exists(reference.journal));
+  const auto new_set = as_set(ScriptedMachine(reference.flash, 8192).flash());
+  const auto old_set = as_set(old_table());
+  ASSERT_NE(new_set, old_set);
+
+  struct Case {
+    const char* name;
+    unsigned refuse_at;  // 0: every change goes through
+    const char* note;    // what the next start says
+    bool ends_new;
+  } cases[] = {
+      {"killed while programming", 0, "was finished", true},
+      {"killed while putting the old set back after a refused addition", 26, "was undone", false},
+  };
+  for (const auto& c : cases) {
+    Files probe;
+    const unsigned changes = program(probe, 0, c.refuse_at);
+    for (unsigned kill_at = c.refuse_at + 1; kill_at <= (c.refuse_at ? changes : total); ++kill_at) {
+      Files f;
+      program(f, kill_at, c.refuse_at);
+      ScriptedMachine later(f.flash, 8192);
+      later.run({});  // starts, then waits in the menu
+      EXPECT_EQ(as_set(later.flash()), c.ends_new ? new_set : old_set) << c.name << ", killed after change " << kill_at;
+      EXPECT_NE(later.errors().find(c.note), std::string::npos) << c.name << ", " << kill_at << ": " << later.errors();
+      EXPECT_FALSE(std::filesystem::exists(f.journal)) << c.name << ", " << kill_at;
+    }
+  }
+}
+
+TEST(Replacement, TheFilesHandlesAreKeptAndWhatStaysIsRenumbered) {
+  Files f;
+  ScriptedMachine m(f.flash, 8192);
+  EXPECT_EQ(m.run({f.pool, "P"}), 0);
+  std::vector<std::pair<int, uint16_t>> got;
+  for (const auto& s : m.flash()) got.emplace_back(s.type(), s.handle());
+  // In handle order; the end of the table last, above every other handle.
+  EXPECT_EQ(got, (std::vector<std::pair<int, uint16_t>>{
+                     {0, 0}, {1, 1}, {17, 2}, {2, 22}, {0xC0, 30}, {11, 31}, {7, 40}, {127, 41}}));
+  EXPECT_EQ(m.errors(),
+            "tabrix: the Memory Device structure gave its handle 001Fh to the file's structure and now has handle "
+            "0002h\n");
+}
+
+TEST(Replacement, AJournalThatCannotBeUsedChangesNothing) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> journal;
+    platform::FlashStore::Access access;
+    const char* note;  // "" for none
+  } cases[] = {
+      {"a damaged journal", {'T', 'B', 'X', 'J', 1, 0, 5, 0}, platform::FlashStore::Access::ReadWrite, "is damaged"},
+      {"a journal of another instance's programming", {}, platform::FlashStore::Access::Locked, ""},
+      {"a read-only flash", {}, platform::FlashStore::Access::ReadOnly, "could not be completed"},
+  };
+  for (const auto& c : cases) {
+    Files f;
+    // A journal as a kill in the middle of programming leaves it.
+    if (c.journal.empty()) {
+      program(f, 3);
+    } else {
+      support::write_file(f.journal, c.journal);
+    }
+    const auto flash = support::read_file(f.flash);
+    const auto journal = support::read_file(f.journal);
+    ScriptedMachine later(f.flash, 8192);
+    later.machine().store->force_access(c.access);
+    later.run({});
+    EXPECT_EQ(support::read_file(f.flash), flash) << c.name;
+    EXPECT_EQ(support::read_file(f.journal), journal) << c.name;
+    if (*c.note) {
+      EXPECT_NE(later.errors().find(c.note), std::string::npos) << c.name << ": " << later.errors();
+    } else {
+      EXPECT_EQ(later.errors(), "") << c.name;
+    }
+  }
+}
+
+}  // namespace
