@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "editors/bios_information.h"
+#include "editors/memory_controller.h"
+#include "editors/memory_module.h"
 #include "editors/on_board_devices.h"
 #include "editors/system_event_log.h"
 #include "editors/system_or_board.h"
@@ -20,8 +22,8 @@ const TypeEditor* const kEditors[16] = {
     &system_or_board_editor,  // 2 Base Board Information
     &without_editor,        // 3 System Enclosure or Chassis
     &without_editor,        // 4 Processor Information
-    &without_editor,        // 5 Memory Controller Information
-    &without_editor,        // 6 Memory Module Information
+    &memory_controller_editor,  // 5 Memory Controller Information
+    &memory_module_editor,  // 6 Memory Module Information
     &without_editor,        // 7 Cache Information
     &without_editor,        // 8 Port Connector Information
     &without_editor,        // 9 System Slots
