@@ -10,7 +10,6 @@
 #include "editors/editor.h"
 #include "editors/structure_strings.h"
 #include "platform/bytes.h"
-#include "ui/colours.h"
 #include "ui/form_flags.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
@@ -85,12 +84,6 @@ std::vector<uint16_t> stored_handles(const Editor& editor, unsigned length) {
   return handles;
 }
 
-void show_plain_at(uint8_t column, uint8_t row, const std::string& text, bool listed) {
-  const std::string line = std::string(listed ? FORM_VALUE : FORM_NULL) + text + "$";
-  const char* const list[] = {line.c_str()};
-  ui::show_text(column, row, list);
-}
-
 // The handle list from column 62 of row 17 on: four handles a row below 100 as a
 // rule, fewer when they are wider (every handle shown whole, each after a comma
 // but the first of a row), down to row 23; a list longer than that ends with the
@@ -99,7 +92,7 @@ void show_handles(const Editor& editor, uint8_t row) {
   constexpr uint8_t kColumn = 62, kLastColumn = 79, kLastRow = 23;
   const std::vector<uint16_t> handles = stored_handles(editor, formatted_length());
   if (handles.empty()) {
-    show_plain_at(kColumn, row, "None", true);
+    show_value_text(kColumn, row, "None", true);
     return;
   }
   const uint16_t widest = *std::max_element(handles.begin(), handles.end());
@@ -112,11 +105,11 @@ void show_handles(const Editor& editor, uint8_t row) {
   for (size_t i = 0; i < shown; ++i) {
     const auto r = static_cast<uint8_t>(row + i / per_row);
     const auto c = static_cast<uint8_t>(kColumn + (i % per_row) * cell);
-    if (i % per_row != 0) show_plain_at(static_cast<uint8_t>(c - 2), r, ",", true);
-    show_plain_at(c, r, std::to_string(handles[i]), true);
+    if (i % per_row != 0) show_value_text(static_cast<uint8_t>(c - 2), r, ",", true);
+    show_value_text(c, r, std::to_string(handles[i]), true);
   }
   if (shown < handles.size())
-    show_plain_at(kColumn, kLastRow, "(" + std::to_string(handles.size() - shown) + " more)", false);
+    show_value_text(kColumn, kLastRow, "(" + std::to_string(handles.size() - shown) + " more)", false);
 }
 
 bool show_value(const Editor& editor, uint8_t field) {

@@ -12,6 +12,7 @@ namespace editors {
 namespace {
 
 constexpr uint8_t kFormColour = 0x77;
+const char* const kMegabytes[] = {FORM_LABEL "MB$"};  // after a size, in the label colours
 
 // The bank connections + and - choose from: each nibble a RAS# line, Fh none.
 constexpr Choice kBankTexts[] = {
@@ -118,11 +119,8 @@ bool show_value(const Editor& editor, uint8_t field) {
   const Field& f = editor.layout_of(field);
   const uint8_t row = editor.row_of(field);
   const Shown shown = shown_value(editor, field);
-  std::string line = (shown.listed ? FORM_VALUE : FORM_NULL) + shown.text;
-  if (shown.megabytes) line += FORM_LABEL "MB";
-  line += '$';
-  const char* const list[] = {line.c_str()};
-  ui::show_text(static_cast<uint8_t>(f.column | ui::kClip), row, list);
+  show_value_text(f.column, row, shown.text, shown.listed);
+  if (shown.megabytes) ui::show_text(static_cast<uint8_t>(f.column + shown.text.size()), row, kMegabytes);
   return true;
 }
 
