@@ -414,9 +414,9 @@ void highlight_field(const Editor& editor, uint8_t field) {
   if (cells > 0) ui::invert_area(column, row, static_cast<uint8_t>(std::min(79, column + cells - 1)), row);
 }
 
-void display_structure(const EditorLayout& layout) {
+void display_structure(const EditorLayout& layout, bool apply_rules) {
   Editor editor;
-  load_working_copies(editor, layout, false);
+  load_working_copies(editor, layout, apply_rules);
   for (uint8_t i = 0; i < editor.field_count(); ++i) show_field_value(editor, i);
 }
 

@@ -167,9 +167,10 @@ struct Editor {
 // loading rules.
 void load_working_copies(Editor& editor, const EditorLayout& layout, bool apply_rules);
 
-// The display operation: every field's value as the StructureBuffer holds it. The
-// buffer is not changed.
-void display_structure(const EditorLayout& layout);
+// The display operation: every field's value as the StructureBuffer holds it
+// (`apply_rules`: with the type's loading rules, for a type whose form shows its
+// defaults). The buffer is not changed.
+void display_structure(const EditorLayout& layout, bool apply_rules = false);
 // The edit operation: the key loop until Esc or F10.
 void run_editor(const EditorLayout& layout);
 

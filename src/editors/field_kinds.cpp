@@ -76,7 +76,6 @@ const char* const memory_type_items[] = {
     "EDO Memory$",     "Parity Memory$",  "ECC Memory$",      "SIMM$",
     "DIMM$",           "Burst EDO$",      "SDRAM$",           ""};
 
-
 uint64_t memory_size_mb(uint16_t code) { return code < kFirstLargeMemorySize ? 1ull << code : kNoNumber; }
 
 namespace {

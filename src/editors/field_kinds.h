@@ -82,7 +82,6 @@ uint64_t size_power_of_two(uint16_t code);  // 2^n (MB): module sizes; kNoNumber
 extern const char* const voltage_items[];       // 5V, 3.3V, 2.9V supported
 extern const char* const memory_type_items[];   // the SMBIOS 2.0 memory types, bits 0-10
 
-
 // Memory sizes stored as a power of two, 2^n MB (module sizes). The codes 0 to 12
 // that + and - step through are numbers (1 to 4096); memory_size_names names the
 // larger codes: whole while they have at most five digits ("16384"), as the power

@@ -1,7 +1,6 @@
 #include "editors/memory_controller.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "platform/bytes.h"
 #include "ui/form_flags.h"
 #include "ui/keyboard.h"
-#include "ui/screen.h"
 
 namespace editors {
 
@@ -194,9 +192,7 @@ void associate_modules() {
 
 void display_memory_controller() {
   if (ui::add_mode != 0) associate_modules();
-  Editor editor;
-  load_working_copies(editor, kMemoryController, true);
-  for (uint8_t i = 0; i < editor.field_count(); ++i) show_field_value(editor, i);
+  display_structure(kMemoryController, true);  // zero codes shown as the defaults F10 writes
 }
 
 void edit_memory_controller() {

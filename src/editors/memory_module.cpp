@@ -162,11 +162,8 @@ constexpr EditorLayout kMemoryModule = {
 
 }  // namespace
 
-void display_memory_module() {
-  Editor editor;
-  load_working_copies(editor, kMemoryModule, true);
-  for (uint8_t i = 0; i < editor.field_count(); ++i) show_field_value(editor, i);
-}
+// With the loading rule: a new module shows the bank byte F10 will write.
+void display_memory_module() { display_structure(kMemoryModule, true); }
 
 void edit_memory_module() { run_editor(kMemoryModule); }
 
