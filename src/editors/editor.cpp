@@ -361,6 +361,10 @@ void show_string_value(uint8_t column, uint8_t row, std::string_view text) {
   show_plain(column, row, std::string(text.substr(0, kStringLength)), true);
 }
 
+void show_value_text(uint8_t column, uint8_t row, const std::string& text, bool listed) {
+  show_plain(column, row, text, listed);
+}
+
 void show_field_value(const Editor& editor, uint8_t field) {
   const Field& f = editor.layout_of(field);
   const uint8_t row = editor.row_of(field);

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "editors/field_kinds.h"
@@ -174,6 +175,9 @@ void run_editor(const EditorLayout& layout);
 
 // Pieces the types use for fields of their own.
 void show_string_value(uint8_t column, uint8_t row, std::string_view text);
+// A value's text in the value colour, or (listed false) in the colour of values
+// outside the form's lists; cut at column 79.
+void show_value_text(uint8_t column, uint8_t row, const std::string& text, bool listed);
 void show_field_value(const Editor& editor, uint8_t field);
 void erase_field_value(const Editor& editor, uint8_t field);
 void highlight_field(const Editor& editor, uint8_t field);
