@@ -13,9 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "bios/inventory.h"
+#include "forms/component_form.h"
 #include "platform/pnp_codes.h"
 #include "support/editor_scenario.h"
 #include "support/screen_reader.h"
+#include "ui/form_flags.h"
 
 namespace {
 
@@ -361,6 +364,29 @@ TEST(OnBoardDevices, ADescriptionLongerThanTheWorkingCopyIsWrittenBackWhole) {
   const auto stored = s.stored(kHandle);
   EXPECT_EQ(stored.formatted, (std::vector<uint8_t>{10, 8, kHandle, 0, 0x83, 1, 0x07, 2}));
   EXPECT_EQ(stored.strings, (std::vector<std::string>{longer, "Sound"}));
+}
+
+// A structure opened with show_only_mode set (the shipped tables never do it for
+// this type): F3 and F4 change the window, + and - nothing, and neither F10 nor Esc
+// writes anything.
+TEST(OnBoardDevices, AShowOnlyFormChangesTheWindowButWritesNothing) {
+  support::ScriptedMachine machine(support::table_bytes({board({{0x83, 1}, {0x87, 2}}, {"Video", "Sound"})}));
+  ASSERT_TRUE(support::start_without_menu());
+  bios::inventory.current_type = 10;
+  bios::inventory.current_index = 0;
+  forms::reload_structure();
+  ui::show_only_mode = 1;
+  const Keys keys = Keys().plus().down().minus().f3().f10();
+  EXPECT_FALSE(support::with_keys(machine, keys, editors::edit_on_board_devices));  // F10 did not end it
+  EXPECT_EQ(screen_text(25, 16, 34), "Device 03 Status : Device Disabled");
+  EXPECT_EQ(screen_text(44, 8, 15), "Device Enabled ");
+  EXPECT_EQ(screen_text(42, 9, 5), "Video");
+  EXPECT_EQ(screen_text(1, 25, 80), "\x18 -Move cursor F10-Update DMI ESC-Abort +--Modify F3/F4-Add/Del device          ");
+  EXPECT_EQ(attr_at(2, 25), 0x0F);
+  EXPECT_EQ(attr_at(3, 25), 0x07);
+  EXPECT_TRUE(support::with_keys(machine, Keys().f4().esc(), editors::edit_on_board_devices));
+  EXPECT_EQ(ui::show_only_mode, 0);
+  EXPECT_TRUE(machine.set_calls().empty());
 }
 
 }  // namespace
