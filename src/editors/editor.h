@@ -175,8 +175,7 @@ void run_editor(const EditorLayout& layout);
 
 // Pieces the types use for fields of their own.
 void show_string_value(uint8_t column, uint8_t row, std::string_view text);
-// A value's text in the value colour, or (listed false) in the colour of values
-// outside the form's lists; cut at column 79.
+// A value's text in the value colour, or in the colour of values outside the lists.
 void show_value_text(uint8_t column, uint8_t row, const std::string& text, bool listed);
 void show_field_value(const Editor& editor, uint8_t field);
 void erase_field_value(const Editor& editor, uint8_t field);

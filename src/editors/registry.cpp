@@ -5,9 +5,11 @@
 
 #include "editors/bios_information.h"
 #include "editors/bios_language.h"
+#include "editors/enclosure.h"
 #include "editors/group_associations.h"
 #include "editors/oem_strings_or_options.h"
 #include "editors/on_board_devices.h"
+#include "editors/processor.h"
 #include "editors/system_event_log.h"
 #include "editors/system_or_board.h"
 #include "editors/without_editor.h"
@@ -21,8 +23,8 @@ const TypeEditor* const kEditors[16] = {
     &bios_information_editor,  // 0 BIOS Information
     &system_or_board_editor,  // 1 System Information
     &system_or_board_editor,  // 2 Base Board Information
-    &without_editor,        // 3 System Enclosure or Chassis
-    &without_editor,        // 4 Processor Information
+    &enclosure_editor,      // 3 System Enclosure or Chassis
+    &processor_editor,      // 4 Processor Information
     &without_editor,        // 5 Memory Controller Information
     &without_editor,        // 6 Memory Module Information
     &without_editor,        // 7 Cache Information
