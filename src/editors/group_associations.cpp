@@ -88,12 +88,12 @@ constexpr uint8_t kItemSize = 3;
 
 const char* const kItemCountLabel[] = {FORM_LABEL "Items in Group :$"};
 
-// A group of more than one item says how many it holds, below the first item.
+// A group of other than one item says how many it holds, below the first item.
 void show_item_count() {
   const uint8_t length = formatted_length();
   if (length < kFirstItem) return;
   const int items = (length - kFirstItem) / kItemSize;
-  if (items <= 1) return;
+  if (items == 1) return;
   ui::show_text(25, 11, kItemCountLabel);
   show_value_text(42, 11, std::to_string(items), true);
 }

@@ -38,6 +38,9 @@ constexpr uint8_t kMarkRowUp = 8, kMarkRowDown = 22;
 constexpr uint8_t kFormColour = 0x77, kNumberColour = 0x75, kMarkColour = 0x7E;
 constexpr size_t kMostAddedDevices = 20;  // F3 adds devices up to this many
 
+// A new structure holds one device: type 1 (Other), not enabled, described by string 1.
+constexpr uint8_t kNewDevice[] = {0x01, 0x01};
+
 const char* const kStatusTexts[] = {"Device Disabled", "Device Enabled"};
 
 constexpr Choice kTypeNames[] = {{1, "Other"}, {2, "Unknown"},    {3, "Video"}, {4, "SCSI"},
@@ -293,8 +296,6 @@ void step_value(DeviceEditor& e, int direction) {
     show_type_value(d.type, row);
 }
 
-void reset_device(OnBoardDevice& d) { d = OnBoardDevice{}; }
-
 void add_device(DeviceEditor& e) {
   if (e.count() >= kMostAddedDevices) return;
   e.devices.emplace_back();
@@ -311,7 +312,7 @@ void add_device(DeviceEditor& e) {
 void delete_device(DeviceEditor& e) {
   if (e.count() == 0) return;
   if (e.count() == 1) {
-    reset_device(e.devices[0]);
+    e.devices[0] = OnBoardDevice{};
     e.redraw();
     return;
   }
@@ -447,13 +448,6 @@ void edit_on_board_devices() {
     }
   }
 }
-
-namespace {
-
-// A new structure holds one device: type 1 (Other), not enabled, described by string 1.
-constexpr uint8_t kNewDevice[] = {0x01, 0x01};
-
-}  // namespace
 
 const TypeEditor on_board_devices_editor = {.display = display_on_board_devices,
                                             .edit = edit_on_board_devices,

@@ -56,6 +56,7 @@ TEST(GroupAssociations, TheFormShowsTheFirstItemAndHowManyTheGroupHolds) {
       {{{7, 5}}, "Cache Structure", 0x79, "0005", "                  "},
       {{{17, 12345}, {17, 40}, {4, 41}}, "Memory Device", 0x71, "12345", "Items in Group : 3"},
       {{{200, 300}, {7, 6}}, "Unknown (C8h)", 0x71, "0300", "Items in Group : 2"},
+      {{}, "BIOS Structure", 0x79, "0000", "Items in Group : 0"},  // a group without items says so
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type_shown);

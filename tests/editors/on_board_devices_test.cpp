@@ -330,11 +330,13 @@ TEST(OnBoardDevices, TheAddListBuildsANewStructureWithItsDescriptions) {
 
 TEST(OnBoardDevices, AStructureWithoutDevicesAndOneWithMoreThanNinetyNine) {
   {  // length 4: no devices; F10 alone sends nothing, F3 brings the first
-    EditorScenario s(table_with(board({})));
-    s.view(kHandle);
+    EditorScenario look(table_with(board({})));
+    look.view(kHandle);
     EXPECT_EQ(screen_text(25, 8, 10), "No devices");
+    EditorScenario s(table_with(board({})));
     s.edit(kHandle, Keys().f10());
     EXPECT_TRUE(s.requests().empty());
+    EXPECT_TRUE(s.flash_unchanged());
   }
   {
     EditorScenario s(table_with(board({})));
