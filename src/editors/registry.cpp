@@ -4,9 +4,12 @@
 #include <cstring>
 
 #include "editors/bios_information.h"
+#include "editors/bios_language.h"
 #include "editors/enclosure.h"
+#include "editors/group_associations.h"
 #include "editors/memory_controller.h"
 #include "editors/memory_module.h"
+#include "editors/oem_strings_or_options.h"
 #include "editors/on_board_devices.h"
 #include "editors/processor.h"
 #include "editors/system_event_log.h"
@@ -30,10 +33,10 @@ const TypeEditor* const kEditors[16] = {
     &without_editor,        // 8 Port Connector Information
     &without_editor,        // 9 System Slots
     &on_board_devices_editor,  // 10 On Board Devices Information
-    &without_editor,        // 11 OEM Strings
-    &without_editor,        // 12 System Configuration Options
-    &without_editor,        // 13 BIOS Language Information
-    &without_editor,        // 14 Group Associations
+    &string_list_editor,    // 11 OEM Strings
+    &string_list_editor,    // 12 System Configuration Options
+    &bios_language_editor,  // 13 BIOS Language Information
+    &group_associations_editor,  // 14 Group Associations
     &system_event_log_editor,  // 15 System Event Log
 };
 
