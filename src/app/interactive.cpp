@@ -25,10 +25,6 @@ std::string start_directory;
 
 const char* const low_memory_text[] = {"\x08\x01" "Base memory not enough. Can't run POOLEDIT.EXE...$"};
 
-// The inventory's progress windows: framed message boxes left on the screen.
-void open_message_box(uint8_t column, uint8_t row, ui::ScreenText lines) {
-  ui::edit_field(column, row, lines, nullptr, 0, ui::kFramed | ui::kNoWait, 0);
-}
 
 // Gives the terminal back however the interactive program ends.
 struct ScreenSession {
@@ -91,7 +87,7 @@ int run_interactive(bool load_confirmed, const std::string& file) {
     return 2;
   }
   ScreenSession session;
-  bios::inventory_display.message_box = open_message_box;
+  bios::inventory_display.message_box = ui::open_window;
   forms::install_form_hooks();
   set_up_screen();
   show_recovery_note();

@@ -10,6 +10,7 @@
 #include "forms/component_form.h"
 #include "forms/smbios_names.h"
 #include "ui/bit_list.h"
+#include "ui/colours.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
@@ -25,9 +26,9 @@ constexpr int kLeft = 23, kRight = 79;
 constexpr int kFirstBodyRow = 8, kBodyRows = 16;  // rows 8 to 23
 constexpr unsigned kBytesPerLine = 16;
 
-const char* const kHint[] = {
-    "\x10\x01" "\x18\x19" "\x08\x01" "-Scroll " "\x10\x01" "PgUp PgDn Home End" "\x08\x01" "-Page "
-    "\x10\x01" "ESC" "\x08\x01" "-Return" "                                    $"};
+const char* const kHint[] = {HINT_KEY "\x18\x19" HINT_TEXT "-Scroll " HINT_KEY "PgUp PgDn Home End" HINT_TEXT
+                             "-Page " HINT_KEY "ESC" HINT_TEXT "-Return"
+                             "                                    $"};
 
 // A line of the view: a label part and a value part, each in its colour.
 struct Line {

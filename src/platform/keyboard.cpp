@@ -1,5 +1,7 @@
 #include "platform/keyboard.h"
 
+#include "platform/key_codes.h"
+
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,11 +18,11 @@ uint16_t bios_key_for_char(unsigned char c) {
       {"asdfghjkl;'`", "ASDFGHJKL:\"~"}, {"\\zxcvbnm,./", "|ZXCVBNM<>?"}};
   static const uint8_t first_scan[] = {0x02, 0x10, 0x1E, 0x2B};
   switch (c) {
-    case 0x1B: return 0x011B;
-    case '\r': case '\n': return 0x1C0D;
-    case '\t': return 0x0F09;
-    case 0x08: case 0x7F: return 0x0E08;
-    case ' ': return 0x3920;
+    case 0x1B: return key::Esc;
+    case '\r': case '\n': return key::Enter;
+    case '\t': return key::Tab;
+    case 0x08: case 0x7F: return key::Backspace;
+    case ' ': return key::Space;
     default: break;
   }
   for (int r = 0; r < 4; ++r)
@@ -65,7 +67,7 @@ std::optional<uint16_t> LineKeys::next_key(int) {
     unsigned char c = 0;
     const ssize_t n = ::read(0, &c, 1);
     if (n <= 0) {
-      key = 0x011B;  // end of input answers like Esc
+      key = ::platform::key::Esc;  // end of input answers like Esc
     } else {
       key = bios_key_for_char(c);
       if (c == 0x1B && tty) {  // an escape sequence: drain it, it is no answer

@@ -1,8 +1,10 @@
-// Tables as real machines and virtual-machine firmware carry them, built here field
-// by field from the layouts of the public SMBIOS standard: later, longer formatted
-// areas, structures of types above 15 and OEM types, handles from 0100h up to
-// FEFFh, strings shared between fields; and the files they travel in (a dmidecode
-// dump with a 2.x or 3.x entry point, a Windows-style raw SMBIOS blob).
+// Tables shaped like those of real machines, written byte by byte from the public
+// SMBIOS standard: an SMBIOS 2.7 desktop (formatted areas longer than the 2.0
+// layouts, every type 0 to 15 and the memory, boot and end-of-table types after
+// them) and an SMBIOS 3.x machine such as VM firmware builds (handles 0100h and up,
+// values outside the 2.0 lists, an OEM type, the end of table at FEFFh); the same
+// machines as whole tables of 60 and 96 structures, most of them of types above 15;
+// and the files such tables travel in.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,18 @@
 #include "platform/smbios_table.h"
 
 namespace support {
+
+std::vector<platform::StoredStructure> smbios27_table();
+std::vector<platform::StoredStructure> smbios3_table();
+
+// The 2.7 desktop whole: 60 structures, handles 0000h to 003Ch with the end of the
+// table at 0017h, port connectors, slots, four Memory Devices with their mapped
+// addresses, OEM types 128, 136 and 221, an inactive structure; its System's
+// serial number and SKU share the version's string.
+std::vector<platform::StoredStructure> desktop27_machine();
+// The 3.x machine whole: 96 structures, sixteen Memory Devices in the 3.2 layout,
+// IPMI, power supplies, TPM, OEM types, the end of the table at FEFFh.
+std::vector<platform::StoredStructure> server3_machine();
 
 using Bytes = std::vector<uint8_t>;
 
@@ -32,17 +46,6 @@ platform::StoredStructure structure(uint8_t type, uint16_t handle, const Bytes& 
 platform::StoredStructure memory_device(uint16_t handle, uint16_t array, const std::string& locator,
                                         uint32_t size_mb);
 
-// A desktop board of the SMBIOS 2.7 era: 56 structures, handles 0000h to 0037h,
-// OEM types 128, 136 and 221, an inactive structure, formatted areas of the 2.7
-// layouts, and a System structure whose version, serial number and SKU share one
-// string.
-std::vector<platform::StoredStructure> smbios27_table();
-
-// A two-socket server as 3.x firmware describes it: 96 structures with handles from
-// 0100h, sixteen Memory Devices, TPM, IPMI and power supplies, OEM types, and the
-// end-of-table structure at handle FEFFh.
-std::vector<platform::StoredStructure> smbios3_table();
-
 // The files a table travels in. The dump is laid out as `dmidecode --dump-bin`
 // writes it: the entry point at offset 0, the table at offset 20h.
 Bytes dump_2x(const Bytes& table, uint8_t major, uint8_t minor, uint16_t count);
@@ -52,7 +55,7 @@ Bytes windows_blob(const Bytes& table, uint8_t major, uint8_t minor);
 // dmidecode's reading of a dump, from its first "Handle" line on; "" (and a test
 // failure) when it cannot read it.
 std::string dmidecode_reading(const std::string& dump);
-// The same reading cut into one block per structure, keyed by its handle line.
+// The same reading cut into one block per structure, each from its "Handle" line.
 std::vector<std::string> dmidecode_blocks(const std::string& reading);
 
 }  // namespace support
