@@ -12,6 +12,7 @@
 #include "forms/add_structure.h"
 #include "forms/component_form.h"
 #include "platform/boot.h"
+#include "platform/flash_transfer.h"
 #include "platform/machine.h"
 #include "pool/file_dialog.h"
 #include "pool/file_paths.h"
@@ -129,6 +130,30 @@ std::string renumbered_text(const bios::Renumbered& r) {
          " to the file's structure and now has handle " + hex_handle(r.new_handle);
 }
 
+int transfer_table(const platform::Options& options) {
+  std::string message;
+  if (!options.import_file.empty()) {
+    if (!platform::import_into_flash(options.import_file, message)) {
+      std::cerr << "tabrix: " << message << "\n";
+      return 2;
+    }
+    std::cout << "tabrix: " << message << "\n";
+  }
+  if (!options.export_file.empty()) {
+    // A start like any other: a programming that a kill interrupted is completed first.
+    int status = 0;
+    const bool started = initialise_program(status);
+    free_buffers();
+    if (!started) return status == 0 ? 2 : status;
+    if (!platform::export_flash(options.export_file, message)) {
+      std::cerr << "tabrix: " << message << "\n";
+      return 2;
+    }
+    std::cout << "tabrix: " << message << "\n";
+  }
+  return 0;
+}
+
 uint8_t is_pnp_signature(platform::FarPtr p) {
   const auto& rom = platform::machine().rom;
   static const uint8_t kSignature[4] = {0x24, 0x50, 0x6E, 0x50};
@@ -227,7 +252,8 @@ int run_tabrix(int argc, const char* const* argv) {
     std::cerr << "tabrix: " << error << "\n";
     return 2;
   }
-  const int status = start_program(options.arguments);
+  const bool transfer = !options.import_file.empty() || !options.export_file.empty();
+  const int status = transfer ? transfer_table(options) : start_program(options.arguments);
   platform::remove_machine();
   return status;
 }

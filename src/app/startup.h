@@ -8,6 +8,7 @@
 
 #include "bios/replacement.h"
 #include "platform/bytes.h"
+#include "platform/options.h"
 
 namespace app {
 
@@ -24,6 +25,9 @@ bool initialise_program(int& status);
 // Runs the program on the installed machine with its own arguments (after the
 // machine's options). Returns the exit status.
 int start_program(const std::vector<std::string>& arguments);
+
+// --import and --export on the installed machine; returns the exit status.
+int transfer_table(const platform::Options& options);
 
 // The whole program: options, the machine, then start_program.
 int run_tabrix(int argc, const char* const* argv);

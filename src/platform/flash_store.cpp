@@ -156,6 +156,14 @@ std::unique_ptr<FlashStore> FlashStore::open(const std::string& path, uint16_t s
   }
 
   if (!store->load(error)) return nullptr;
+  // The SMBIOS version an imported table named, when there was one.
+  if (const int fd = ::open(store->version_path().c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    char text[32] = {};
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n > 0)
+      if (auto v = parse_version(std::string(text, static_cast<size_t>(n)))) store->version_ = *v;
+  }
   return store;
 }
 
@@ -237,24 +245,74 @@ const std::vector<StoredStructure>& FlashStore::structures() {
 }
 
 bool FlashStore::write_durably(const std::vector<uint8_t>& bytes) {
+  if (!replace_durably(path_, bytes)) return false;
+  ++durable_writes_;
+  return true;
+}
+
+bool FlashStore::replace_durably(const std::string& target, const std::vector<uint8_t>& bytes) {
   std::string tmp = path_ + ".tmp-XXXXXX";
   const int fd = ::mkstemp(tmp.data());
   if (fd < 0) return false;
   bool ok = ::fchmod(fd, 0644) == 0 && write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmp.c_str(), path_.c_str()) == 0;
+  if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
   if (!ok) {
     const int saved = errno;
     ::unlink(tmp.c_str());
     errno = saved;
     return false;
   }
+  sync_directory();
+  return true;
+}
+
+void FlashStore::sync_directory() const {
   const int dfd = ::open(directory_of(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
-  ++durable_writes_;
+}
+
+std::string FlashStore::version_path() const { return path_ + ".version"; }
+
+bool FlashStore::replace_table(const std::vector<uint8_t>& table, SmbiosVersion version, std::string& error) {
+  if (access_ != Access::ReadWrite) {
+    error = access_ == Access::Locked ? "another instance holds the flash store" : "the flash store is read-only";
+    return false;
+  }
+  if (table.size() > storage_size_) {
+    error = "the table is " + std::to_string(table.size()) + " bytes, more than the storage size of " +
+            std::to_string(storage_size_) + " bytes (see --storage-size)";
+    return false;
+  }
+  std::string fault;
+  auto parsed = parse_table(table.data(), table.size(), fault);
+  if (!parsed || !put_handle_zero_first(*parsed)) {
+    error = parsed ? "the end-of-table structure has handle 0" : fault;
+    return false;
+  }
+  // The old version goes first: a kill in between leaves the new table with the
+  // version its contents imply, never with the old table's.
+  ::unlink(version_path().c_str());
+  version_ = SmbiosVersion{};
+  if (!write_durably(serialize_table(*parsed))) {
+    error = "cannot write the flash store: " + system_error();
+    return false;
+  }
+  table_ = std::move(*parsed);
+  if (version.known()) {
+    const std::string text = version.text() + "\n";
+    if (!replace_durably(version_path(), std::vector<uint8_t>(text.begin(), text.end()))) {
+      error = "cannot keep the SMBIOS version beside the flash store: " + system_error();
+      return false;
+    }
+    version_ = version;
+  }
+  // A programming that a kill interrupted concerned the table just replaced.
+  ::unlink(journal_path().c_str());
+  sync_directory();
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/smbios_dump.h"
 #include "platform/smbios_table.h"
 
 namespace platform {
@@ -52,11 +53,24 @@ class FlashStore {
 
   unsigned durable_writes() const { return durable_writes_; }
 
+  // The SMBIOS version the table was imported with, kept beside the store
+  // ("<store>.version"); unknown when none was named.
+  SmbiosVersion version() const { return version_; }
+  // Replaces the whole table (a checked raw table) and its version, durably; a
+  // journal of an interrupted programming goes with the old table. False with the
+  // fault for a store this instance may not change or a table that does not fit.
+  bool replace_table(const std::vector<uint8_t>& table, SmbiosVersion version, std::string& error);
+
  private:
   FlashStore() = default;
   bool load(std::string& error);
   void refresh_if_changed();
   bool write_durably(const std::vector<uint8_t>& bytes);
+  // Writes `bytes` as `target` in the store's directory: temporary file, fsync,
+  // rename, fsync of the directory.
+  bool replace_durably(const std::string& target, const std::vector<uint8_t>& bytes);
+  void sync_directory() const;
+  std::string version_path() const;
   uint16_t apply(std::vector<StoredStructure>& table, uint8_t* request) const;
 
   std::string path_;
@@ -70,6 +84,7 @@ class FlashStore {
     bool operator==(const FileStamp&) const = default;
   } stamp_;
   unsigned durable_writes_ = 0;
+  SmbiosVersion version_;
 };
 
 }  // namespace platform

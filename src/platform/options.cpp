@@ -17,6 +17,9 @@ const char* usage_text() {
          "                        $XDG_DATA_HOME/tabrix/flash.smbios); a new store\n"
          "                        starts with a built-in sample machine\n"
          "  --storage-size BYTES  the flash's DMI storage size (default 8192, at most 65535)\n"
+         "  --import FILE         replace the flash's table with the one in FILE (a\n"
+         "                        dmidecode dump, a raw table, a raw SMBIOS blob), then end\n"
+         "  --export FILE         write the flash as a dmidecode dump, then end\n"
          "  --mono                monochrome display (also when NO_COLOR is set)\n"
          "  --help                show this text\n"
          "  --version             show the version\n";
@@ -58,6 +61,14 @@ Options parse_options(int argc, const char* const* argv) {
       if (!o.error.empty()) break;
       if (value.empty()) o.error = "option --flash needs a path";
       o.flash = value;
+    } else if (value_of(arg, "--import", value)) {
+      if (!o.error.empty()) break;
+      if (value.empty()) o.error = "option --import needs a file";
+      o.import_file = value;
+    } else if (value_of(arg, "--export", value)) {
+      if (!o.error.empty()) break;
+      if (value.empty()) o.error = "option --export needs a file";
+      o.export_file = value;
     } else if (value_of(arg, "--storage-size", value)) {
       if (!o.error.empty()) break;
       char* end = nullptr;
@@ -72,6 +83,8 @@ Options parse_options(int argc, const char* const* argv) {
   }
   if (o.error.empty())
     for (; i < argc; ++i) o.arguments.emplace_back(argv[i]);
+  if (o.error.empty() && (!o.import_file.empty() || !o.export_file.empty()) && !o.arguments.empty())
+    o.error = "--import and --export stand alone: no FILE [P] after them";
   if (const char* nc = std::getenv("NO_COLOR"); nc && *nc) o.mono = true;
   return o;
 }

@@ -1,6 +1,7 @@
 // The command line: the machine's options, then the program's own arguments.
 //
 //   tabrix [--flash PATH] [--storage-size BYTES] [--mono] [FILE [P]]
+//   tabrix [--flash PATH] [--storage-size BYTES] [--import FILE] [--export FILE]
 //   tabrix --help | --version
 //
 // Options come first; the first argument that is not an option (or everything
@@ -17,6 +18,8 @@ struct Options {
   std::string flash;             // empty: TABRIX_FLASH, else the default location
   uint16_t storage_size = 8192;  // dmiStorageSize
   bool mono = false;
+  std::string import_file;  // --import: the flash's new table
+  std::string export_file;  // --export: where the flash goes as a dmidecode dump
   bool help = false;
   bool version = false;
   std::vector<std::string> arguments;  // the program's own

@@ -42,7 +42,7 @@ std::vector<uint8_t> sample_pool() {
 
 std::string dmidecode_of(const std::string& flash, const support::TempDir& dir) {
   const std::string dump = dir.file("dump.bin");
-  auto wrap = run_process("/usr/bin/env", {"python3", support::source_dir() + "/tests/tools/flash_to_dump.py", flash, dump});
+  auto wrap = run_process(tabrix_binary(), {"--flash", flash, "--export", dump});
   EXPECT_EQ(wrap.status, 0) << wrap.err;
   std::string dmidecode = "/usr/sbin/dmidecode";
   if (::access(dmidecode.c_str(), X_OK) != 0) dmidecode = "/usr/bin/dmidecode";

@@ -43,10 +43,10 @@ wait_for "<<<  Quit  (Y/N)?  >>>"
 tmx send-keys -t e2e y
 wait_for "EXIT=0"
 
-# dmidecode, reading the flash wrapped in an entry point, sees the same structure.
+# dmidecode, reading the flash exported as a dump, sees the same structure.
 DMIDECODE=/usr/sbin/dmidecode
 [ -x "$DMIDECODE" ] || DMIDECODE=$(command -v dmidecode) || fail "dmidecode is not installed"
-python3 "$(dirname "$0")/../tools/flash_to_dump.py" "$FLASH" "$WORK/dump.bin"
+"$TABRIX" --flash "$FLASH" --export "$WORK/dump.bin" >/dev/null || fail "the export failed"
 "$DMIDECODE" --from-dump "$WORK/dump.bin" -t 1 >"$WORK/dmidecode.txt" 2>&1 ||
   { cat "$WORK/dmidecode.txt" >&2; fail "dmidecode could not read the flash"; }
 grep -q "^System Information" "$WORK/dmidecode.txt" || fail "no System Information: $(cat "$WORK/dmidecode.txt")"

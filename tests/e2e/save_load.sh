@@ -4,14 +4,13 @@
 # reading the flash, must find every structure and string of the saved pool again.
 source "$(dirname "$0")/lib/terminal.sh" "$1"
 
-TOOLS=$(cd "$(dirname "$0")/../tools" && pwd)
 DMIDECODE=$(command -v dmidecode || echo /usr/sbin/dmidecode)
 [ -x "$DMIDECODE" ] || { echo "dmidecode is not installed" >&2; exit 1; }
 
-# What dmidecode decodes from a raw table: every structure but the end-of-table
-# one, without the lines about the dump itself.
+# What dmidecode decodes from a raw table (exported by tabrix as a dump): every
+# structure but the end-of-table one, without the lines about the dump itself.
 decode_table() {
-  python3 "$TOOLS/flash_to_dump.py" "$1" "$1.dump"
+  "$TABRIX" --flash "$1" --storage-size 65535 --export "$1.dump" >/dev/null
   "$DMIDECODE" --from-dump "$1.dump" |
     awk '/^Handle /{keep = ($0 !~ /DMI type 127,/)} /^Handle /,0 {if (keep) print}'
 }
