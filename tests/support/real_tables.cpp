@@ -341,19 +341,27 @@ std::string dmidecode_reading(const std::string& dump) {
   if (::access(dmidecode.c_str(), X_OK) != 0) dmidecode = "/usr/bin/dmidecode";
   auto r = run_process(dmidecode, {"--from-dump", dump});
   EXPECT_EQ(r.status, 0) << r.err;
-  const size_t first = r.out.find("Handle ");
-  EXPECT_NE(first, std::string::npos) << r.out;
-  return first == std::string::npos ? "" : r.out.substr(first);
+  EXPECT_NE(r.out.find("Handle "), std::string::npos) << r.out << r.err;
+  std::string out;
+  size_t at = 0;
+  while (at < r.out.size()) {
+    size_t end = r.out.find('\n', at);
+    end = end == std::string::npos ? r.out.size() : end + 1;
+    const std::string line = r.out.substr(at, end - at);
+    if (line.rfind("Reading SMBIOS/DMI data from file", 0) != 0) out += line;
+    at = end;
+  }
+  return out;
 }
 
-std::vector<std::string> dmidecode_blocks(const std::string& reading) {
-  std::vector<std::string> blocks;
-  size_t at = 0;
-  while (at < reading.size()) {
+std::map<std::string, std::string> dmidecode_blocks(const std::string& reading) {
+  std::map<std::string, std::string> blocks;
+  size_t at = reading.find("Handle ");
+  while (at != std::string::npos && at < reading.size()) {
     size_t next = reading.find("\n\nHandle ", at);
-    if (next == std::string::npos) next = reading.size();
-    blocks.push_back(reading.substr(at, next - at));
-    at = next + 2;
+    const std::string block = reading.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    blocks[block.substr(0, block.find(','))] = block;
+    at = next == std::string::npos ? next : next + 2;
   }
   return blocks;
 }

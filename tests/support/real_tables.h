@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,11 @@ Bytes dump_2x(const Bytes& table, uint8_t major, uint8_t minor, uint16_t count);
 Bytes dump_3x(const Bytes& table, uint8_t major, uint8_t minor, uint8_t docrev);
 Bytes windows_blob(const Bytes& table, uint8_t major, uint8_t minor);
 
-// dmidecode's reading of a dump, from its first "Handle" line on; "" (and a test
-// failure) when it cannot read it.
+// dmidecode's reading of a dump, without the line that names the file; "" (and a
+// test failure) when it cannot read it.
 std::string dmidecode_reading(const std::string& dump);
-// The same reading cut into one block per structure, each from its "Handle" line.
-std::vector<std::string> dmidecode_blocks(const std::string& reading);
+// The structures of such a reading, one block each from its "Handle" line, keyed
+// by that line.
+std::map<std::string, std::string> dmidecode_blocks(const std::string& reading);
 
 }  // namespace support

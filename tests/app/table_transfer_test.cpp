@@ -1,0 +1,123 @@
+// --import and --export of the real program: every form of table file comes back
+// out as a dump that dmidecode reads exactly as it read the original; files that
+// hold no usable table, tables too large, and stores this instance may not change
+// are refused with status 2 and the flash byte-identical; a read-only table is
+// viewed in place.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/form_scenario.h"
+#include "support/process.h"
+#include "support/real_tables.h"
+#include "support/scripted_machine.h"
+
+namespace {
+
+using support::Bytes;
+using support::run_process;
+using support::tabrix_binary;
+
+Bytes desktop() { return platform::serialize_table(support::desktop27_machine()); }
+Bytes server() { return platform::serialize_table(support::server3_machine()); }
+
+TEST(TableTransfer, WhatIsImportedIsExportedAsDmidecodeReadsTheOriginal) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    Bytes original;  // a dump dmidecode reads as it should read the export
+  } cases[] = {
+      {"a 2.7 dump", support::dump_2x(desktop(), 2, 7, 60), support::dump_2x(desktop(), 2, 7, 60)},
+      {"a 3.2 dump", support::dump_3x(server(), 3, 2, 0), support::dump_3x(server(), 3, 2, 0)},
+      {"a 3.4 raw SMBIOS blob", support::windows_blob(server(), 3, 4), support::dump_3x(server(), 3, 4, 0)},
+      // Without a version of its own, the export names the one the layouts imply.
+      {"a raw table", desktop(), support::dump_2x(desktop(), 2, 7, 60)},
+  };
+  for (const auto& c : cases) {
+    support::TempDir dir;
+    const std::string flash = dir.file("flash.smbios");
+    support::write_file(dir.file("in.bin"), c.file);
+    support::write_file(dir.file("original.bin"), c.original);
+    auto in = run_process(tabrix_binary(), {"--flash", flash, "--import", dir.file("in.bin")});
+    EXPECT_EQ(in.status, 0) << c.name << ": " << in.err;
+    EXPECT_NE(in.out.find("imported"), std::string::npos) << c.name;
+    auto out = run_process(tabrix_binary(), {"--flash", flash, "--export", dir.file("out.bin")});
+    EXPECT_EQ(out.status, 0) << c.name << ": " << out.err;
+    EXPECT_EQ(support::dmidecode_reading(dir.file("out.bin")), support::dmidecode_reading(dir.file("original.bin")))
+        << c.name;
+  }
+}
+
+TEST(TableTransfer, WhatCannotBeImportedLeavesTheFlashByteIdentical) {
+  support::TempDir dir;
+  const std::string flash = dir.file("flash.smbios");
+  Bytes bad_sum = support::dump_3x(server(), 3, 2, 0);
+  bad_sum[0x0C] ^= 1;
+  Bytes cut = support::dump_2x(desktop(), 2, 7, 60);
+  cut.resize(cut.size() - 30);
+  support::write_file(dir.file("bad_sum.bin"), bad_sum);
+  support::write_file(dir.file("cut.bin"), cut);
+  support::write_file(dir.file("big.bin"), support::dump_3x(server(), 3, 2, 0));
+  std::filesystem::create_directory(dir.file("a_directory"));
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* fault;
+    int hold = 0;  // 1: another instance holds the flash; 2: the flash is read-only
+  } cases[] = {
+      {"a wrong checksum", {"--import", dir.file("bad_sum.bin")}, "checksum is wrong"},
+      {"a table longer than the file", {"--import", dir.file("cut.bin")}, "runs past the end of the file"},
+      {"a missing file", {"--import", dir.file("none.bin")}, "No such file"},
+      {"a directory", {"--import", dir.file("a_directory")}, "a directory"},
+      {"a table larger than the storage size", {"--import", dir.file("big.bin"), "--storage-size", "4096"},
+       "more than the storage size"},
+      {"a flash another instance holds", {"--import", dir.file("big.bin"), "--storage-size", "65535"},
+       "another instance holds the flash store", 1},
+      {"a read-only flash", {"--import", dir.file("big.bin"), "--storage-size", "65535"},
+       "the flash store is read-only", 2},
+      {"a pool file after the option", {"--import", dir.file("big.bin"), "POOL.DMI", "P"}, "stand alone"},
+  };
+  for (const auto& c : cases) {
+    support::write_file(flash, support::ScriptedMachine::sample_table());
+    std::filesystem::remove(flash + ".version");
+    std::vector<std::string> arguments = {"--flash", flash};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    int lock = -1;
+    if (c.hold == 1) {
+      lock = ::open((flash + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+      ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    }
+    if (c.hold == 2) ::chmod(flash.c_str(), 0444);
+    auto r = run_process(tabrix_binary(), arguments);
+    if (lock >= 0) ::close(lock);
+    ::chmod(flash.c_str(), 0644);
+    EXPECT_EQ(r.status, 2) << c.name;
+    EXPECT_NE(r.err.find(c.fault), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_EQ(support::read_file(flash), support::ScriptedMachine::sample_table()) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(flash + ".version")) << c.name;
+  }
+}
+
+TEST(TableTransfer, AReadOnlyTableIsViewedInPlaceAndEveryChangeIsRefused) {
+  // As the kernel's table is for root: a file without write permission.
+  support::TempDir dir;
+  const std::string table = dir.file("DMI");
+  support::write_file(table, server());
+  ::chmod(table.c_str(), 0444);
+  support::write_file(dir.file("POOL.DMI"), support::pool_bytes({support::system_structure(5, "New")}));
+  support::write_file(dir.file("original.bin"), support::dump_3x(server(), 3, 2, 0));
+  auto out = run_process(tabrix_binary(), {"--flash", table, "--export", dir.file("out.bin")});
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(support::dmidecode_reading(dir.file("out.bin")), support::dmidecode_reading(dir.file("original.bin")));
+  auto program = run_process(tabrix_binary(), {"--flash", table, dir.file("POOL.DMI"), "P"});
+  EXPECT_EQ(program.status, 1);
+  EXPECT_NE(program.err.find("the flash is read-only (8Dh)"), std::string::npos) << program.err;
+  EXPECT_EQ(support::read_file(table), server());
+}
+
+}  // namespace
