@@ -1,0 +1,21 @@
+// Writes the real-machine tables of the test support as dmidecode dumps, for the
+// end-to-end tests: `real_table_dump 27 FILE` (the SMBIOS 2.7 desktop) or
+// `real_table_dump 3 FILE` (the 3.x machine).
+#include <cstdio>
+#include <string>
+
+#include "support/real_tables.h"
+#include "support/scripted_machine.h"
+
+int main(int argc, char** argv) {
+  const std::string which = argc == 3 ? argv[1] : "";
+  if (which != "27" && which != "3") {
+    std::fprintf(stderr, "usage: real_table_dump 27|3 FILE\n");
+    return 2;
+  }
+  const auto table = which == "27" ? support::desktop27_machine() : support::server3_machine();
+  const auto bytes = platform::serialize_table(table);
+  support::write_file(argv[2], which == "27" ? support::dump_2x(bytes, 2, 7, static_cast<uint16_t>(table.size()))
+                                             : support::dump_3x(bytes, 3, 2, 0));
+  return 0;
+}
