@@ -13,6 +13,7 @@
 #include "bios/inventory.h"
 #include "platform/pnp_codes.h"
 #include "support/form_scenario.h"
+#include "support/screen_reader.h"
 #include "support/scripted_machine.h"
 
 namespace {
@@ -33,13 +34,18 @@ std::vector<std::vector<uint8_t>> as_set(std::vector<StoredStructure> table) {
   return out;
 }
 
-// The sample machine with two structures of later types: one keeps its handle, the
-// other (handle 31) must give it to the file's structure.
+// Five structures of types 0 to 15, and two of later types: one keeps its handle,
+// the other (handle 31) must give it to the file's structure, as must the end of
+// the table (handle 22).
 std::vector<StoredStructure> old_table() {
-  auto table = ScriptedMachine().flash();
-  table.insert(table.end() - 1, make_structure(0xC0, 30, {1, 2, 3}));
-  table.insert(table.end() - 1, make_structure(17, 31, {0xFF, 0xFF}, {"DIMM0"}));
-  return table;
+  return {make_structure(0, 0, {1, 2, 0, 0xE8, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {"Old BIOS", "1", "D"}),
+          support::system_structure(1, "Old maker"),
+          make_structure(2, 2, {1, 0, 0, 0}, {"Old board"}),
+          make_structure(7, 5, {1, 0x80, 1, 0x10, 0, 0x10, 0, 2, 0, 2, 0}, {"L1"}),
+          make_structure(11, 6, {1}, {"Old OEM"}),
+          make_structure(0xC0, 30, {1, 2, 3}),
+          make_structure(17, 31, {0xFF, 0xFF}, {"DIMM0"}),
+          make_structure(127, 22, {})};
 }
 
 // Five structures, one of them with the end of the table's handle (22), one with 31.
@@ -94,7 +100,7 @@ TEST(Replacement, AKillAfterAnyChangeLeavesTheOldOrTheNewSetAtTheNextStart) {
     bool ends_new;
   } cases[] = {
       {"killed while programming", 0, "was finished", true},
-      {"killed while putting the old set back after a refused addition", 26, "was undone", false},
+      {"killed while putting the old set back after a refused addition", 9, "was undone", false},
   };
   for (const auto& c : cases) {
     Files probe;
@@ -107,6 +113,8 @@ TEST(Replacement, AKillAfterAnyChangeLeavesTheOldOrTheNewSetAtTheNextStart) {
       EXPECT_EQ(as_set(later.flash()), c.ends_new ? new_set : old_set) << c.name << ", killed after change " << kill_at;
       EXPECT_NE(later.errors().find(c.note), std::string::npos) << c.name << ", " << kill_at << ": " << later.errors();
       EXPECT_FALSE(std::filesystem::exists(f.journal)) << c.name << ", " << kill_at;
+      // The menus start with a box that says so.
+      EXPECT_NE(support::screen_dump().find(c.note), std::string::npos) << c.name << ", " << kill_at;
     }
   }
 }

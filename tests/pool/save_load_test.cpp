@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "bios/inventory.h"
 #include "platform/bytes.h"
 #include "platform/keyboard.h"
 #include "platform/pnp_codes.h"
@@ -440,6 +441,24 @@ TEST_F(LoadTest, AStructureThatStaysGivesItsHandleAndTheBoxSaysWhichAndItsNewOne
   EXPECT_EQ(handles, (std::vector<uint16_t>{1, 0x30, 0x31, 0x32, 0x40}));
   EXPECT_EQ(support::stored(*machine, 0x31).type(), 3);
   EXPECT_EQ(support::stored(*machine, 1).type(), 17);
+}
+
+TEST_F(LoadTest, StructuresWithHandlesAbove200ComeBackOnceEach) {
+  // Saved and loaded back, a System at handle 300 and a Base Board at FEFEh replace
+  // themselves: no second copy of either.
+  const auto table = support::table_bytes({support::system_structure(1, "Low"), support::system_structure(300, "High"),
+                                           make_structure(2, 0xFEFE, {1, 0, 0, 0}, {"Board"}),
+                                           make_structure(127, 0xFEFF, {})});
+  boot(table);
+  save_as("HIGH.DMI");
+  machine->keys({key::Left, key::Left, key::Left});  // back to Edit DMI
+  run();
+  boot(table);
+  load("HIGH.DMI");
+  machine->keys({key::Y});
+  run();
+  EXPECT_EQ(machine->flash_bytes(), table);
+  EXPECT_EQ(bios::inventory.handles[1], (std::vector<uint16_t>{1, 300}));
 }
 
 TEST_F(LoadTest, SaveThenLoadGivesTheSamePool) {
