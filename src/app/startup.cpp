@@ -1,6 +1,5 @@
 #include "app/startup.h"
 
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 
@@ -8,9 +7,9 @@
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
 #include "bios/replacement.h"
-#include "forms/smbios_names.h"
 #include "forms/add_structure.h"
 #include "forms/component_form.h"
+#include "forms/smbios_names.h"
 #include "platform/boot.h"
 #include "platform/flash_transfer.h"
 #include "platform/machine.h"
@@ -28,12 +27,6 @@ std::string recovery_note;
 namespace {
 
 void out(const char* text) { platform::machine().dos.write_stdout(text); }
-
-std::string hex_handle(uint16_t h) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%04Xh", h);
-  return buf;
-}
 
 uint16_t rom_word(uint16_t segment, uint16_t offset) {
   const auto& rom = platform::machine().rom;
@@ -126,8 +119,8 @@ int auto_program(const std::string& file) {
 }  // namespace
 
 std::string renumbered_text(const bios::Renumbered& r) {
-  return "the " + forms::smbios_type_name(r.type) + " structure gave its handle " + hex_handle(r.old_handle) +
-         " to the file's structure and now has handle " + hex_handle(r.new_handle);
+  return "the " + forms::smbios_type_name(r.type) + " structure gave its handle " + bios::hex_handle(r.old_handle) +
+         " to the file's structure and now has handle " + bios::hex_handle(r.new_handle);
 }
 
 int transfer_table(const platform::Options& options) {

@@ -137,7 +137,7 @@ void delete_all_structures() {
   }
 }
 
-void add_all_from_image(const uint8_t* pool_image, size_t length, std::vector<uint16_t>* added) {
+void add_all_from_image(const uint8_t* pool_image, size_t length) {
   message_box(25, 9, kTransferBox);
   inventory.last_status = 0;
   std::vector<uint8_t> structure;
@@ -159,7 +159,6 @@ void add_all_from_image(const uint8_t* pool_image, size_t length, std::vector<ui
       inventory.last_status = r;
       break;
     }
-    if (added) added->push_back(structure_handle_in_buffer());
   }
   rescan_inventory();
 }

@@ -77,10 +77,8 @@ void delete_current_structure();
 void delete_all_structures();
 // Adds every record of a pool image (`length` bytes, checked by the pool reader),
 // each taken the SMBIOS way (see normalise_record), and reads the inventory again.
-// Stops at the first record the BIOS refuses, leaving its code in last_status; the
-// handles the BIOS gave the records it accepted are in `added`, when given.
-void add_all_from_image(const uint8_t* pool_image, size_t length,
-                        std::vector<uint16_t>* added = nullptr);
+// Stops at the first record the BIOS refuses, leaving its code in last_status.
+void add_all_from_image(const uint8_t* pool_image, size_t length);
 // Enters the structure just added (its handle in the StructureBuffer) in row `type`.
 // Returns false when the inventory already holds that handle in the row.
 bool enter_added_structure(uint8_t type);

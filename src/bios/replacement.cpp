@@ -22,12 +22,6 @@ constexpr uint8_t kJournalVersion = 1;
 
 enum class Direction : uint8_t { Finish = 0, Undo = 1 };
 
-std::string hex_handle(uint16_t h) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%04Xh", h);
-  return buf;
-}
-
 uint8_t image_type(const Image& s) { return s[0]; }
 
 // ---- the BIOS requests ----
@@ -318,6 +312,12 @@ bool undo(const Plan& plan) {
 }
 
 }  // namespace
+
+std::string hex_handle(uint16_t handle) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04Xh", handle);
+  return buf;
+}
 
 std::string dmi_code_text(uint16_t code) {
   const char* text = "the BIOS refused it";

@@ -60,7 +60,9 @@ ReplaceOutcome replace_all_from_image(const uint8_t* image, size_t length,
 // loss interrupted, and says what it did; "" when there was none.
 std::string recover_interrupted_replacement();
 
-// A BIOS return code in words: "the flash is read-only (DMI_READ_ONLY)".
+// A BIOS return code in words: "the flash is read-only (8Dh)".
 std::string dmi_code_text(uint16_t code);
+// A handle as the messages write it: "0100h".
+std::string hex_handle(uint16_t handle);
 
 }  // namespace bios

@@ -209,13 +209,6 @@ std::vector<std::string> wrapped(const std::string& text, size_t width) {
   return lines;
 }
 
-std::string hex_handle(uint16_t h) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%04Xh", h);
-  return buf;
-}
-
-
 void load_pool() {
   file_path = kPoolPattern;
   file_pattern = kPoolPattern;
@@ -272,8 +265,8 @@ void program_pool_image(const uint8_t* image, size_t length, const std::string& 
   std::vector<std::string> lines = {"These structures of the flash gave their handles",
                                     "to the file's structures:"};
   for (const bios::Renumbered& r : outcome.renumbered)
-    lines.push_back(forms::smbios_type_name(r.type) + ": " + hex_handle(r.old_handle) + " is now " +
-                    hex_handle(r.new_handle));
+    lines.push_back(forms::smbios_type_name(r.type) + ": " + bios::hex_handle(r.old_handle) + " is now " +
+                    bios::hex_handle(r.new_handle));
   show_failure("DMI file loaded", lines);
 }
 
