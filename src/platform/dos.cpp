@@ -72,6 +72,7 @@ void dos_date_time(time_t t, uint16_t& date, uint16_t& time) {
 // Directory entries carry 10h; files 20h, and 01h when nobody may write them.
 uint8_t attributes_of(const struct stat& st) {
   if (S_ISDIR(st.st_mode)) return Dos::kDirectory;
+  if (!S_ISREG(st.st_mode)) return Dos::kDevice;
   return static_cast<uint8_t>(Dos::kArchive | ((st.st_mode & 0222) == 0 ? Dos::kReadOnly : 0));
 }
 
@@ -545,6 +546,16 @@ bool Dos::get_file_attributes(const std::string& name, uint8_t& attributes) {
     return false;
   }
   attributes = attributes_of(st);
+  return true;
+}
+
+bool Dos::may_write(const std::string& name) {
+  Location where;
+  if (!locate(name, where, true)) return false;
+  if (::access(host_of(where).c_str(), W_OK) != 0) {
+    fail(error_from_errno(errno));
+    return false;
+  }
   return true;
 }
 

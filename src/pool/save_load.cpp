@@ -136,13 +136,24 @@ bool choose_file(bool names_only) {
 // failure's lines.
 bool write_pool_file(const std::string& target, const PoolImage& image, std::vector<std::string>& failure) {
   uint8_t attributes = 0;
-  if (dos().get_file_attributes(target, attributes)) {
+  const bool exists = dos().get_file_attributes(target, attributes);
+  if (exists) {
     if (attributes & Dos::kDirectory) {
       failure = {"A directory has this name:", target};
       return false;
     }
+    if (attributes & Dos::kDevice) {
+      failure = {"This name is not a file (a device or a pipe):", target};
+      return false;
+    }
     if (attributes & Dos::kReadOnly) {
       failure = {"The file is read-only:", target};
+      return false;
+    }
+    // The new file would be renamed over it: a file this user may not write is
+    // never replaced, whoever may write its directory.
+    if (!dos().may_write(target)) {
+      failure = {"Cannot write the file: " + dos_error_text(dos().last_error()), target};
       return false;
     }
   }
@@ -159,6 +170,12 @@ bool write_pool_file(const std::string& target, const PoolImage& image, std::vec
     handle = dos().create_new_file(temporary);
     if (handle < 0 && dos().last_error() != Dos::kFileExists) break;
   }
+  if (handle < 0 && exists && dos().last_error() == Dos::kAccessDenied) {
+    // No new file can be made in the directory, but the file itself may be written:
+    // it is written in place and committed to the medium.
+    handle = dos().create_file(target);
+    temporary.clear();
+  }
   if (handle < 0) {
     failure = {"Cannot create the file: " + dos_error_text(dos().last_error()), target};
     return false;
@@ -171,14 +188,14 @@ bool write_pool_file(const std::string& target, const PoolImage& image, std::vec
   else if (!dos().commit_file(handle))
     error = dos().last_error();
   if (!dos().close_file(handle) && error == Dos::kNoError) error = dos().last_error();
-  if (error == Dos::kNoError && !dos().replace_file(temporary, target)) {
+  if (error == Dos::kNoError && !temporary.empty() && !dos().replace_file(temporary, target)) {
     failure = {"Cannot replace the file: " + dos_error_text(dos().last_error()), target};
     dos().delete_file(temporary);
     return false;
   }
   if (error != Dos::kNoError) {
     failure = {"Cannot write the file: " + dos_error_text(error), target};
-    dos().delete_file(temporary);
+    if (!temporary.empty()) dos().delete_file(temporary);
     return false;
   }
   return true;

@@ -88,7 +88,9 @@ std::vector<std::vector<uint8_t>> without_handles(std::vector<std::vector<uint8_
 // permission. Given back when the test ends.
 class Unwritable {
  public:
-  explicit Unwritable(const std::string& path) : path_(path) {
+  // `keep_mode`: only the attribute, the permission bits stay (a file that looks
+  // writable but is not, as another user's file is).
+  explicit Unwritable(const std::string& path, bool keep_mode = false) : path_(path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     int flags = 0;
     if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
@@ -96,8 +98,8 @@ class Unwritable {
       immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     }
     if (fd >= 0) ::close(fd);
-    ::chmod(path.c_str(), fs::is_directory(path) ? 0555 : 0444);
-    works_ = immutable_ || ::geteuid() != 0;
+    if (!keep_mode) ::chmod(path.c_str(), fs::is_directory(path) ? 0555 : 0444);
+    works_ = immutable_ || (::geteuid() != 0 && !keep_mode);
   }
   ~Unwritable() {
     if (!immutable_) return;
@@ -280,6 +282,58 @@ TEST_F(SaveLoadTest, SaveIntoADirectoryWithoutWritePermission) {
   EXPECT_TRUE(box_says("Cannot create the file: Access denied"));
   EXPECT_TRUE(box_says("D:\\closed\\x.dmi"));
   EXPECT_TRUE(fs::is_empty(tree.file("closed")));
+}
+
+// Save puts a new file in place of an existing one only where this user may write
+// that file: one the user may not write (looking writable, as another user's file
+// does) and a name that is a pipe are refused and stay as they were; a file the
+// user may write in a directory where no new file can be made is written in place;
+// a replaced file keeps its permission bits.
+TEST_F(SaveLoadTest, SaveReplacesOnlyWhatThisUserMayWrite) {
+  const std::vector<uint8_t> old_bytes = {7, 7, 7};
+  support::write_file(tree.file("GUARDED.DMI"), old_bytes);
+  Unwritable guarded(tree.file("GUARDED.DMI"), true);
+  ASSERT_EQ(::mkfifo(tree.file("PIPE.DMI").c_str(), 0644), 0);
+  fs::create_directory(tree.file("closed"));
+  support::write_file(tree.file("closed/INSIDE.DMI"), old_bytes);
+  ::chmod(tree.file("closed/INSIDE.DMI").c_str(), 0640);
+  Unwritable closed(tree.file("closed"), true);
+  support::write_file(tree.file("MODE.DMI"), old_bytes);
+  ::chmod(tree.file("MODE.DMI").c_str(), 0600);
+
+  struct Case {
+    const char* name;
+    const char* file;
+    bool needs_attribute;
+    const char* failure;  // nullptr: saved, with the permission bits below
+    unsigned mode;
+  } const cases[] = {
+      {"GUARDED.DMI", "GUARDED.DMI", true, "Cannot write the file: Access denied", 0644},
+      {"PIPE.DMI", "PIPE.DMI", false, "This name is not a file (a device or a pipe):", 0644},
+      {"closed\\INSIDE.DMI", "closed/INSIDE.DMI", true, nullptr, 0640},
+      {"MODE.DMI", "MODE.DMI", false, nullptr, 0600},
+  };
+  for (const Case& c : cases) {
+    if (c.needs_attribute && !guarded.works()) continue;  // the file system has no immutable attribute
+    boot(support::ScriptedMachine::sample_table());
+    save_as(c.name);
+    run();
+    struct stat st {};
+    ASSERT_EQ(::stat(tree.file(c.file).c_str(), &st), 0) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
+    if (c.failure) {
+      EXPECT_TRUE(box_says("!!! DMI file not saved !!!")) << c.name << "\n" << screen_dump();
+      EXPECT_TRUE(box_says(c.failure)) << c.name << "\n" << screen_dump();
+      if (S_ISREG(st.st_mode)) EXPECT_EQ(support::read_file(tree.file(c.file)), old_bytes) << c.name;
+      else EXPECT_TRUE(S_ISFIFO(st.st_mode)) << c.name;
+    } else {
+      EXPECT_FALSE(box_says("!!! DMI file not saved !!!")) << c.name << "\n" << screen_dump();
+      const auto saved = support::read_file(tree.file(c.file));
+      EXPECT_TRUE(pool::is_pool_image(saved.data(), saved.size(), 8192)) << c.name;
+    }
+  }
+  EXPECT_EQ(files_in_tree(), (std::vector<std::string>{"GUARDED.DMI", "MODE.DMI", "PIPE.DMI", "closed"}));
+  EXPECT_EQ(fs::directory_iterator(tree.file("closed"))->path().filename(), "INSIDE.DMI");
 }
 
 TEST_F(SaveLoadTest, APoolThatWouldNotFitAReadableFileIsNotWritten) {
