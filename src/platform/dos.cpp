@@ -11,18 +11,15 @@
 #include <climits>
 #include <ctime>
 
+#include "platform/text.h"
+
 namespace platform {
 
 namespace {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
-}
+char upper(char c) { return upper_case(c); }
 
 bool has_wildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 

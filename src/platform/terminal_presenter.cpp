@@ -24,6 +24,7 @@
 #include "platform/cp437.h"
 #include "platform/terminal_renditions.h"
 #include "platform/terminal_signals.h"
+#include "platform/text.h"
 
 namespace platform {
 
@@ -54,30 +55,8 @@ std::string without_padding(const std::string& s) {
   return out;
 }
 
-// Words of `text` wrapped to lines of at most `width` columns.
 std::vector<std::string> wrap(const std::string& text, int width) {
-  std::vector<std::string> out;
-  std::string line, word;
-  auto flush_word = [&] {
-    if (word.empty()) return;
-    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
-      out.push_back(line);
-      line.clear();
-    }
-    while (static_cast<int>(word.size()) > width && width > 0) {
-      out.push_back(word.substr(0, static_cast<size_t>(width)));
-      word.erase(0, static_cast<size_t>(width));
-    }
-    line += (line.empty() ? "" : " ") + word;
-    word.clear();
-  };
-  for (char c : text) {
-    if (c == ' ') flush_word();
-    else word += c;
-  }
-  flush_word();
-  if (!line.empty()) out.push_back(line);
-  return out;
+  return wrap_words(text, static_cast<size_t>(std::max(width, 1)));
 }
 
 bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }

@@ -8,6 +8,7 @@
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
 #include "platform/machine.h"
+#include "platform/text.h"
 #include "pool/file_dialog.h"
 #include "pool/pool_file.h"
 #include "ui/keyboard.h"
@@ -36,6 +37,8 @@ const char* const kWrongFile[] = {"\x07\x03" " !!! This file is not Korve DMI fi
 
 Dos& dos() { return platform::machine().dos; }
 
+void clear_form_area() { ui::fill_window(22, 4, 79, 23, kFormColour); }
+
 bool is_pattern(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
 // The directory part of a DOS name, with its closing separator ("D:" for "D:name").
@@ -56,15 +59,14 @@ std::string centred(const std::string& text, size_t width) {
 
 // A framed box naming a failure, in the colours of the program's other error boxes;
 // it waits for one key. `lines` are plain text (a file name among them).
-void show_failure(const std::string& title, std::vector<std::string> lines) {
-  lines.insert(lines.begin(), title);
+void show_failure(const std::string& title, const std::vector<std::string>& reasons) {
+  // A long line (a reason, a deep path) wraps inside the box.
+  std::vector<std::string> lines = {title};
+  for (const auto& reason : reasons)
+    for (auto& piece : platform::wrap_words(screen_name(reason), kWidestLine)) lines.push_back(std::move(piece));
   lines.emplace_back("Press any key to continue");
   size_t width = 0;
-  for (auto& line : lines) {
-    line = screen_name(line);
-    if (line.size() > kWidestLine) line = "\xAE" + line.substr(line.size() - (kWidestLine - 1));
-    width = std::max(width, line.size());
-  }
+  for (const auto& line : lines) width = std::max(width, line.size());
   width += 2;
   std::vector<std::string> texts;
   for (const auto& line : lines) texts.push_back(centred(line, width));
@@ -72,6 +74,7 @@ void show_failure(const std::string& title, std::vector<std::string> lines) {
   texts.back() += '$';
   std::vector<const char*> labels;
   for (const auto& t : texts) labels.push_back(t.c_str());
+  clear_form_area();  // no piece of a progress window stays beside the box
   ui::edit_field(static_cast<uint8_t>(std::max<size_t>(1, 40 - (width + 2) / 2)), 9, labels.data(), nullptr,
                  0, ui::kFramed, 0);
 }
@@ -103,8 +106,6 @@ std::string bios_error_text(uint16_t code) {
 }
 
 // ---- the panels ----
-
-void clear_form_area() { ui::fill_window(22, 4, 79, 23, kFormColour); }
 
 void run_action(ui::ScreenText panel, void (*work)()) {
   ui::show_text(1, 25, ui::hint_menu_no_enter);
@@ -224,6 +225,20 @@ void save_pool() {
 
 // ---- Load ----
 
+// A file refused only because it is larger than this BIOS's storage size allows:
+// it would be a pool file with the largest storage size. `size` is its size.
+bool pool_file_too_large(const std::string& name, size_t& size) {
+  constexpr size_t kLargest = 65535 + 12;
+  const int handle = dos().open_file(name, Dos::Access::Read);
+  if (handle < 0) return false;
+  std::vector<uint8_t> bytes(kLargest + 1);
+  const long got = dos().read_file(handle, bytes.data(), bytes.size());
+  dos().close_file(handle);
+  if (got <= 0) return false;
+  size = static_cast<size_t>(got);
+  return size > static_cast<size_t>(bios::dmi.dmiStorageSize) + 12 && is_pool_image(bytes.data(), size, 65535);
+}
+
 void load_pool() {
   file_path = kPoolPattern;
   file_pattern = kPoolPattern;
@@ -241,7 +256,16 @@ void load_pool() {
     }
     if (!read_pool_file(file_path, image)) {
       release_pool_image(image);
-      ui::edit_field(26, 8, kWrongFile, nullptr, 0, ui::kFramed, 0);
+      if (size_t size = 0; pool_file_too_large(file_path, size)) {
+        const size_t storage = bios::dmi.dmiStorageSize;
+        show_failure("!!! DMI file not loaded !!!",
+                     {"The pool file has " + std::to_string(size) + " bytes; with a DMI storage size of " +
+                          std::to_string(storage) + " bytes a pool file may have at most " +
+                          std::to_string(storage + 12) + " bytes",
+                      file_path});
+      } else {
+        ui::edit_field(26, 8, kWrongFile, nullptr, 0, ui::kFramed, 0);
+      }
       continue;
     }
 

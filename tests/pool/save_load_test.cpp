@@ -34,6 +34,7 @@ using platform::StoredStructure;
 using support::make_structure;
 using support::screen_dump;
 using support::screen_text;
+using platform::pnp::DMI_ADD_STRUCTURE_FAILED;
 
 uint16_t ch(char c) { return platform::bios_key_for_char(static_cast<unsigned char>(c)); }
 constexpr uint16_t kCtrlD = 0x2004;
@@ -468,9 +469,46 @@ TEST_F(LoadTest, BiosRefusalsAreShown) {
   boot({});
   machine->machine().bios.fail_set_call(2, DMI_ADD_STRUCTURE_FAILED);
   const std::string partly = screen_showing("!!! DMI file only partly loaded !!!", load_keys("OTHER.DMI"));
-  EXPECT_NE(partly.find("Add structure failed, the DMI pool is full (87h)"), std::string::npos) << partly;
+  EXPECT_NE(partly.find("Add structure failed, the DMI pool is"), std::string::npos) << partly;
   EXPECT_EQ(contents(machine->flash()), (std::vector<std::vector<uint8_t>>{contents(file_structures)[0],
                                                                             contents(file_structures)[2]}));
+}
+
+// A failure box wraps a long reason inside its frame and stands on a clean form
+// area, with no piece of the progress window beside it; a pool file refused only
+// because it is larger than the storage size allows says so.
+TEST_F(LoadTest, FailureBoxesWrapTheirReasonAndStandAlone) {
+  boot({});
+  machine->machine().bios.fail_set_call(2, DMI_ADD_STRUCTURE_FAILED);
+  std::vector<std::string> rows;
+  int corners = -1;
+  support::ProbeKeys::install(load_keys("OTHER.DMI"), [&](size_t) {
+    if (corners >= 0 || !box_says("!!! DMI file only partly loaded !!!")) return;
+    corners = 0;
+    for (int row = 4; row <= 23; ++row) {
+      rows.push_back(support::screen_row(row));
+      for (int column = 1; column <= 79; ++column) corners += support::char_at(column, row) == 0xBB;
+    }
+  });
+  machine->run({});
+  EXPECT_EQ(corners, 1) << "one box, one top-right corner";
+  const auto at = std::find_if(rows.begin(), rows.end(), [](const std::string& r) {
+    return r.find("The BIOS refused a structure: Add structure failed, the DMI pool is") != std::string::npos;
+  });
+  ASSERT_NE(at, rows.end()) << screen_dump();
+  ASSERT_NE(at + 1, rows.end());
+  EXPECT_NE((at + 1)->find("full (87h)"), std::string::npos) << "the reason goes on, whole, on the next row";
+
+  // The file is a pool file, only too large for a storage size of 40 bytes.
+  boot(support::table_bytes({make_structure(1, 1, {1, 0, 0, 0}, {"Maker"})}), 40);
+  const auto file = support::read_file(tree.file("OTHER.DMI"));
+  ASSERT_GT(file.size(), 52u);
+  const std::string refused = screen_showing("!!! DMI file not loaded !!!", load_keys("OTHER.DMI"));
+  EXPECT_NE(refused.find("The pool file has " + std::to_string(file.size()) + " bytes;"), std::string::npos)
+      << refused;
+  EXPECT_NE(refused.find("storage size of 40 bytes"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("at most 52 bytes"), std::string::npos) << refused;
+  EXPECT_EQ(refused.find("not Korve DMI file"), std::string::npos);
 }
 
 TEST_F(LoadTest, SaveThenLoadGivesTheSamePool) {
