@@ -33,11 +33,6 @@ const char* const add_refused_box[] = {
     "\x0F\x05" "   The flash holds only the structures it accepted.    ",
     "\x10\x05" "               Press any key to continue               $"};
 
-// The inventory's progress windows: framed message boxes left on the screen.
-void open_message_box(uint8_t column, uint8_t row, ui::ScreenText lines) {
-  ui::edit_field(column, row, lines, nullptr, 0, ui::kFramed | ui::kNoWait, 0);
-}
-
 // Gives the terminal back however the interactive program ends.
 struct ScreenSession {
   ~ScreenSession() { platform::screen_stop(); }
@@ -104,7 +99,7 @@ int run_interactive(bool load_confirmed) {
     return 2;
   }
   ScreenSession session;
-  bios::inventory_display.message_box = open_message_box;
+  bios::inventory_display.message_box = ui::open_window;
   forms::install_form_hooks();
   set_up_screen();
   if (load_confirmed) {

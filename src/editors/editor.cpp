@@ -10,6 +10,7 @@
 #include "editors/structure_strings.h"
 #include "forms/component_form.h"
 #include "ui/bit_list.h"
+#include "ui/colours.h"
 #include "ui/form_flags.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
@@ -17,29 +18,24 @@
 
 namespace editors {
 
-#define KEY "\x10\x01"
-#define DESC "\x08\x01"
 const char* const hint_option_field[] = {
-    KEY "\x18\x19" DESC "-Move cursor " KEY "F10" DESC "-Update DMI " KEY "ESC" DESC "-Abort " KEY
-        "+-" DESC "-Modify Option/Value                  $"};
+    HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY "ESC" HINT_TEXT "-Abort " HINT_KEY
+        "+-" HINT_TEXT "-Modify Option/Value                  $"};
 const char* const hint_hex_field[] = {
-    KEY "\x18\x19" DESC "-Move cursor " KEY "F10" DESC "-Update DMI " KEY "ESC" DESC "-Abort " KEY
-        "0..9" DESC "/" KEY "A..F" DESC "-Modify Value                  $"};
+    HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY "ESC" HINT_TEXT "-Abort " HINT_KEY
+        "0..9" HINT_TEXT "/" HINT_KEY "A..F" HINT_TEXT "-Modify Value                  $"};
 const char* const hint_decimal_field[] = {
-    KEY "\x18\x19" DESC "-Move cursor " KEY "F10" DESC "-Update DMI " KEY "ESC" DESC "-Abort " KEY
-        "0..9" DESC "-Modify Value                       $"};
+    HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY "ESC" HINT_TEXT "-Abort " HINT_KEY
+        "0..9" HINT_TEXT "-Modify Value                       $"};
 const char* const hint_detail_field[] = {
-    KEY "\x18\x19" DESC "-Move cursor " KEY "F10" DESC "-Update DMI " KEY "ENTER" DESC "-Accept " KEY
-        "ESC" DESC "-Abort                            $"};
-#undef KEY
-#undef DESC
+    HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY "ENTER" HINT_TEXT "-Accept " HINT_KEY
+        "ESC" HINT_TEXT "-Abort                            $"};
 
-const char* const null_text[] = {"\x02" "8" "Null$"};
-const char* const detail_text[] = {"\x0A" "8" "Press [ENTER] for detail$"};
+const char* const null_text[] = {FORM_NULL "Null$"};
+const char* const detail_text[] = {FORM_VALUE "Press [ENTER] for detail$"};
 
 namespace {
 
-constexpr uint8_t kValueColour = 0x79;  // foreground 9 on background 7
 constexpr uint8_t kFormColour = 0x77;
 
 uint8_t* structure() { return bios::dmi.StructureBuffer; }
@@ -57,46 +53,94 @@ unsigned shift_of(uint32_t mask) {
 
 uint32_t width_mask(unsigned width) { return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1; }
 
-// The visible length of a one-string ScreenText: its characters without the
-// colour escapes and the closing "$".
-int visible_length(const char* text) {
-  int n = 0;
-  const size_t length = std::strlen(text);
-  for (size_t i = 0; i < length; ++i) {
-    const auto c = static_cast<uint8_t>(text[i]);
-    if (c >= 0x01 && c <= 0x10) {
-      ++i;
-      continue;
-    }
-    if (c == '$' && i + 1 == length) break;
-    ++n;
-  }
-  return n;
+// The largest value a field can hold: its bits of the stored value.
+uint32_t field_maximum(const Field& f) {
+  const uint32_t bits = f.mask != 0 ? f.mask : width_mask(f.width);
+  return bits >> shift_of(bits);
 }
 
-// The text an Option field shows for its value; nullptr when it has none.
-const char* option_text(const Editor& editor, uint8_t field) {
-  const FieldLayout& f = editor.layout_of(field);
-  const uint32_t v = editor.value(field);
-  if (!f.texts || v >= f.text_count) return nullptr;
-  return f.texts[v];
+bool changes_value(FieldKind kind) {
+  return kind == FieldKind::Option || kind == FieldKind::Typed || kind == FieldKind::BitList;
+}
+
+// A value of the formatted area that F10 compares and sends as one request.
+struct StoredValue {
+  uint8_t offset;
+  uint8_t width;  // 1 ByteChanged, 2 WordChanged, 4 DoubleWordChanged
+  bool sign_extended;
+};
+
+// What F10 sends, from the fields: each value a field can change, once, in the order
+// of the offsets; fields packed into one byte or word share it; a 64-bit bit list is
+// two dwords.
+std::vector<StoredValue> stored_values(const EditorLayout& layout) {
+  std::vector<StoredValue> values;
+  auto add = [&](uint8_t offset, uint8_t width, bool sign) {
+    for (auto& v : values)
+      if (v.offset == offset) {
+        v.width = std::max(v.width, width);
+        v.sign_extended = v.sign_extended || sign;
+        return;
+      }
+    values.push_back({offset, width, sign});
+  };
+  for (const Field& f : layout.fields) {
+    if (!changes_value(f.kind)) continue;
+    if (f.width == 8) {
+      add(f.offset, 4, false);
+      add(static_cast<uint8_t>(f.offset + 4), 4, false);
+    } else {
+      add(f.offset, f.width, f.sign_extended);
+    }
+  }
+  std::sort(values.begin(), values.end(), [](auto& a, auto& b) { return a.offset < b.offset; });
+  return values;
+}
+
+// A value as it stands on screen: where it starts, its text, and whether it comes
+// from the form's lists.
+struct Placed {
+  uint8_t column = 0;
+  std::string text;
+  bool listed = true;
+  bool detail = false;  // "Press [ENTER] for detail"
+};
+
+Placed place_value(const Editor& editor, uint8_t field) {
+  const Field& f = editor.layout_of(field);
+  Placed p;
+  p.column = f.column;
+  switch (f.kind) {
+    case FieldKind::String: break;
+    case FieldKind::BitList:
+      p.detail = true;
+      p.text = "Press [ENTER] for detail";
+      break;
+    case FieldKind::Option:
+    case FieldKind::Typed:
+    case FieldKind::Shown: {
+      if (f.choices) {
+        ShownChoice shown = describe(*f.choices, static_cast<uint16_t>(editor.value(field)));
+        p.text = std::move(shown.text);
+        p.listed = shown.listed;
+      } else {
+        p.text = format_number(editor.value(field), f.number);
+      }
+      const int digits = f.choices ? f.choices->digits : f.number.digits;
+      const int wider = static_cast<int>(p.text.size()) - std::max(digits, 1);
+      if (f.number.before_unit && wider > 0) p.column = static_cast<uint8_t>(std::max(1, f.column - wider));
+      break;
+    }
+  }
+  return p;
 }
 
 int common_value_cells(const Editor& editor, uint8_t field) {
-  const FieldLayout& f = editor.layout_of(field);
-  switch (f.kind) {
-    case FieldKind::String: return 0;
-    case FieldKind::Option: {
-      const char* text = option_text(editor, field);
-      return text ? visible_length(text) : 0;
-    }
-    case FieldKind::Hex:
-    case FieldKind::Decimal: return f.digits;
-    case FieldKind::BitList: return 24;
-  }
-  return 0;
+  if (editor.layout_of(field).kind == FieldKind::String) return 0;
+  return static_cast<int>(place_value(editor, field).text.size());
 }
 
+// The cells a field's value takes from its value column on.
 int value_cells(const Editor& editor, uint8_t field) {
   if (editor.layout->value_cells) {
     const int cells = editor.layout->value_cells(editor, field);
@@ -105,86 +149,71 @@ int value_cells(const Editor& editor, uint8_t field) {
   return common_value_cells(editor, field);
 }
 
-uint8_t number_format(const FieldLayout& f) {
-  const uint8_t digits = static_cast<uint8_t>(std::clamp<int>(f.digits, 1, 8) - 1);
-  return f.kind == FieldKind::Hex ? static_cast<uint8_t>(0x08 | digits) : digits;
-}
-
-// Erases the cells of the value now shown (before a shorter text replaces it).
-void erase_value(const Editor& editor, uint8_t field) {
-  const FieldLayout& f = editor.layout_of(field);
-  const int cells = value_cells(editor, field);
-  if (cells > 0)
-    ui::fill_window(f.column, f.row, static_cast<uint8_t>(std::min(79, f.column + cells - 1)), f.row,
-                    kFormColour);
+// Prints a plain text at a position in the value colour (or the colour of values
+// outside the lists), cut at column 79.
+void show_plain(uint8_t column, uint8_t row, const std::string& text, bool listed) {
+  std::string line = listed ? FORM_VALUE : FORM_NULL;
+  for (unsigned char c : text) line.push_back(c < 0x20 ? '?' : static_cast<char>(c));
+  line.push_back('$');
+  const char* const list[] = {line.c_str()};
+  ui::show_text(static_cast<uint8_t>(column | ui::kClip), row, list);
 }
 
 bool is_plus(uint16_t k) { return k == ui::key::Plus || k == ui::key::PadPlus; }
 bool is_minus(uint16_t k) { return k == ui::key::Minus || k == ui::key::PadMinus; }
 
-// + and - on an Option field without operations of its own: the next or previous
-// text, wrapping at both ends.
+// + and - on an Option field: the next or previous value of its enumeration.
 void step_option(Editor& editor, uint8_t field, int direction) {
-  const FieldLayout& f = editor.layout_of(field);
-  if (f.kind != FieldKind::Option || f.text_count == 0) return;
-  const uint32_t v = editor.value(field);
-  uint32_t next;
-  if (direction > 0)
-    next = v + 1 >= f.text_count ? 0 : v + 1;
-  else
-    next = (v == 0 || v > f.text_count) ? f.text_count - 1u : v - 1;
-  erase_value(editor, field);
+  const Field& f = editor.layout_of(field);
+  if (f.kind != FieldKind::Option || !f.choices) return;
+  const auto next = step_choice(*f.choices, static_cast<uint16_t>(editor.value(field)), direction);
+  erase_field_value(editor, field);
   editor.set_value(field, next);
   show_field_value(editor, field);
 }
 
-// A typed key on a Hex or Decimal field.
+// A typed key on a Typed field: the first digit replaces the value, each further
+// digit is appended and the oldest falls off past the field's digits. A digit that
+// would take the value past what the field holds is refused.
 void type_digit(Editor& editor, uint8_t field) {
   forms::check_value_change(field);
   if (ui::value_change_refused == 1) return;
-  const FieldLayout& f = editor.layout_of(field);
+  const Field& f = editor.layout_of(field);
   const auto c = static_cast<uint8_t>(ui::last_key & 0xFF);
   int digit = -1;
   if (c >= '0' && c <= '9') digit = c - '0';
-  if (f.kind == FieldKind::Hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-  if (f.kind == FieldKind::Hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+  if (f.number.hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+  if (f.number.hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
   if (digit < 0) return;
   ui::last_key = static_cast<uint16_t>(digit);
-  uint32_t v = editor.value(field);
+  uint64_t v = editor.value(field);
   if (editor.digit_entry == 0) {
     v = 0;
     editor.digit_entry = 1;
   }
-  const unsigned digits = std::clamp<unsigned>(f.digits, 1, 8);
-  if (f.kind == FieldKind::Hex) {
-    const uint32_t keep = digits >= 8 ? 0xFFFFFFFFu : (1u << (4 * digits)) - 1;
-    v = (v * 16 + static_cast<uint32_t>(digit)) & keep;
-  } else if (editor.layout->decimal_digit) {
-    v = editor.layout->decimal_digit(editor, field, v, static_cast<uint8_t>(digit));
-  } else {
-    uint32_t limit = 1;
-    for (unsigned i = 0; i < digits; ++i) limit *= 10;
-    v = static_cast<uint32_t>((static_cast<uint64_t>(v) * 10 + static_cast<uint32_t>(digit)) % limit);
-  }
-  editor.set_value(field, v);
+  const uint64_t base = f.number.hex ? 16 : 10;
+  uint64_t limit = 1;
+  for (unsigned i = 0; i < std::clamp<unsigned>(f.number.digits, 1, 10); ++i) limit *= base;
+  v = (v * base + static_cast<uint64_t>(digit)) % limit;
+  if (v > field_maximum(f)) return;
+  erase_field_value(editor, field);
+  editor.set_value(field, static_cast<uint32_t>(v));
   show_field_value(editor, field);
 }
 
 void open_bit_list(Editor& editor, uint8_t field) {
-  const FieldLayout& f = editor.layout_of(field);
-  if (!f.texts) return;
-  uint32_t bits = editor.value(field);
-  ui::edit_bit_list(f.column, f.row, f.title ? f.title : "", f.texts, bits, bits);
-  if (ui::last_key == ui::key::Enter || ui::last_key == ui::key::F10) editor.set_value(field, bits);
-}
-
-// A request is about to go out: sent at once by commit_change with F10 as the key
-// that asked for it. (A problem window of an earlier request read a key of its own;
-// the remaining changes are still sent.)
-void send_pending_change() {
-  ui::change_pending = 1;
-  ui::last_key = ui::key::F10;
-  forms::commit_change();
+  const Field& f = editor.layout_of(field);
+  if (!f.bits) return;
+  uint32_t low = f.width == 8 ? editor.raw(f.offset, 4) : editor.value(field);
+  uint32_t high = f.width == 8 ? editor.raw(f.offset + 4u, 4) : 0;
+  ui::edit_bit_list(f.column, editor.row_of(field), f.bits->title, f.bits->items, low, high);
+  if (ui::last_key != ui::key::Enter && ui::last_key != ui::key::F10) return;
+  if (f.width == 8) {
+    editor.set_raw(f.offset, 4, low);
+    editor.set_raw(f.offset + 4u, 4, high);
+  } else {
+    editor.set_value(field, low);
+  }
 }
 
 // After the string requests, the buffer is read again and shows the edited strings
@@ -198,20 +227,19 @@ void rebuild_string_set(const Editor& editor) {
   for (std::string_view s : structure_strings()) strings.emplace_back(s);
   uint8_t* s = structure();
   std::vector<std::pair<uint8_t, uint8_t>> numbers;  // (offset, number) to write
-  const EditorLayout& layout = *editor.layout;
-  for (uint8_t i = 0; i < layout.field_count; ++i) {
-    const FieldLayout& f = layout.fields[i];
+  for (uint8_t i = 0; i < editor.field_count(); ++i) {
+    const Field& f = editor.layout_of(i);
     if (f.kind != FieldKind::String || f.offset >= length) continue;
     const char* text = editor.strings[i];
-    const uint8_t number = s[f.offset];
+    const uint8_t number = f.string_number != 0 ? f.string_number : s[f.offset];
     if (number >= 1 && number <= strings.size()) {
-      if (text[0] == '\0')
+      if (text[0] == '\0' && f.string_number == 0)
         numbers.emplace_back(f.offset, 0);  // the text stays unnamed in the buffer
       else
         strings[number - 1] = text;
     } else if (text[0] != '\0' && strings.size() < 255) {
       strings.emplace_back(text);
-      numbers.emplace_back(f.offset, static_cast<uint8_t>(strings.size()));
+      if (f.string_number == 0) numbers.emplace_back(f.offset, static_cast<uint8_t>(strings.size()));
     }
   }
   size_t needed = length + 1;
@@ -229,18 +257,22 @@ void rebuild_string_set(const Editor& editor) {
   if (strings.empty()) s[at] = 0;
 }
 
-// The working copy of a string field as loaded: at most 64 characters of the
-// string its number names.
-void load_string(char* out, uint8_t number_offset) {
-  const std::string_view text = field_string(number_offset);
+// The string a field shows: the one its number byte names, or its fixed number.
+std::string_view stored_string(const Field& f) {
+  return f.string_number != 0 ? structure_string(f.string_number) : field_string(f.offset);
+}
+
+// The working copy of a string field as loaded: at most 64 characters.
+void load_string(char* out, const Field& f) {
+  const std::string_view text = stored_string(f);
   const size_t n = std::min<size_t>(text.size(), kStringLength);
-  std::memcpy(out, text.data(), n);
+  if (n > 0) std::memcpy(out, text.data(), n);
   out[n] = '\0';
 }
 
-bool strings_differ(const char* working, uint8_t number_offset) {
+bool strings_differ(const char* working, const Field& f) {
   char stored[kStringLength + 2];
-  load_string(stored, number_offset);
+  load_string(stored, f);
   return std::strcmp(working, stored) != 0;
 }
 
@@ -264,6 +296,11 @@ void handle_f10(Editor& editor) {
 
 }  // namespace
 
+uint8_t Editor::row_of(uint8_t f) const {
+  const uint8_t row = layout_of(f).row;
+  return row != 0 ? row : static_cast<uint8_t>(kFirstFieldRow + f);
+}
+
 uint32_t Editor::raw(unsigned offset, unsigned width) const {
   uint32_t v = 0;
   for (unsigned i = 0; i < width && offset + i < sizeof formatted; ++i)
@@ -277,38 +314,41 @@ void Editor::set_raw(unsigned offset, unsigned width, uint32_t v) {
 }
 
 uint32_t Editor::value(uint8_t f) const {
-  const FieldLayout& s = layout_of(f);
-  const uint32_t all = raw(s.offset, s.width);
+  const Field& s = layout_of(f);
+  const uint32_t all = raw(s.offset, std::min<unsigned>(s.width, 4));
   if (s.mask == 0) return all;
   return (all & s.mask) >> shift_of(s.mask);
 }
 
 void Editor::set_value(uint8_t f, uint32_t v) {
-  const FieldLayout& s = layout_of(f);
+  const Field& s = layout_of(f);
+  const unsigned width = std::min<unsigned>(s.width, 4);
   if (s.mask == 0) {
-    set_raw(s.offset, s.width, v);
+    set_raw(s.offset, width, v);
     return;
   }
-  const uint32_t all = raw(s.offset, s.width);
-  set_raw(s.offset, s.width, (all & ~s.mask) | ((v << shift_of(s.mask)) & s.mask));
+  const uint32_t all = raw(s.offset, width);
+  set_raw(s.offset, width, (all & ~s.mask) | ((v << shift_of(s.mask)) & s.mask));
+}
+
+bool Editor::stored_here(uint8_t f) const {
+  const Field& s = layout_of(f);
+  const unsigned width = s.kind == FieldKind::String ? 1 : s.width;
+  return s.offset + width <= formatted_length();
 }
 
 void load_working_copies(Editor& editor, const EditorLayout& layout, bool apply_rules) {
   editor = Editor{};
   editor.layout = &layout;
-  for (uint8_t i = 0; i < layout.field_count && i < kMaxFields; ++i) {
-    const FieldLayout& f = layout.fields[i];
+  for (uint8_t i = 0; i < editor.field_count() && i < kMaxFields; ++i) {
+    const Field& f = layout.fields[i];
     if (f.kind == FieldKind::String) {
-      load_string(editor.strings[i], f.offset);
+      load_string(editor.strings[i], f);
     } else {
       for (unsigned b = 0; b < f.width; ++b)
         if (f.offset + b < sizeof editor.formatted)
           editor.formatted[f.offset + b] = stored_byte(f.offset + b);
     }
-  }
-  for (uint8_t v = 0; v < layout.value_count; ++v) {
-    const StoredValue& s = layout.values[v];
-    editor.set_raw(s.offset, s.width, stored_value(s.offset, s.width));
   }
   if (apply_rules && layout.load) layout.load(editor);
 }
@@ -318,47 +358,35 @@ void show_string_value(uint8_t column, uint8_t row, std::string_view text) {
     ui::show_text(column, row, null_text);
     return;
   }
-  // value_text: the colour escape, at most 64 characters and the closing "$".
-  // Control characters would read as colour escapes and new lines; they show as "?".
-  char value_text[2 + kStringLength + 2];
-  value_text[0] = 0x0A;
-  value_text[1] = '8';
-  const size_t n = std::min<size_t>(text.size(), kStringLength);
-  for (size_t i = 0; i < n; ++i) {
-    const auto c = static_cast<uint8_t>(text[i]);
-    value_text[2 + i] = c < 0x20 ? '?' : static_cast<char>(c);
-  }
-  value_text[2 + n] = '$';
-  value_text[3 + n] = '\0';
-  const char* const list[] = {value_text};
-  ui::show_text(static_cast<uint8_t>(column | ui::kClip), row, list);
+  show_plain(column, row, std::string(text.substr(0, kStringLength)), true);
 }
 
 void show_field_value(const Editor& editor, uint8_t field) {
-  const FieldLayout& f = editor.layout_of(field);
+  const Field& f = editor.layout_of(field);
+  const uint8_t row = editor.row_of(field);
   if (f.kind == FieldKind::String) {
-    show_string_value(f.column, f.row, editor.strings[field]);
+    show_string_value(f.column, row, editor.strings[field]);
     return;
   }
   if (editor.layout->show_value && editor.layout->show_value(editor, field)) return;
-  switch (f.kind) {
-    case FieldKind::Option:
-      if (const char* text = option_text(editor, field)) {
-        const char* const list[] = {text};
-        ui::show_text(f.column, f.row, list);
-      }
-      break;
-    case FieldKind::Hex:
-    case FieldKind::Decimal:
-      ui::show_number(f.column, f.row, editor.value(field), kValueColour, number_format(f));
-      break;
-    case FieldKind::BitList: ui::show_text(f.column, f.row, detail_text); break;
-    case FieldKind::String: break;
-  }
+  const Placed p = place_value(editor, field);
+  if (p.detail)
+    ui::show_text(p.column, row, detail_text);
+  else
+    show_plain(p.column, row, p.text, p.listed);
+}
+
+void erase_field_value(const Editor& editor, uint8_t field) {
+  const Field& f = editor.layout_of(field);
+  const int cells = value_cells(editor, field);
+  if (cells <= 0) return;
+  const uint8_t column = editor.layout->value_cells ? f.column : place_value(editor, field).column;
+  const uint8_t row = editor.row_of(field);
+  ui::fill_window(column, row, static_cast<uint8_t>(std::min(79, column + cells - 1)), row, kFormColour);
 }
 
 void highlight_field(const Editor& editor, uint8_t field) {
-  const FieldLayout& f = editor.layout_of(field);
+  const Field& f = editor.layout_of(field);
   if (f.kind == FieldKind::String) return;
   ui::ScreenText hint = nullptr;
   if (ui::show_only_mode == 1) {
@@ -368,40 +396,49 @@ void highlight_field(const Editor& editor, uint8_t field) {
     if (!hint) {
       switch (f.kind) {
         case FieldKind::Option: hint = hint_option_field; break;
-        case FieldKind::Hex: hint = hint_hex_field; break;
-        case FieldKind::Decimal: hint = hint_decimal_field; break;
+        case FieldKind::Typed: hint = f.number.hex ? hint_hex_field : hint_decimal_field; break;
         case FieldKind::BitList: hint = hint_detail_field; break;
+        case FieldKind::Shown: hint = f.choices ? hint_option_field : hint_decimal_field; break;
         case FieldKind::String: break;
       }
     }
   }
   if (hint) ui::show_text(1, 25, hint);
   const int cells = std::min(value_cells(editor, field), 64);
-  if (cells > 0)
-    ui::invert_area(f.column, f.row, static_cast<uint8_t>(std::min(80, f.column + cells - 1)), f.row);
+  const uint8_t column = editor.layout->value_cells ? f.column : place_value(editor, field).column;
+  const uint8_t row = editor.row_of(field);
+  if (cells > 0) ui::invert_area(column, row, static_cast<uint8_t>(std::min(79, column + cells - 1)), row);
 }
 
 void display_structure(const EditorLayout& layout) {
   Editor editor;
   load_working_copies(editor, layout, false);
-  for (uint8_t i = 0; i < layout.field_count; ++i) show_field_value(editor, i);
+  for (uint8_t i = 0; i < editor.field_count(); ++i) show_field_value(editor, i);
+}
+
+void send_pending_change() {
+  // A problem window of an earlier request read a key of its own; the remaining
+  // changes are still sent.
+  ui::change_pending = 1;
+  ui::last_key = ui::key::F10;
+  forms::commit_change();
 }
 
 void send_changes(Editor& editor) {
   const EditorLayout& layout = *editor.layout;
   bool has_strings = false;
   bool differ[kMaxFields] = {};
-  for (uint8_t i = 0; i < layout.field_count; ++i) {
+  for (uint8_t i = 0; i < editor.field_count(); ++i) {
     if (layout.fields[i].kind != FieldKind::String) continue;
     has_strings = true;
-    differ[i] = strings_differ(editor.strings[i], layout.fields[i].offset);
+    differ[i] = strings_differ(editor.strings[i], layout.fields[i]);
   }
 
   if (has_strings) {
     bios::Command() = bios::StringChanged;
     bios::set_ChangeMask(0);
     bios::set_ChangeValue(0);
-    for (uint8_t i = 0; i < layout.field_count; ++i) {
+    for (uint8_t i = 0; i < editor.field_count(); ++i) {
       if (!differ[i]) continue;
       const size_t n = std::strlen(editor.strings[i]);
       if (4 + n + 2 > buffer_size()) {  // the request cannot be built in this buffer
@@ -410,7 +447,7 @@ void send_changes(Editor& editor) {
         continue;
       }
       uint8_t* s = structure();
-      std::memcpy(s + 4, editor.strings[i], n);
+      if (n > 0) std::memcpy(s + 4, editor.strings[i], n);
       s[4 + n] = 0;
       s[5 + n] = 0;
       bios::FieldOffset() = layout.fields[i].offset;
@@ -421,8 +458,7 @@ void send_changes(Editor& editor) {
     rebuild_string_set(editor);
   }
 
-  for (uint8_t v = 0; v < layout.value_count; ++v) {
-    const StoredValue& value = layout.values[v];
+  for (const StoredValue& value : stored_values(layout)) {
     const uint32_t now = editor.raw(value.offset, value.width);
     if (now == stored_value(value.offset, value.width)) continue;
     if (value.offset + value.width <= formatted_length())
@@ -446,12 +482,12 @@ bool assemble_structure(Editor& editor) {
   const EditorLayout& layout = *editor.layout;
   size_t total = layout.fixed_length;
   bool has_strings = false;
-  for (uint8_t i = 0; i < layout.field_count; ++i)
+  for (uint8_t i = 0; i < editor.field_count(); ++i)
     if (layout.fields[i].kind == FieldKind::String) {
       has_strings = true;
       total += std::strlen(editor.strings[i]) + 1;
     }
-  if (has_strings) total += 1;
+  total += has_strings ? 1 : 2;  // the set's closing NUL; a structure without strings has two
   if (total > buffer_size()) {
     bios::inventory.last_status = bios::DMI_ADD_STRUCTURE_FAILED;
     forms::show_status();
@@ -459,24 +495,33 @@ bool assemble_structure(Editor& editor) {
   }
   uint8_t* s = structure();
   s[1] = layout.fixed_length;
-  for (uint8_t v = 0; v < layout.value_count; ++v) {
-    const StoredValue& value = layout.values[v];
+  for (const StoredValue& value : stored_values(layout)) {
     const uint32_t now = editor.raw(value.offset, value.width);
     for (unsigned b = 0; b < value.width && value.offset + b < layout.fixed_length; ++b)
       s[value.offset + b] = static_cast<uint8_t>(now >> (8 * b));
   }
   size_t at = layout.fixed_length;
   uint8_t number = 1;
-  for (uint8_t i = 0; i < layout.field_count; ++i) {
-    const FieldLayout& f = layout.fields[i];
+  for (uint8_t i = 0; i < editor.field_count(); ++i) {
+    const Field& f = layout.fields[i];
     if (f.kind != FieldKind::String) continue;
-    s[f.offset] = number++;
+    if (f.string_number == 0) s[f.offset] = number;
+    ++number;
     const size_t n = std::strlen(editor.strings[i]);
-    std::memcpy(s + at, editor.strings[i], n);
+    if (n > 0) std::memcpy(s + at, editor.strings[i], n);
     at += n;
     s[at++] = 0;
   }
-  if (has_strings) s[at++] = 0;
+  s[at++] = 0;
+  if (!has_strings) s[at++] = 0;
+  if (layout.assemble) {
+    at = layout.assemble(editor, at);
+    if (at == 0) {
+      bios::inventory.last_status = bios::DMI_ADD_STRUCTURE_FAILED;
+      forms::show_status();
+      return false;
+    }
+  }
   bios::Command() = bios::AddStructure;
   bios::FieldOffset() = 0;
   bios::set_ChangeMask(layout.add_change_mask);
@@ -488,18 +533,19 @@ bool assemble_structure(Editor& editor) {
 void run_editor(const EditorLayout& layout) {
   Editor editor;
   load_working_copies(editor, layout, true);
-  if (layout.field_count == 0) {
+  if (editor.field_count() == 0) {
     end_editor(editor);
     return;
   }
   while (!editor.ended) {
     const uint8_t field = editor.field;
-    const FieldLayout& f = layout.fields[field];
+    const Field& f = layout.fields[field];
     if (f.kind == FieldKind::String) {
       forms::check_string_change(field);
-      ui::edit_field(f.column, f.row, nullptr, editor.strings[field], kStringLength,
+      const uint8_t row = editor.row_of(field);
+      ui::edit_field(f.column, row, nullptr, editor.strings[field], kStringLength,
                      ui::kFormField | ui::kClipValue, 0);
-      ui::fill_window(f.column, f.row, 79, f.row, kFormColour);
+      ui::fill_window(f.column, row, 79, row, kFormColour);
       show_field_value(editor, field);
     } else {
       highlight_field(editor, field);
@@ -509,11 +555,12 @@ void run_editor(const EditorLayout& layout) {
 
     if (layout.key && layout.key(editor)) continue;
     const uint16_t k = ui::last_key;
+    const uint8_t count = editor.field_count();
     if (k == ui::key::Up) {
-      editor.field = field == 0 ? static_cast<uint8_t>(layout.field_count - 1) : field - 1;
+      editor.field = field == 0 ? static_cast<uint8_t>(count - 1) : field - 1;
       if (layout.moves_restart_digits) editor.digit_entry = 0;
     } else if (k == ui::key::Down) {
-      editor.field = field + 1 >= layout.field_count ? 0 : field + 1;
+      editor.field = field + 1 >= count ? 0 : field + 1;
       if (layout.moves_restart_digits) editor.digit_entry = 0;
     } else if (is_plus(k) || is_minus(k)) {
       forms::check_value_change(field);
@@ -531,14 +578,12 @@ void run_editor(const EditorLayout& layout) {
       handle_f10(editor);
     } else if (k == ui::key::Esc) {
       end_editor(editor);
-    } else if (f.kind == FieldKind::Hex || f.kind == FieldKind::Decimal) {
+    } else if (f.kind == FieldKind::Typed) {
       type_digit(editor, field);
     } else if (layout.check_other_keys) {
       forms::check_value_change(field);
     }
   }
 }
-
-void edit_without_editor() { ui::show_only_mode = 0; }
 
 }  // namespace editors

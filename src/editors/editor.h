@@ -3,60 +3,110 @@
 // the requests F10 sends for an existing structure and the structure it assembles
 // in add mode.
 //
-// A type's module describes its fields in a table (EditorLayout) and gets its
-// display and edit operations from display_structure and run_editor; what a type
-// does differently goes into the optional operations of its EditorLayout.
+// A type's module describes its fields in one table of Field entries, built with
+// the small constexpr builders below from the shared field kinds (strings,
+// enumerations with their SMBIOS codes, typed numbers, bit lists, values shown
+// only), and gets its display and edit operations from display_structure and
+// run_editor. What F10 sends follows from that table: every value a field changes
+// is compared and sent once, the values in the order of their offsets, fields that
+// share a byte or word together. What a type does differently goes into the
+// optional operations of its EditorLayout. The registry (registry.h) holds one
+// entry per type.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "editors/field_kinds.h"
 #include "ui/screen_text.h"
 
 namespace editors {
 
 inline constexpr int kStringLength = 64;  // characters a string working copy holds
 inline constexpr int kMaxFields = 13;     // field indexes 0 to 12
+inline constexpr int kFirstFieldRow = 8;  // field i stands on row 8 + i as a rule
 
 enum class FieldKind : uint8_t {
   String,   // edited in place with edit_field; offset: its string-number byte
-  Option,   // stepped with + and -; its texts (or the type's own operations) show it
-  Hex,      // typed digit by digit in hexadecimal
-  Decimal,  // typed digit by digit in decimal
+  Option,   // stepped with + and - through its Enumeration
+  Typed,    // typed digit by digit, in decimal or hexadecimal
   BitList,  // "Press [ENTER] for detail": the check list on Enter
+  Shown,    // shown only: the form neither changes nor sends it
 };
 
-struct FieldLayout {
+struct Field {
   FieldKind kind;
-  uint8_t row;     // screen row (8 + field index as a rule)
-  uint8_t column;  // value column
-  uint8_t offset;  // String: the string-number byte; other kinds: the stored value
-  uint8_t width = 1;   // bytes of the stored value: 1, 2 or 4
+  uint8_t offset;      // String: its string-number byte; other kinds: the stored value
+  uint8_t column;      // the value column
+  uint8_t width = 1;   // bytes of the stored value: 1, 2 or 4 (a BitList also 8)
   uint32_t mask = 0;   // the bits of the stored value the field owns; 0: all of them
-  uint8_t digits = 0;  // Hex and Decimal: the digits shown
-  // Option: one ScreenText string per value (index = the field's value, each with
-  // its colour escape and closing "$"). BitList: the check list's items.
-  const char* const* texts = nullptr;
-  uint8_t text_count = 0;
-  const char* title = nullptr;  // BitList: the check list's title
+  uint8_t row = 0;     // 0: row 8 + the field's index
+  const Enumeration* choices = nullptr;  // Option: its values, texts and step path
+  NumberFormat number = {};              // Typed and Shown numbers
+  const BitItems* bits = nullptr;        // BitList: the check list's title and items
+  bool sign_extended = false;  // F10's ChangeValue widened with the value's sign
+  // String: a string read and sent by this number instead of the number stored at
+  // `offset` (the OEM Strings count byte stands where a string number would).
+  uint8_t string_number = 0;
 };
 
-// A value of the formatted area that F10 compares and sends on its own (fields
-// packed into one byte or word are sent together as that byte or word).
-struct StoredValue {
-  uint8_t offset;
-  uint8_t width;             // 1 ByteChanged, 2 WordChanged, 4 DoubleWordChanged
-  bool sign_extended = false;  // ChangeValue widened with the value's sign
-};
+// Builders, one per field kind.
+constexpr Field string_field(uint8_t number_offset, uint8_t column) {
+  return {.kind = FieldKind::String, .offset = number_offset, .column = column};
+}
+constexpr Field option_field(uint8_t offset, uint8_t column, const Enumeration& choices,
+                             uint32_t mask = 0, uint8_t width = 1) {
+  return {.kind = FieldKind::Option, .offset = offset, .column = column, .width = width,
+          .mask = mask, .choices = &choices};
+}
+constexpr Field decimal_field(uint8_t offset, uint8_t width, uint8_t column, uint8_t digits,
+                              uint32_t mask = 0) {
+  return {.kind = FieldKind::Typed, .offset = offset, .column = column, .width = width,
+          .mask = mask, .number = {.digits = digits}};
+}
+constexpr Field hex_field(uint8_t offset, uint8_t width, uint8_t column, uint8_t digits) {
+  return {.kind = FieldKind::Typed, .offset = offset, .column = column, .width = width,
+          .number = {.digits = digits, .hex = true}};
+}
+constexpr Field bit_list_field(uint8_t offset, uint8_t width, uint8_t column, const BitItems& bits) {
+  return {.kind = FieldKind::BitList, .offset = offset, .column = column, .width = width,
+          .bits = &bits};
+}
+constexpr Field shown_number(uint8_t offset, uint8_t width, uint8_t column, uint8_t digits) {
+  return {.kind = FieldKind::Shown, .offset = offset, .column = column, .width = width,
+          .number = {.digits = digits}};
+}
+constexpr Field shown_choice(uint8_t offset, uint8_t column, const Enumeration& choices,
+                             uint32_t mask = 0, uint8_t width = 1) {
+  return {.kind = FieldKind::Shown, .offset = offset, .column = column, .width = width,
+          .mask = mask, .choices = &choices};
+}
+// Modifiers.
+constexpr Field on_row(Field f, uint8_t row) {
+  f.row = row;
+  return f;
+}
+// A number printed in the blanks before a unit of its label ("Size :     K"): a value
+// wider than its digits grows to the left, so the unit stays in place.
+constexpr Field before_unit(Field f) {
+  f.number.before_unit = true;
+  return f;
+}
+constexpr Field sign_extended(Field f) {
+  f.sign_extended = true;
+  return f;
+}
+constexpr Field fixed_string(Field f, uint8_t number) {
+  f.string_number = number;
+  return f;
+}
 
 struct Editor;
 
 struct EditorLayout {
   uint8_t fixed_length;  // the SMBIOS 2.0 formatted length: where add mode puts the strings
-  const FieldLayout* fields;
-  uint8_t field_count;
-  const StoredValue* values = nullptr;  // in the order F10 sends them
-  uint8_t value_count = 0;
+  std::span<const Field> fields;
   uint32_t add_change_mask = 0x0000FFFF;
   // false for a type whose unhandled keys do not call check_value_change.
   bool check_other_keys = true;
@@ -68,7 +118,7 @@ struct EditorLayout {
   // Optional operations of the type (null: the common behaviour).
   // Loading rules: defaults put into the working copies when the editor starts.
   void (*load)(Editor&) = nullptr;
-  // Prints a non-string field's value; true when it did.
+  // Prints a field's value; true when it did.
   bool (*show_value)(const Editor&, uint8_t field) = nullptr;
   // The number of value cells the highlight inverts; a negative result: the common rule.
   int (*value_cells)(const Editor&, uint8_t field) = nullptr;
@@ -76,13 +126,15 @@ struct EditorLayout {
   ui::ScreenText (*hint)(const Editor&, uint8_t field) = nullptr;
   // + (1) and - (-1) on a field; true when it handled the key.
   bool (*step)(Editor&, uint8_t field, int direction) = nullptr;
-  // A typed decimal digit: the field's new value.
-  uint32_t (*decimal_digit)(const Editor&, uint8_t field, uint32_t value, uint8_t digit) = nullptr;
   // A key of the type's own, before the common key map; true when it handled it
   // (setting `ended` ends the editor).
   bool (*key)(Editor&) = nullptr;
   // F10 in show-only mode: true when the type sends its changes all the same.
   bool (*show_only_f10)(Editor&) = nullptr;
+  // Add mode, after the common assembly: the type's own bytes (the structure in
+  // the StructureBuffer, `length` bytes long so far); returns the new length, or 0
+  // when the structure does not fit.
+  size_t (*assemble)(Editor&, size_t length) = nullptr;
   // Every exit, by Esc or F10: the type's own flags back to 0.
   void (*finish)(Editor&) = nullptr;
 };
@@ -91,17 +143,22 @@ struct EditorLayout {
 struct Editor {
   const EditorLayout* layout = nullptr;
   char strings[kMaxFields][kStringLength + 2] = {};  // by field index
-  uint8_t formatted[260] = {};  // the non-string values, at their offsets
+  uint8_t formatted[264] = {};  // the non-string values, at their offsets
   uint8_t field = 0;            // the field cursor
   uint8_t digit_entry = 0;      // 1 once a digit was typed on the field under the cursor
   bool ended = false;
 
-  const FieldLayout& layout_of(uint8_t f) const { return layout->fields[f]; }
+  uint8_t field_count() const { return static_cast<uint8_t>(layout->fields.size()); }
+  const Field& layout_of(uint8_t f) const { return layout->fields[f]; }
+  uint8_t row_of(uint8_t f) const;
   // The field's value: its bits of the stored value, shifted down.
   uint32_t value(uint8_t f) const;
   void set_value(uint8_t f, uint32_t v);
   uint32_t raw(unsigned offset, unsigned width) const;
   void set_raw(unsigned offset, unsigned width, uint32_t v);
+  // True when the structure as stored holds the field's bytes (its length byte
+  // reaches past them): loading rules leave the other fields alone.
+  bool stored_here(uint8_t f) const;
 };
 
 // Loads the working copies from the StructureBuffer (strings the SMBIOS way, at
@@ -109,7 +166,8 @@ struct Editor {
 // loading rules.
 void load_working_copies(Editor& editor, const EditorLayout& layout, bool apply_rules);
 
-// The display operation: every field's value as the StructureBuffer holds it.
+// The display operation: every field's value as the StructureBuffer holds it. The
+// buffer is not changed.
 void display_structure(const EditorLayout& layout);
 // The edit operation: the key loop until Esc or F10.
 void run_editor(const EditorLayout& layout);
@@ -117,12 +175,17 @@ void run_editor(const EditorLayout& layout);
 // Pieces the types use for fields of their own.
 void show_string_value(uint8_t column, uint8_t row, std::string_view text);
 void show_field_value(const Editor& editor, uint8_t field);
+void erase_field_value(const Editor& editor, uint8_t field);
 void highlight_field(const Editor& editor, uint8_t field);
 // F10 in edit mode: one request per changed field, strings first in field order,
-// then the values in their order. F10 in add mode: the whole structure assembled in
-// the SetRequest; false when it does not fit the buffer (the refusal is shown).
+// then the changed values in the order of their offsets. F10 in add mode: the whole
+// structure assembled in the SetRequest; false when it does not fit the buffer (the
+// refusal is shown).
 void send_changes(Editor& editor);
 bool assemble_structure(Editor& editor);
+// Sends one filled-in SetRequest through commit_change with F10 as the key that
+// asked for it.
+void send_pending_change();
 
 // Hint lines of the fields (string fields use the line editor's).
 extern const char* const hint_option_field[];
@@ -131,9 +194,5 @@ extern const char* const hint_decimal_field[];
 extern const char* const hint_detail_field[];
 extern const char* const null_text[];
 extern const char* const detail_text[];
-
-// A type whose editor does not exist yet: its form shows the header and labels,
-// and Enter leaves it at once as Esc would.
-void edit_without_editor();
 
 }  // namespace editors

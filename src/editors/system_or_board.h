@@ -2,9 +2,12 @@
 // the two types, which share the SMBIOS 2.0 layout of four strings.
 #pragma once
 
+#include "editors/registry.h"
+
 namespace editors {
 
 void display_system_or_board();
 void edit_system_or_board();
+extern const TypeEditor system_or_board_editor;
 
 }  // namespace editors

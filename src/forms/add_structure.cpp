@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "bios/dmi_services.h"
+#include "editors/registry.h"
 #include "forms/component_form.h"
 #include "forms/form_tables.h"
 #include "platform/bytes.h"
+#include "ui/colours.h"
 #include "ui/form_flags.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
@@ -26,31 +28,25 @@ uint8_t addable_count = 0;
 
 namespace {
 
-#define NOTE "\x0F" "\x0D"  // foreground 14 on background 12
-const char* const kNothingToAdd[] = {NOTE "                                    ",
-                                     NOTE " !!! No any DMI structure Added !!! ",
-                                     NOTE "                                    $"};
-const char* const kNoFreeHandle[] = {NOTE "                                                  ",
-                                     NOTE " !!! Every DMI handle from 1 to 200 is in use !!! ",
-                                     NOTE "                                                  $"};
-const char* const kRowFull[] = {NOTE "                                                  ",
-                                NOTE " !!! 200 structures of this type: no room left !!!",
-                                NOTE "                                                  $"};
-const char* const kNotListed[] = {NOTE "                                                  ",
-                                  NOTE "  !!! Added, but its handle cannot be listed !!!  ",
-                                  NOTE "                                                  $"};
-#undef NOTE
+const char* const kNothingToAdd[] = {NOTE_TEXT "                                    ",
+                                     NOTE_TEXT " !!! No any DMI structure Added !!! ",
+                                     NOTE_TEXT "                                    $"};
+const char* const kNoFreeHandle[] = {NOTE_TEXT "                                                  ",
+                                     NOTE_TEXT " !!! Every DMI handle from 1 to 200 is in use !!! ",
+                                     NOTE_TEXT "                                                  $"};
+const char* const kRowFull[] = {NOTE_TEXT "                                                  ",
+                                NOTE_TEXT " !!! 200 structures of this type: no room left !!!",
+                                NOTE_TEXT "                                                  $"};
+const char* const kNotListed[] = {NOTE_TEXT "                                                  ",
+                                  NOTE_TEXT "  !!! Added, but its handle cannot be listed !!!  ",
+                                  NOTE_TEXT "                                                  $"};
 const char* const kNoHandle[] = {"\x07" "8" "----$"};
-
-void open_window(uint8_t column, uint8_t row, ui::ScreenText lines) {
-  ui::edit_field(column, row, lines, nullptr, 0, ui::kFramed | ui::kNoWait, 0);
-}
 
 // A window that explains why nothing happened, until a key is pressed. It stands
 // where its frame ends at column 79, inside the form area that is drawn again after
 // it, so the screen's right border stays whole.
 void refuse(ui::ScreenText lines) {
-  open_window(28, 9, lines);
+  ui::open_window(28, 9, lines);
   ui::read_key();
 }
 
@@ -61,21 +57,6 @@ bool row_full(uint8_t type) {
 void invert_cursor_bar() {
   const auto row = static_cast<uint8_t>(4 + add_row);
   ui::invert_area(2, row, 20, row);
-}
-
-// The new structure of the selected type in the StructureBuffer: zeros, the type,
-// the lowest free handle, and for On Board Devices one device entry.
-void build_new_structure(uint8_t type, uint16_t handle) {
-  uint8_t* s = bios::dmi.StructureBuffer;
-  const size_t size = bios::dmi.dmiStorageSize;
-  std::memset(s, 0, size);
-  uint8_t image[6] = {type, 0, static_cast<uint8_t>(handle), static_cast<uint8_t>(handle >> 8), 0, 0};
-  if (type == 10) {
-    image[1] = 6;  // one device: type 1 (Other), not enabled, described by string 1
-    image[4] = 1;
-    image[5] = 1;
-  }
-  std::memcpy(s, image, size < sizeof image ? size : sizeof image);
 }
 
 }  // namespace
@@ -138,7 +119,7 @@ void draw_add_list() {
     if (non_addable_count == 16) {
       ui::fill_window(2, 4, 20, 23, 0x37);
       ui::fill_window(22, 4, 79, 23, 0x77);
-      open_window(34, 9, kNothingToAdd);
+      ui::open_window(34, 9, kNothingToAdd);
       ui::show_text(1, 25, hint_menu_no_enter);
     } else {
       for (uint8_t i = 0; i < addable_count; ++i) {
@@ -152,7 +133,10 @@ void draw_add_list() {
   if (non_addable_count >= 16) return;
 
   const uint16_t handle = lowest_free_handle();
-  build_new_structure(addable_types[add_row], handle == bios::kFree ? 0 : handle);
+  // The new structure of the selected type: zeros, the type, the lowest free handle
+  // and the type's own new-structure bytes.
+  editors::prepare_new_structure(addable_types[add_row], handle == bios::kFree ? 0 : handle,
+                                 bios::dmi.StructureBuffer, bios::dmi.dmiStorageSize);
   ui::add_mode = 1;
   show_form(kDisplayForm);
   if (handle == bios::kFree) ui::show_text(32, 7, kNoHandle);

@@ -6,6 +6,7 @@
 #include "bios/inventory.h"
 #include "forms/component_form.h"
 #include "forms/form_tables.h"
+#include "ui/colours.h"
 #include "ui/form_flags.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
@@ -25,22 +26,16 @@ namespace {
 
 constexpr unsigned kVisibleRows = 20;
 
-#define NOTE "\x0F" "\x0D"   // foreground 14 on background 12
 #define FRAME "\x0F" "5"     // foreground 14 on background 4
-const char* const kEmptyWindow[] = {NOTE "                              ",
-                                    NOTE " !!! No any DMI structure !!! ",
-                                    NOTE "                              $"};
+const char* const kEmptyWindow[] = {NOTE_TEXT "                              ",
+                                    NOTE_TEXT " !!! No any DMI structure !!! ",
+                                    NOTE_TEXT "                              $"};
 const char* const kDeleteQuestion[] = {
-    FRAME "  ********** " NOTE "Delete DMI Structure Function" FRAME " **********  ",
+    FRAME "  ********** " NOTE_TEXT "Delete DMI Structure Function" FRAME " **********  ",
     FRAME "   Do you want to delete this DMI structure (Y/N)? N   $"};
 const char* const kCannotDelete[] = {
-    FRAME "  *** " NOTE "The DMI Structure is Show Only  Can't Delete" FRAME " ***$"};
-#undef NOTE
+    FRAME "  *** " NOTE_TEXT "The DMI Structure is Show Only  Can't Delete" FRAME " ***$"};
 #undef FRAME
-
-void open_window(uint8_t column, uint8_t row, ui::ScreenText lines) {
-  ui::edit_field(column, row, lines, nullptr, 0, ui::kFramed | ui::kNoWait, 0);
-}
 
 void invert_cursor_bar() {
   const auto row = static_cast<uint8_t>(4 + browse_row);
@@ -71,13 +66,13 @@ bool select_structure_under_cursor() {
 void show_empty_inventory() {
   ui::fill_window(2, 4, 20, 23, 0x37);
   ui::fill_window(22, 4, 79, 23, 0x77);
-  open_window(34, 9, kEmptyWindow);
+  ui::open_window(34, 9, kEmptyWindow);
   ui::show_text(1, 25, hint_menu_no_enter);
 }
 
 void delete_under_cursor() {
   if (type_editable[bios::inventory.current_type] == 0) {
-    open_window(22, 10, kCannotDelete);
+    ui::open_window(22, 10, kCannotDelete);
     ui::read_key();
     return;
   }
@@ -86,7 +81,7 @@ void delete_under_cursor() {
   // put back. Those cells are kept and restored once the question is done with.
   uint8_t border[4 * 2];
   ui::save_screen_rect(80, 10, 80, 13, border);
-  open_window(22, 10, kDeleteQuestion);
+  ui::open_window(22, 10, kDeleteQuestion);
   ui::read_key();
   if (ui::is_yes(ui::last_key)) {
     ui::put_cell(74, 12, 'Y', 0x4E);

@@ -4,6 +4,7 @@
 
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
+#include "editors/registry.h"
 #include "forms/browser.h"
 #include "forms/form_tables.h"
 #include "ui/bit_list.h"
@@ -53,11 +54,6 @@ unsigned reports = 0;
 
 void clear_title_line() { ui::fill_window(22, 4, 79, 4, 0x77); }
 
-// A framed message box left on the screen (edit_field flags 05h).
-void open_window(uint8_t column, uint8_t row, ui::ScreenText lines) {
-  ui::edit_field(column, row, lines, nullptr, 0, ui::kFramed | ui::kNoWait, 0);
-}
-
 }  // namespace
 
 ui::ScreenText status_message(uint8_t code) {
@@ -97,8 +93,8 @@ void show_form(uint8_t mode) {
   // the structure being built. A structure that can no longer be read shows its
   // header and labels only.
   if (ui::add_mode == 0 && reload_structure() != bios::DMI_SUCCESS) return;
-  const uint8_t shown = bios::structure_type();
-  if (shown < kFormTypes && type_display[shown]) type_display[shown]();
+  const editors::TypeEditor* editor = editors::type_editor(bios::structure_type());
+  if (editor && editor->display) editor->display();
 }
 
 uint16_t reload_structure() {
@@ -108,11 +104,11 @@ uint16_t reload_structure() {
 
 void commit_change() {
   if (ui::change_pending != 1) {
-    const uint8_t type = bios::structure_type();
-    if (type < kFormTypes && type_edit[type]) type_edit[type]();
+    const editors::TypeEditor* editor = editors::type_editor(bios::structure_type());
+    if (editor && editor->edit) editor->edit();
   }
   if (ui::last_key == ui::key::F10 && (ui::add_mode == 1 || ui::change_pending == 1)) {
-    open_window(26, 9, commit_window);
+    ui::open_window(26, 9, commit_window);
     bios::inventory.last_status = bios::set_dmi_structure();
     show_status();
     ui::change_pending = 0;
@@ -123,7 +119,7 @@ void show_status() {
   ++reports;
   show_last_status();
   if (bios::inventory.last_status != 0) {
-    open_window(26, 9, problem_window);
+    ui::open_window(26, 9, problem_window);
     ui::read_key();
     bios::get_dmi_structure();
   }
@@ -161,7 +157,7 @@ void check_string_change(uint8_t field) {
 
 void show_only_notice() {
   if (ui::add_mode != 0) return;
-  open_window(22, 10, show_only_window);
+  ui::open_window(22, 10, show_only_window);
   ui::read_key();
   show_form(kDisplayForm);
   show_form(kEditTitle);
@@ -176,6 +172,7 @@ void install_form_hooks() {
   ui::bit_list_form.current_type = [] { return bios::inventory.current_type; };
   ui::bit_list_form.field_editable = field_editable_word;
   ui::bit_list_form.show_only_notice = show_only_notice;
+  ui::bit_list_form.show_only_bit = editors::show_only_bit;
 }
 
 }  // namespace forms

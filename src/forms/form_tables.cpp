@@ -1,13 +1,13 @@
 #include "forms/form_tables.h"
 
+#include "ui/colours.h"
+
 namespace forms {
 
 // Colour escapes: short names foreground 4 on background 3, long names foreground 6
 // on background 7, labels foreground 5 on background 7, values foreground 9 on 7.
 #define SHORT "\x05" "4"
 #define LONG "\x07" "8"
-#define LABEL "\x06" "8"
-#define VALUE "\x0A" "8"
 
 namespace {
 
@@ -45,73 +45,71 @@ const char* const kLong13[] = {LONG "BIOS Language Information$"};
 const char* const kLong14[] = {LONG "Group Associations$"};
 const char* const kLong15[] = {LONG "System Event Log$"};
 
-const char* const kLabels0[] = {LABEL "Vendor Name :", LABEL "BIOS Version :",
-                                LABEL "BIOS starting Address Segment :", LABEL "BIOS Build Date :",
-                                LABEL "BIOS Characteristics :", LABEL "Size of BIOS ROM :     K$"};
-const char* const kLabels1And2[] = {LABEL "Manufacturer Name :", LABEL "Product Name :",
-                                    LABEL "Version :", LABEL "Serial Number :$"};
-const char* const kLabels3[] = {LABEL "Manufacturer Name :", LABEL "Chassis lock :",
-                                LABEL "Type :",              LABEL "Version :",
-                                LABEL "Serial Number :",     LABEL "Asset Tag Number :$"};
+const char* const kLabels0[] = {FORM_LABEL "Vendor Name :", FORM_LABEL "BIOS Version :",
+                                FORM_LABEL "BIOS starting Address Segment :", FORM_LABEL "BIOS Build Date :",
+                                FORM_LABEL "BIOS Characteristics :", FORM_LABEL "Size of BIOS ROM :     K$"};
+const char* const kLabels1And2[] = {FORM_LABEL "Manufacturer Name :", FORM_LABEL "Product Name :",
+                                    FORM_LABEL "Version :", FORM_LABEL "Serial Number :$"};
+const char* const kLabels3[] = {FORM_LABEL "Manufacturer Name :", FORM_LABEL "Chassis lock :",
+                                FORM_LABEL "Type :",              FORM_LABEL "Version :",
+                                FORM_LABEL "Serial Number :",     FORM_LABEL "Asset Tag Number :$"};
 const char* const kLabels4[] = {
-    LABEL "Socket Designation :", LABEL "Processor Type :",    LABEL "Processor Family :",
-    LABEL "Processor Manufacturer :", LABEL "Processor ID :",  LABEL "Processor Version :",
-    LABEL "Voltage :",            LABEL "External Clock :",    LABEL "Max Speed :",
-    LABEL "Current Speed :",      LABEL "CPU Socket :",        LABEL "Status :",
-    LABEL "Processor Upgrade :$"};
-const char* const kLabels5[] = {LABEL "Error Detecting Method :",
-                                LABEL "Error Correcting Capability :",
-                                LABEL "Supported Interleave :",
-                                LABEL "Current Interleave :",
-                                LABEL "Maximum Memory Module Size :     MB",
-                                LABEL "Supported Speeds :",
-                                LABEL "Supported Memory Types :",
-                                LABEL "Memory Module Voltage :",
-                                LABEL "Number of Associated Memory Slots :",
-                                LABEL "Memory Module Configuration Handle :$"};
-const char* const kLabels6[] = {LABEL "Socket Designation :",
-                                LABEL "Bank Connections : " VALUE "RAS#",
-                                LABEL "Current Speed :     ns",
-                                LABEL "Current Memory Type :",
-                                LABEL "Installed Size :",
-                                LABEL "Enabled Size :",
-                                LABEL "Bank Connection :",
-                                LABEL "Error Status :$"};
-const char* const kLabels7[] = {LABEL "Socket Designation :",
-                                LABEL "Operational Mode :",
-                                LABEL "Cache Memory :",
-                                LABEL "Location, relative to the CPU module :",
-                                LABEL "Cache Socketed :",
-                                LABEL "Cache Level :",
-                                LABEL "Maximum Granularity :   K",
-                                LABEL "Maximum Size :     KB",
-                                LABEL "Installed Granularity :   K",
-                                LABEL "Installed Size :     KB",
-                                LABEL "Supported SRAM Type :",
-                                LABEL "Current SRAM :$"};
-const char* const kLabels8[] = {LABEL "Internal Reference Designator :", LABEL "Internal Type :",
-                                LABEL "External Reference Designator :", LABEL "External Type :",
-                                LABEL "Port Type :$"};
-const char* const kLabels9[] = {LABEL "Slot Designation :",   LABEL "Slot Type :",
-                                LABEL "Slot Data Bus Width :", LABEL "Current Usage :",
-                                LABEL "Slot Length :",        LABEL "Slot ID :",
-                                LABEL "Slot Characteristics :$"};
-const char* const kLabels10[] = {LABEL "Device    Status :", LABEL "Device    Type :",
-                                 LABEL "Description String :$"};
-const char* const kLabels11And12[] = {LABEL "Count :$"};
-const char* const kLabels13[] = {LABEL "Installable Languages :", LABEL "Current Language :$"};
-const char* const kLabels14[] = {LABEL "Group Name :", LABEL "Item Type :", LABEL "Item Handle :$"};
-const char* const kLabels15[] = {LABEL "Log Area Length :",      LABEL "Log Header Start Offset :",
-                                 LABEL "Log Data Start Offset :", LABEL "Access Method :",
-                                 LABEL "Log Status :",            LABEL "Log Change Token :",
-                                 LABEL "Access Method Address :$"};
+    FORM_LABEL "Socket Designation :", FORM_LABEL "Processor Type :",    FORM_LABEL "Processor Family :",
+    FORM_LABEL "Processor Manufacturer :", FORM_LABEL "Processor ID :",  FORM_LABEL "Processor Version :",
+    FORM_LABEL "Voltage :",            FORM_LABEL "External Clock :",    FORM_LABEL "Max Speed :",
+    FORM_LABEL "Current Speed :",      FORM_LABEL "CPU Socket :",        FORM_LABEL "Status :",
+    FORM_LABEL "Processor Upgrade :$"};
+const char* const kLabels5[] = {FORM_LABEL "Error Detecting Method :",
+                                FORM_LABEL "Error Correcting Capability :",
+                                FORM_LABEL "Supported Interleave :",
+                                FORM_LABEL "Current Interleave :",
+                                FORM_LABEL "Maximum Memory Module Size :     MB",
+                                FORM_LABEL "Supported Speeds :",
+                                FORM_LABEL "Supported Memory Types :",
+                                FORM_LABEL "Memory Module Voltage :",
+                                FORM_LABEL "Number of Associated Memory Slots :",
+                                FORM_LABEL "Memory Module Configuration Handle :$"};
+const char* const kLabels6[] = {FORM_LABEL "Socket Designation :",
+                                FORM_LABEL "Bank Connections : " FORM_VALUE "RAS#",
+                                FORM_LABEL "Current Speed :     ns",
+                                FORM_LABEL "Current Memory Type :",
+                                FORM_LABEL "Installed Size :",
+                                FORM_LABEL "Enabled Size :",
+                                FORM_LABEL "Bank Connection :",
+                                FORM_LABEL "Error Status :$"};
+const char* const kLabels7[] = {FORM_LABEL "Socket Designation :",
+                                FORM_LABEL "Operational Mode :",
+                                FORM_LABEL "Cache Memory :",
+                                FORM_LABEL "Location, relative to the CPU module :",
+                                FORM_LABEL "Cache Socketed :",
+                                FORM_LABEL "Cache Level :",
+                                FORM_LABEL "Maximum Granularity :   K",
+                                FORM_LABEL "Maximum Size :     KB",
+                                FORM_LABEL "Installed Granularity :   K",
+                                FORM_LABEL "Installed Size :     KB",
+                                FORM_LABEL "Supported SRAM Type :",
+                                FORM_LABEL "Current SRAM :$"};
+const char* const kLabels8[] = {FORM_LABEL "Internal Reference Designator :", FORM_LABEL "Internal Type :",
+                                FORM_LABEL "External Reference Designator :", FORM_LABEL "External Type :",
+                                FORM_LABEL "Port Type :$"};
+const char* const kLabels9[] = {FORM_LABEL "Slot Designation :",   FORM_LABEL "Slot Type :",
+                                FORM_LABEL "Slot Data Bus Width :", FORM_LABEL "Current Usage :",
+                                FORM_LABEL "Slot Length :",        FORM_LABEL "Slot ID :",
+                                FORM_LABEL "Slot Characteristics :$"};
+const char* const kLabels10[] = {FORM_LABEL "Device    Status :", FORM_LABEL "Device    Type :",
+                                 FORM_LABEL "Description String :$"};
+const char* const kLabels11And12[] = {FORM_LABEL "Count :$"};
+const char* const kLabels13[] = {FORM_LABEL "Installable Languages :", FORM_LABEL "Current Language :$"};
+const char* const kLabels14[] = {FORM_LABEL "Group Name :", FORM_LABEL "Item Type :", FORM_LABEL "Item Handle :$"};
+const char* const kLabels15[] = {FORM_LABEL "Log Area Length :",      FORM_LABEL "Log Header Start Offset :",
+                                 FORM_LABEL "Log Data Start Offset :", FORM_LABEL "Access Method :",
+                                 FORM_LABEL "Log Status :",            FORM_LABEL "Log Change Token :",
+                                 FORM_LABEL "Access Method Address :$"};
 
 }  // namespace
 
 #undef SHORT
 #undef LONG
-#undef LABEL
-#undef VALUE
 
 const ui::ScreenText type_short_names[kFormTypes] = {
     kShort0, kShort1, kShort2,  kShort3,  kShort4,  kShort5,  kShort6,  kShort7,

@@ -33,10 +33,7 @@ extern const uint16_t field_editable[kFormTypes - 1][kEditableFields];
 // The field_editable word for (type, field); 0 where the table has no entry.
 uint16_t field_editable_word(uint8_t type, uint8_t field);
 
-// The display and edit operations of each type. The editors supply them (types 1
-// and 2 share one pair, and so do 11 and 12; type 15's do nothing).
-using FormOperation = void (*)();
-extern const FormOperation type_display[kFormTypes];
-extern const FormOperation type_edit[kFormTypes];
+// The display and edit operations of each type, its new-structure bytes and its
+// special rules are the editor registry's (editors/registry.h).
 
 }  // namespace forms

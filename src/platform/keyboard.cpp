@@ -1,5 +1,7 @@
 #include "platform/keyboard.h"
 
+#include "platform/key_codes.h"
+
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,11 +21,11 @@ uint16_t bios_key_for_char(unsigned char c) {
       {"asdfghjkl;'`", "ASDFGHJKL:\"~"}, {"\\zxcvbnm,./", "|ZXCVBNM<>?"}};
   static const uint8_t first_scan[] = {0x02, 0x10, 0x1E, 0x2B};
   switch (c) {
-    case 0x1B: return 0x011B;
-    case '\r': case '\n': return 0x1C0D;
-    case '\t': return 0x0F09;
-    case 0x08: case 0x7F: return 0x0E08;
-    case ' ': return 0x3920;
+    case 0x1B: return key::Esc;
+    case '\r': case '\n': return key::Enter;
+    case '\t': return key::Tab;
+    case 0x08: case 0x7F: return key::Backspace;
+    case ' ': return key::Space;
     default: break;
   }
   for (int r = 0; r < 4; ++r)
@@ -68,7 +70,7 @@ std::optional<uint16_t> LineKeys::next_key(int) {
     unsigned char c = 0;
     const ssize_t n = ::read(0, &c, 1);
     if (n <= 0) {
-      key = 0x011B;  // end of input answers like Esc
+      key = ::platform::key::Esc;  // end of input answers like Esc
     } else if (!tty) {
       key = bios_key_for_char(c);
     } else {
@@ -84,8 +86,8 @@ std::optional<uint16_t> LineKeys::next_key(int) {
           bytes.append(rest, static_cast<size_t>(got));
       }
       const std::vector<uint16_t> keys = KeyDecoder().decode(bytes);
-      if (bytes == "\n") key = 0x1C0D;  // Enter, as the terminal's line discipline hands it over
-      else key = keys.empty() ? 0x011B : keys.front();
+      if (bytes == "\n") key = ::platform::key::Enter;  // as the terminal's line discipline hands Enter over
+      else key = keys.empty() ? ::platform::key::Esc : keys.front();
     }
   }
   if (tty) ::tcsetattr(0, TCSANOW, &saved);

@@ -3,20 +3,15 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 
 namespace platform {
 
 namespace {
 
-// BIOS key words of the keys that have no character.
-constexpr uint16_t kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00,
-                   kHome = 0x4700, kEnd = 0x4F00, kPgUp = 0x4900, kPgDn = 0x5100,
-                   kIns = 0x5200, kDel = 0x5300, kShiftTab = 0x0F00, kEnter = 0x1C0D,
-                   kEsc = 0x011B, kPadPlus = 0x4E2B, kPadMinus = 0x4A2D, kPadStar = 0x372A,
-                   kPadSlash = 0x352F, kPadDot = 0x532E;
-constexpr uint16_t kF1 = 0x3B00, kF11 = 0x8500, kF12 = 0x8600;
-constexpr uint16_t f_key(int n) { return n <= 10 ? static_cast<uint16_t>(kF1 + (n - 1) * 0x100) : n == 11 ? kF11 : kF12; }
+using namespace key;  // BIOS key words of the keys that have no character
+constexpr uint16_t f_key(int n) { return n <= 10 ? static_cast<uint16_t>(F1 + (n - 1) * 0x100) : n == 11 ? F11 : F12; }
 
 // The numeric pad's digits 0-9 with Num Lock: the pad key's scan code and the digit.
 constexpr uint16_t kPadDigits[10] = {0x5230, 0x4F31, 0x5032, 0x5133, 0x4B34,
@@ -28,13 +23,13 @@ struct Modified {
   uint16_t key, shift, ctrl, alt;
 };
 constexpr Modified kModified[] = {
-    {kUp, kUp, 0x8D00, 0x9800},        {kDown, kDown, 0x9100, 0xA000},
-    {kLeft, kLeft, 0x7300, 0x9B00},    {kRight, kRight, 0x7400, 0x9D00},
-    {kHome, kHome, 0x7700, 0x9700},    {kEnd, kEnd, 0x7500, 0x9F00},
-    {kPgUp, kPgUp, 0x8400, 0x9900},    {kPgDn, kPgDn, 0x7600, 0xA100},
-    {kIns, kIns, 0x9200, 0xA200},      {kDel, kDel, 0x9300, 0xA300},
-    {kF11, 0x8700, 0x8900, 0x8B00},    {kF12, 0x8800, 0x8A00, 0x8C00},
-    {kPadPlus, kPadPlus, 0x9000, 0x4E00}, {kPadMinus, kPadMinus, 0x8E00, 0x4A00},
+    {Up, Up, 0x8D00, 0x9800},        {Down, Down, 0x9100, 0xA000},
+    {Left, Left, 0x7300, 0x9B00},    {Right, Right, 0x7400, 0x9D00},
+    {Home, Home, 0x7700, 0x9700},    {End, End, 0x7500, 0x9F00},
+    {PgUp, PgUp, 0x8400, 0x9900},    {PgDn, PgDn, 0x7600, 0xA100},
+    {Ins, Ins, 0x9200, 0xA200},      {Del, Del, 0x9300, 0xA300},
+    {F11, 0x8700, 0x8900, 0x8B00},    {F12, 0x8800, 0x8A00, 0x8C00},
+    {PadPlus, PadPlus, 0x9000, 0x4E00}, {PadMinus, PadMinus, 0x8E00, 0x4A00},
 };
 
 // xterm's modifier parameter m: m - 1 has bit 0 Shift, bit 1 Alt, bit 2 Ctrl, bit 3 Meta.
@@ -43,8 +38,8 @@ uint16_t apply_modifier(uint16_t key, int m) {
   const int bits = m - 1;
   if (bits == 0) return key;
   const bool alt = (bits & 0xA) != 0, ctrl = (bits & 4) != 0;
-  if (key >= kF1 && key <= f_key(10)) {
-    const uint16_t n = static_cast<uint16_t>((key - kF1) >> 8);  // 0 for F1
+  if (key >= F1 && key <= f_key(10)) {
+    const uint16_t n = static_cast<uint16_t>((key - F1) >> 8);  // 0 for F1
     return static_cast<uint16_t>((alt ? 0x6800 : ctrl ? 0x5E00 : 0x5400) + (n << 8));
   }
   for (const Modified& row : kModified)
@@ -91,7 +86,7 @@ uint16_t bios_key_for_byte(unsigned char b) {
     case 0x00: return 0x0300;                // Ctrl-@ (Ctrl-2)
     case 0x08: case 0x7F: return 0x0E08;     // Backspace, as ^H or DEL
     case 0x09: return 0x0F09;                // Tab
-    case 0x0D: return kEnter;
+    case 0x0D: return Enter;
     case 0x0A: return 0x240A;                // Ctrl-J (Enter arrives as CR)
     case 0x1B: return 0;                     // Esc: a sequence may follow
     case 0x1C: return 0x2B1C;                // Ctrl-backslash
@@ -106,13 +101,13 @@ uint16_t bios_key_for_byte(unsigned char b) {
 
 const std::vector<std::pair<const char*, uint16_t>>& key_capabilities() {
   static const std::vector<std::pair<const char*, uint16_t>> caps = {
-      {"kcuu1", kUp},      {"kcud1", kDown},     {"kcub1", kLeft},     {"kcuf1", kRight},
-      {"khome", kHome},    {"kend", kEnd},       {"kpp", kPgUp},       {"knp", kPgDn},
-      {"kich1", kIns},     {"kdch1", kDel},      {"kcbt", kShiftTab},  {"kent", kEnter},
+      {"kcuu1", Up},      {"kcud1", Down},     {"kcub1", Left},     {"kcuf1", Right},
+      {"khome", Home},    {"kend", End},       {"kpp", PgUp},       {"knp", PgDn},
+      {"kich1", Ins},     {"kdch1", Del},      {"kcbt", ShiftTab},  {"kent", Enter},
       {"kf1", f_key(1)},   {"kf2", f_key(2)},    {"kf3", f_key(3)},    {"kf4", f_key(4)},
       {"kf5", f_key(5)},   {"kf6", f_key(6)},    {"kf7", f_key(7)},    {"kf8", f_key(8)},
-      {"kf9", f_key(9)},   {"kf10", f_key(10)},  {"kf11", kF11},       {"kf12", kF12},
-      {"kpADD", kPadPlus}, {"kpSUB", kPadMinus}, {"kpMUL", kPadStar},  {"kpDIV", kPadSlash},
+      {"kf9", f_key(9)},   {"kf10", f_key(10)},  {"kf11", F11},       {"kf12", F12},
+      {"kpADD", PadPlus}, {"kpSUB", PadMinus}, {"kpMUL", PadStar},  {"kpDIV", PadSlash},
   };
   return caps;
 }
@@ -122,17 +117,17 @@ KeyDecoder::KeyDecoder(bool utf8) : utf8_(utf8) {
   const std::string csi = "\x1b[", ss3 = "\x1bO";
   // Cursor keys and Home/End, in normal and application cursor mode.
   for (const std::string& lead : {csi, ss3}) {
-    add(lead + "A", kUp);
-    add(lead + "B", kDown);
-    add(lead + "C", kRight);
-    add(lead + "D", kLeft);
-    add(lead + "H", kHome);
-    add(lead + "F", kEnd);
+    add(lead + "A", Up);
+    add(lead + "B", Down);
+    add(lead + "C", Right);
+    add(lead + "D", Left);
+    add(lead + "H", Home);
+    add(lead + "F", End);
     add(lead + "E", 0);  // the pad's 5 without Num Lock
   }
   add(csi + "G", 0);
   // The VT220 editing keys; 7 and 8 are rxvt's Home and End.
-  const uint16_t editing[] = {0, kHome, kIns, kDel, kEnd, kPgUp, kPgDn, kHome, kEnd};
+  const uint16_t editing[] = {0, Home, Ins, Del, End, PgUp, PgDn, Home, End};
   for (int n = 1; n <= 8; ++n) add(csi + std::to_string(n) + "~", editing[n]);
   // Function keys: F1-F4 as SS3 (xterm) or CSI 11-14 ~ (VT220, rxvt), F5-F12 as CSI n ~,
   // and the Linux console's ESC [ [ A-E.
@@ -140,23 +135,23 @@ KeyDecoder::KeyDecoder(bool utf8) : utf8_(utf8) {
   for (int n = 1; n <= 12; ++n) add(csi + std::to_string(vt_numbers[n - 1]) + "~", f_key(n));
   for (int n = 1; n <= 4; ++n) add(ss3 + static_cast<char>('P' + n - 1), f_key(n));
   for (int n = 1; n <= 5; ++n) add(csi + "[" + static_cast<char>('A' + n - 1), f_key(n));
-  add(csi + "Z", kShiftTab);
+  add(csi + "Z", ShiftTab);
   // rxvt: Shift-cursor keys as CSI a-d, Ctrl-cursor keys as SS3 a-d.
-  add(csi + "a", kUp);
-  add(csi + "b", kDown);
-  add(csi + "c", kRight);
-  add(csi + "d", kLeft);
+  add(csi + "a", Up);
+  add(csi + "b", Down);
+  add(csi + "c", Right);
+  add(csi + "d", Left);
   add(ss3 + "a", 0x8D00);
   add(ss3 + "b", 0x9100);
   add(ss3 + "c", 0x7400);
   add(ss3 + "d", 0x7300);
   // The numeric pad in application keypad mode.
-  add(ss3 + "k", kPadPlus);
-  add(ss3 + "m", kPadMinus);
-  add(ss3 + "j", kPadStar);
-  add(ss3 + "o", kPadSlash);
-  add(ss3 + "M", kEnter);
-  add(ss3 + "n", kPadDot);
+  add(ss3 + "k", PadPlus);
+  add(ss3 + "m", PadMinus);
+  add(ss3 + "j", PadStar);
+  add(ss3 + "o", PadSlash);
+  add(ss3 + "M", Enter);
+  add(ss3 + "n", PadDot);
   add(ss3 + "l", 0);  // the VT220 pad's comma
   add(ss3 + "X", 0);  // the pad's =
   for (int d = 0; d <= 9; ++d) add(ss3 + static_cast<char>('p' + d), kPadDigits[d]);
@@ -231,7 +226,7 @@ void KeyDecoder::feed(unsigned char b, std::vector<uint16_t>& keys) {
         state_ = State::Ss3;
         buffer_ += 'O';
       } else if (b == 0x1B) {
-        keys.push_back(kEsc);  // Esc twice: the first one stands alone
+        keys.push_back(Esc);  // Esc twice: the first one stands alone
       } else if (b >= 0x80) {
         reset();
         feed(b, keys);  // a character typed with Alt: read it whole, then drop it
@@ -309,7 +304,7 @@ void KeyDecoder::feed(unsigned char b, std::vector<uint16_t>& keys) {
 }
 
 void KeyDecoder::flush(std::vector<uint16_t>& keys) {
-  if (state_ == State::Escape) keys.push_back(kEsc);
+  if (state_ == State::Escape) keys.push_back(Esc);
   reset();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/machine.h"
 #include "platform/text.h"
 #include "pool/file_paths.h"
+#include "ui/colours.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
@@ -40,13 +41,9 @@ constexpr uint8_t kLongestInput = 255;  // what the line editor can hold
 
 enum Focus { kDirectoryField = 0, kFileField = 1, kList = 2 };
 
-#define KEY "\x10\x01"
-#define DESC "\x08\x01"
-const char* const kHint[] = {KEY "\x18\x19" DESC "-Move cursor " KEY "ENTER" DESC "-Update " KEY
-                             "ESC" DESC "-Abort " KEY "TAB" DESC "-Change item " KEY "CTRL-A.." DESC
-                             " " KEY "PgUp" DESC " " KEY "PgDn" DESC "        $"};
-#undef KEY
-#undef DESC
+const char* const kHint[] = {HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "ENTER" HINT_TEXT "-Update " HINT_KEY
+                             "ESC" HINT_TEXT "-Abort " HINT_KEY "TAB" HINT_TEXT "-Change item " HINT_KEY "CTRL-A.." HINT_TEXT
+                             " " HINT_KEY "PgUp" HINT_TEXT " " HINT_KEY "PgDn" HINT_TEXT "        $"};
 const char* const kDirectoryLabel[] = {"\x06" "8" "Directory : $"};
 const char* const kFileLabel[] = {"\x06" "8" "     File : $"};
 const char* const kNoEntry[] = {"\x0D\x10" "   !!! No file be found !!!   $"};

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ui/colours.h"
 #include "ui/form_flags.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
@@ -15,16 +16,12 @@ uint16_t socketed_bit_changed = 0;
 uint8_t f10_prompt_shown = 0;
 BitListForm bit_list_form;
 
-#define KEY "\x10\x01"
-#define DESC "\x08\x01"
 
 // 81 columns as stored: the last blank falls off the screen.
 const char* const hint_bit_list[] = {
-    KEY "\x18\x19" DESC "-Move cursor " KEY "F10" DESC "-Update DMI " KEY "Enter" DESC
-        "-Confirm " KEY "ESC" DESC "-Abort " KEY "+-" DESC "-Modify Value            $"};
+    HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY "Enter" HINT_TEXT
+        "-Confirm " HINT_KEY "ESC" HINT_TEXT "-Abort " HINT_KEY "+-" HINT_TEXT "-Modify Value            $"};
 
-#undef KEY
-#undef DESC
 
 const char* const title_edit[] = {"\x10" "6" " ===      Edit Component     === $"};
 const char* const title_show_only[] = {"\x0F" "\x09" " ===   Show Only Component   === $"};
@@ -53,12 +50,6 @@ void form_title(ScreenText title, bool clear_first) {
   show_text(32, 4, title);
 }
 
-// The shown width of an item: its characters up to the closing "$".
-int item_width(const char* item) {
-  const size_t n = std::strlen(item);
-  return static_cast<int>(n > 0 && item[n - 1] == '$' ? n - 1 : n);
-}
-
 void put_text(int column, int row, const char* text, int length, int width, uint8_t attribute) {
   for (int i = 0; i < width; ++i) {
     const uint8_t c = i < length ? static_cast<uint8_t>(text[i]) : ' ';
@@ -71,7 +62,7 @@ void put_text(int column, int row, const char* text, int length, int width, uint
 void edit_bit_list(uint8_t column, uint8_t row, const char* title, const char* const* items,
                    uint32_t& first_word, uint32_t& second_word) {
   uint32_t work = first_word;
-  (void)second_word;  // no list has items for bits 32 to 63
+  (void)second_word;  // kept as it is: no list has items for bits 32 to 63
 
   // The shown items, row by row, and the bit each one stands for.
   std::vector<uint8_t> bit_of_row;
@@ -80,7 +71,7 @@ void edit_bit_list(uint8_t column, uint8_t row, const char* title, const char* c
   for (int j = 0; items[j] && items[j][0] != '\0' && j < kShownBits; ++j) {
     if (items[j][0] == '$') continue;
     bit_of_row.push_back(static_cast<uint8_t>(j));
-    widest = std::max(widest, item_width(items[j]));
+    widest = std::max(widest, text_width(items[j]));
   }
   const int count = static_cast<int>(bit_of_row.size());
 
@@ -120,22 +111,25 @@ void edit_bit_list(uint8_t column, uint8_t row, const char* title, const char* c
 
   const uint8_t type = open_type();
   const uint8_t field = bit_list_field;
-  const bool show_only_bios = show_only_mode == 1 && type == 0;
+  // The one bit a show-only form lets change, if the form has one for this field.
+  const int exception_bit =
+      show_only_mode == 1 && bit_list_form.show_only_bit ? bit_list_form.show_only_bit(type, field) : -1;
+  const bool show_only_exception = exception_bit >= 0;
   show_text(1, 25, show_only_mode == 1 || (add_mode == 0 && editable(field) == 0) ? hint_show_only
                                                                                 : hint_bit_list);
 
   int first = 0;     // the item on the first row
   int selected = 0;  // the row of the highlight
   bool redraw = true;
-  bool toggled_socketed = false;
+  bool toggled_exception = false;
   auto selected_bit = [&]() -> int { return count > 0 ? bit_of_row[first + selected] : -1; };
 
-  // After Up and Down in a show-only BIOS Information form: the socketed bit may be
-  // changed, every other bit may not, and the title and hint line say which.
-  auto bios_title_rule = [&]() {
-    if (!show_only_bios) return;
+  // After Up and Down in a show-only form with an exception: its bit may be changed,
+  // every other bit may not, and the title and hint line say which.
+  auto exception_title_rule = [&]() {
+    if (!show_only_exception) return;
     fill_window(22, 4, 79, 4, 0x77);
-    if (selected_bit() == kSocketedBit) {
+    if (selected_bit() == exception_bit) {
       show_text(32, 4, title_edit);
       show_text(1, 25, hint_bit_list);
     } else {
@@ -146,11 +140,11 @@ void edit_bit_list(uint8_t column, uint8_t row, const char* title, const char* c
 
   // Enter, F10 and Esc.
   auto end_rule = [&](bool keep) {
-    if (show_only_bios && selected_bit() == kSocketedBit) {
+    if (show_only_exception && selected_bit() == exception_bit) {
       fill_window(22, 4, 79, 4, 0x77);
       show_text(1, 25, hint_show_only);
       if (keep) {
-        if (toggled_socketed) {
+        if (toggled_exception) {
           show_text(32, 4, title_press_f10);
           f10_prompt_shown = 1;
         } else {
@@ -176,13 +170,13 @@ void edit_bit_list(uint8_t column, uint8_t row, const char* title, const char* c
         const int item = first + j;
         if (item >= count) break;
         const char* text = items[bit_of_row[item]];
-        put_text(left + 1, top + 1 + j, text, item_width(text), widest, kItemColour);
+        put_text(left + 1, top + 1 + j, text, text_width(text), widest, kItemColour);
         const bool set = (work >> bit_of_row[item]) & 1u;
         put_text(left + widest + 2, top + 1 + j, set ? " YES " : " NO  ", 5, 5, kAnswerColour);
       }
       redraw = false;
     }
-    if (show_only_bios && selected_bit() != kSocketedBit) form_title(title_show_only, false);
+    if (show_only_exception && selected_bit() != exception_bit) form_title(title_show_only, false);
 
     const int mark_row = scrolling ? top + 2 + ((first + selected) * 12) / count : 0;
     if (scrolling) put_cell(static_cast<int8_t>(left), static_cast<int8_t>(mark_row), 0xFE, 0x5F);
@@ -202,7 +196,7 @@ void edit_bit_list(uint8_t column, uint8_t row, const char* title, const char* c
         --first;
         redraw = true;
       }
-      bios_title_rule();
+      exception_title_rule();
     } else if (k == key::Down) {
       if (++selected >= rows) {
         if (!scrolling) {
@@ -215,16 +209,16 @@ void edit_bit_list(uint8_t column, uint8_t row, const char* title, const char* c
           }
         }
       }
-      bios_title_rule();
+      exception_title_rule();
     } else if (k == key::Plus || k == key::PadPlus || k == key::Minus || k == key::PadMinus) {
       const int bit = selected_bit();
       if (bit < 0) continue;
-      const bool allowed = (type == 0 && bit == kSocketedBit) || add_mode != 0 ||
+      const bool allowed = bit == exception_bit || add_mode != 0 ||
                            (editable(field) != 0 && show_only_mode != 1);
       if (allowed) {
-        if (show_only_bios && bit == kSocketedBit) {
+        if (show_only_exception && bit == exception_bit) {
           socketed_bit_changed = 1;
-          toggled_socketed = true;
+          toggled_exception = true;
         }
         work ^= 1u << bit;
         redraw = true;

@@ -9,9 +9,9 @@
 
 namespace ui {
 
-// Kept by the BIOS Information editor's socketed-bit exception: the list set the
-// "BIOS ROM is socketed" bit of a show-only BIOS Information form, and the form
-// title now asks for F10.
+// Kept by the show-only exception (the BIOS Information's "BIOS ROM is socketed"):
+// the list changed the one bit a show-only form lets change, and the form title now
+// asks for F10.
 extern uint16_t socketed_bit_changed;
 extern uint8_t f10_prompt_shown;
 
@@ -25,11 +25,11 @@ struct BitListForm {
   // The form's show-only notice: waits for a key, redraws the form and sets
   // show_only_notice_shown.
   void (*show_only_notice)() = nullptr;
+  // The one bit of (type, field index) that may still change while the form is
+  // show-only; -1 when there is none.
+  int (*show_only_bit)(uint8_t type, uint8_t field) = nullptr;
 };
 extern BitListForm bit_list_form;
-
-// The bit of BIOS Information that stays changeable in a show-only form.
-inline constexpr uint8_t kSocketedBit = 17;
 
 // items: entry j names bit j, ended by an empty string; an entry whose first
 // character is "$" is a bit that is not shown; every shown entry ends in "$".

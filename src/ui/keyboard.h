@@ -3,17 +3,12 @@
 
 #include <cstdint>
 
+#include "platform/key_codes.h"
+
 namespace ui {
 
 // BIOS key words (scan code x 256 + character code).
-namespace key {
-inline constexpr uint16_t Esc = 0x011B, Enter = 0x1C0D, Up = 0x4800, Down = 0x5000,
-                          Left = 0x4B00, Right = 0x4D00, Ins = 0x5200, Del = 0x5300,
-                          Backspace = 0x0E08, Home = 0x4700, End = 0x4F00, PgUp = 0x4900,
-                          PgDn = 0x5100, F3 = 0x3D00, F4 = 0x3E00, F10 = 0x4400, Tab = 0x0F09,
-                          ShiftTab = 0x0F00, Plus = 0x0D2B, PadPlus = 0x4E2B, Minus = 0x0C2D,
-                          PadMinus = 0x4A2D, Y = 0x1559, y = 0x1579;
-}  // namespace key
+namespace key = platform::key;
 
 // The last key read, or the key that ended an editor, a message box or the file
 // dialog; FFFFh after a critical error.

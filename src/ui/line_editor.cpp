@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/presenter.h"
+#include "ui/colours.h"
 #include "ui/form_flags.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
@@ -15,27 +16,23 @@ namespace ui {
 uint8_t insert_mode = 0;
 
 // Key names in foreground 15 on background 0, their descriptions in foreground 7.
-#define KEY "\x10\x01"
-#define DESC "\x08\x01"
 
 const char* const hint_text_input[] = {
-    KEY "\x1B\x1A" DESC "-Move cursor " KEY "ENTER" DESC "-Update " KEY "ESC" DESC "-Abort " KEY
-        "INS" DESC "-Ins/Rep " KEY "DEL" DESC "-Delete " KEY "HOME" DESC " " KEY "END" DESC
+    HINT_KEY "\x1B\x1A" HINT_TEXT "-Move cursor " HINT_KEY "ENTER" HINT_TEXT "-Update " HINT_KEY "ESC" HINT_TEXT "-Abort " HINT_KEY
+        "INS" HINT_TEXT "-Ins/Rep " HINT_KEY "DEL" HINT_TEXT "-Delete " HINT_KEY "HOME" HINT_TEXT " " HINT_KEY "END" HINT_TEXT
         "        $"};
 const char* const hint_string_field[] = {
-    KEY "\x18\x19\x1B\x1A" DESC "-Move cursor " KEY "F10" DESC "-Update DMI " KEY "ESC" DESC
-        "-Abort " KEY "INS" DESC "-Ins/Rep " KEY "DEL" DESC "-Delete " KEY "HOME" DESC " " KEY
-        "END" DESC "    $"};
+    HINT_KEY "\x18\x19\x1B\x1A" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY "ESC" HINT_TEXT
+        "-Abort " HINT_KEY "INS" HINT_TEXT "-Ins/Rep " HINT_KEY "DEL" HINT_TEXT "-Delete " HINT_KEY "HOME" HINT_TEXT " " HINT_KEY
+        "END" HINT_TEXT "    $"};
 const char* const hint_device_field[] = {
-    KEY "\x18\x19\x1B\x1A" DESC "-Move cursor " KEY "F10" DESC "-Update DMI " KEY "ESC" DESC
-        "-Abort " KEY "F3" DESC "/" KEY "F4" DESC "-Add/Del device " KEY "INS" DESC " " KEY "DEL" DESC
-        " " KEY "HOME" DESC " " KEY "END" DESC " $"};
+    HINT_KEY "\x18\x19\x1B\x1A" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY "ESC" HINT_TEXT
+        "-Abort " HINT_KEY "F3" HINT_TEXT "/" HINT_KEY "F4" HINT_TEXT "-Add/Del device " HINT_KEY "INS" HINT_TEXT " " HINT_KEY "DEL" HINT_TEXT
+        " " HINT_KEY "HOME" HINT_TEXT " " HINT_KEY "END" HINT_TEXT " $"};
 const char* const hint_show_only[] = {
-    KEY "\x18\x19" DESC "-Move cursor " KEY "ESC" DESC
+    HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "ESC" HINT_TEXT
         "-Abort                                               $"};
 
-#undef KEY
-#undef DESC
 
 namespace {
 
@@ -347,6 +344,10 @@ void edit_field(uint8_t column, uint8_t row, ScreenText labels, char* text, uint
   hide_cursor();
   if (!(flags & kNoWait)) saved.restore();
   if (keep && text) editor.copy_to(text);
+}
+
+void open_window(uint8_t column, uint8_t row, ScreenText lines) {
+  edit_field(column, row, lines, nullptr, 0, kFramed | kNoWait, 0);
 }
 
 void reset_line_editor() { insert_mode = 0; }

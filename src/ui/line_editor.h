@@ -25,6 +25,10 @@ extern uint8_t insert_mode;
 void edit_field(uint8_t column, uint8_t row, ScreenText labels, char* text, uint8_t max_length,
                 uint8_t flags, uint8_t first_key);
 
+// A framed message box left on the screen while the work goes on: edit_field as a
+// message box (flags 05h: framed, no key awaited).
+void open_window(uint8_t column, uint8_t row, ScreenText lines);
+
 // Hint lines for row 25.
 extern const char* const hint_text_input[];
 extern const char* const hint_string_field[];

@@ -1,5 +1,7 @@
 #include "ui/panel_state.h"
 
+#include "ui/colours.h"
+
 namespace ui {
 
 uint8_t menu_state = kMenuIdle;
@@ -10,20 +12,16 @@ uint8_t add_row = 0;
 uint8_t non_addable_count = 0;
 
 // Key names in foreground 15 on background 0, the rest in foreground 7.
-#define KEY "\x10\x01"
-#define DESC "\x08\x01"
 
 const char* const hint_menu[] = {
-    KEY "\x18\x19\x1B\x1A" DESC "-Move cursor " KEY "ENTER" DESC "-Accept " KEY "DEL" DESC
-        "-Delete " KEY "ESC" DESC "-Abort&Exit"
+    HINT_KEY "\x18\x19\x1B\x1A" HINT_TEXT "-Move cursor " HINT_KEY "ENTER" HINT_TEXT "-Accept " HINT_KEY "DEL" HINT_TEXT
+        "-Delete " HINT_KEY "ESC" HINT_TEXT "-Abort&Exit"
         "                         $"};
 const char* const hint_menu_no_enter[] = {
-    KEY "\x1B\x1A" DESC "-Move cursor " KEY "ESC" DESC
+    HINT_KEY "\x1B\x1A" HINT_TEXT "-Move cursor " HINT_KEY "ESC" HINT_TEXT
         "-Abort"
         "                                                $"};
 
-#undef KEY
-#undef DESC
 
 void reset_panel_state() {
   menu_state = kMenuIdle;

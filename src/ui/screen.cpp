@@ -172,6 +172,21 @@ void show_text(uint8_t column, uint8_t row, ScreenText text) {
   }
 }
 
+int text_width(const char* text) {
+  bool last = false;
+  const size_t length = shown_length(text, last);
+  int width = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const auto byte = static_cast<uint8_t>(text[i]);
+    if (byte >= 0x01 && byte <= 0x10) {
+      ++i;  // the escape's second byte
+      continue;
+    }
+    ++width;
+  }
+  return width;
+}
+
 void show_number(uint8_t column, uint8_t row, uint32_t value, uint8_t attribute, uint8_t format) {
   // One shared buffer: escape pair, up to 8 digits, "$" and NUL.
   static char number[12];

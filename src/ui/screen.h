@@ -36,6 +36,9 @@ void save_screen_rect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, 
 void restore_screen_rect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
                          const uint8_t* buffer);
 void show_text(uint8_t column, uint8_t row, ScreenText text);
+// The cells one string of a ScreenText list takes on screen: its characters without
+// the colour escapes and without the "$" that closes the list (one line, no 11h).
+int text_width(const char* text);
 // format: bits 0-2 digit count - 1, bit 3 hexadecimal.
 void show_number(uint8_t column, uint8_t row, uint32_t value, uint8_t attribute, uint8_t format);
 void invert_area(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);

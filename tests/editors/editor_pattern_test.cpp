@@ -1,22 +1,29 @@
-// The shared editor pattern with a field table of every kind (strings, packed
-// enumerations, hexadecimal and decimal typing, a bit list, a sign-extended byte),
-// driven key by key over the scripted machine: the requests F10 sends and their
-// order, the structure assembled in add mode, and the show-only rules.
+// The shared editor pattern. First with a field table of every kind (strings,
+// packed enumerations with gaps, hexadecimal and decimal typing, a 64-bit bit list,
+// a sign-extended byte, a number before a unit), driven key by key over the
+// scripted machine: what the form shows, the requests F10 sends and their order,
+// the structure assembled in add mode, and the show-only rules. Then the string-set
+// cases every type with strings shares, through the System editor: strings found
+// by their numbers, longer formatted areas, long strings, short length bytes,
+// unterminated sets, control characters. Last, every registered layout checked
+// against the form's tables.
 #include "editors/editor.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "app/startup.h"
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
+#include "editors/registry.h"
 #include "forms/component_form.h"
+#include "forms/form_tables.h"
 #include "platform/bytes.h"
 #include "platform/keyboard.h"
 #include "platform/pnp_codes.h"
-#include "support/form_scenario.h"
+#include "support/editor_scenario.h"
 #include "support/screen_reader.h"
 #include "ui/form_flags.h"
 #include "ui/keyboard.h"
@@ -24,71 +31,70 @@
 
 namespace {
 
-using editors::FieldKind;
-using editors::FieldLayout;
+using editors::Choice;
+using editors::Enumeration;
+using editors::Field;
+using support::attr_at;
+using support::char_at;
+using support::EditorScenario;
+using support::Keys;
+using support::make_structure;
 using support::screen_text;
-using support::operator+;
-using support::typed;
 namespace key = ui::key;
 namespace pnp = platform::pnp;
 
-const char* const kLock[] = {"\x0A" "8" "No$", "\x0A" "8" "Yes$"};
-const char* const kKinds[] = {"\x0A" "8" "Short$", "\x0A" "8" "A much longer text$", "\x0A" "8" "Mid text$"};
-const char* const kBits[] = {"Zero$", "One$", "$", "Three$", "Four$", "Five$", "Six$", "Seven$", ""};
+constexpr Choice kLockChoices[] = {{0, "No"}, {1, "Yes"}};
+constexpr Enumeration kLock = {.choices = kLockChoices};
+// Codes with a gap: 3 is not listed, and + skips it.
+constexpr Choice kKindChoices[] = {{1, "Short"}, {2, "A much longer text"}, {4, "Mid text"}};
+constexpr Choice kKindNames[] = {{5, "Later name"}};
+constexpr Enumeration kKinds = {.choices = kKindChoices, .other_names = kKindNames};
+const char* const kBitItems[] = {"Zero$", "One$", "$", "Three$", "Four$", "Five$", "Six$", "Seven$", ""};
+constexpr editors::BitItems kBits = {"Test bits", kBitItems};
+constexpr uint16_t kSizePath[] = {0, 1, 2, 3};
+constexpr Enumeration kSizes = {.path = kSizePath, .number = editors::size_64k_blocks, .digits = 4};
 
-// A test type over a type-4 structure: all 13 of its fields are editable.
-constexpr FieldLayout kFields[] = {
-    {FieldKind::String, 8, 45, 0x04},
-    {FieldKind::Option, 9, 40, 0x05, 1, 0x80, 0, kLock, 2},
-    {FieldKind::Option, 10, 40, 0x05, 1, 0x7F, 0, kKinds, 3},
-    {FieldKind::Hex, 11, 40, 0x08, 2, 0, 4},
-    {FieldKind::Decimal, 12, 40, 0x0A, 1, 0, 2},
-    {FieldKind::BitList, 13, 40, 0x0C, 4, 0, 0, kBits, 0, "Test bits"},
-    {FieldKind::String, 14, 45, 0x07},
-    {FieldKind::Hex, 15, 40, 0x0B, 1, 0, 2},
+// A test type over a type-4 structure (all 13 of its fields are editable).
+constexpr Field kFields[] = {
+    editors::string_field(0x04, 45),
+    editors::option_field(0x05, 40, kLock, 0x80),
+    editors::option_field(0x05, 40, kKinds, 0x7F),
+    editors::hex_field(0x08, 2, 40, 4),
+    editors::decimal_field(0x0A, 1, 40, 2),
+    editors::bit_list_field(0x0C, 8, 40, kBits),
+    editors::string_field(0x07, 45),
+    editors::sign_extended(editors::hex_field(0x0B, 1, 40, 2)),
+    editors::before_unit(editors::option_field(0x14, 44, kSizes)),
+    editors::decimal_field(0x15, 1, 40, 4),
 };
-constexpr editors::StoredValue kValues[] = {{0x05, 1}, {0x08, 2}, {0x0A, 1}, {0x0B, 1, true}, {0x0C, 4}};
-constexpr editors::EditorLayout kLayout = {
-    .fixed_length = 0x10,
-    .fields = kFields,
-    .field_count = 8,
-    .values = kValues,
-    .value_count = 5,
-};
+constexpr editors::EditorLayout kLayout = {.fixed_length = 0x18, .fields = kFields};
 
 std::vector<uint8_t> table() {
-  auto s = support::make_structure(4, 5, {1, 0x01, 0, 2, 0x34, 0x12, 7, 0x10, 0x80, 0, 0, 0},
-                                   {"Sock", "Other"});
-  auto oem = support::make_structure(11, 6, {1}, {"OEM"});
+  auto s = make_structure(4, 5,
+                          {1, 0x02, 0, 2, 0x34, 0x12, 7, 0x10, 0x80, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 1, 25,
+                           0, 0, 0xAA, 0xBB},
+                          {"Sock", "Other"});
+  auto oem = make_structure(11, 6, {1}, {"OEM"});
   return support::table_bytes({s, oem});
 }
 
 class EditorPattern : public ::testing::Test {
  protected:
   void SetUp() override {
-    int status = 0;
-    ASSERT_TRUE(app::initialise_program(status));
-    ui::detect_video();
-    forms::install_form_hooks();
+    ASSERT_TRUE(support::start_without_menu());
     bios::inventory.current_type = 4;
     bios::inventory.current_index = 0;
     forms::reload_structure();
     editors::display_structure(kLayout);
   }
   // Runs the editor over `keys`; false when the script ran out inside it.
-  bool edit(const std::vector<uint16_t>& keys, const editors::EditorLayout& layout = kLayout) {
-    support::add_keys(machine_, keys);
-    try {
-      editors::run_editor(layout);
-      return true;
-    } catch (const platform::KeyScriptEnded&) {
-      return false;
-    }
+  bool edit(const Keys& keys, const editors::EditorLayout& layout = kLayout) {
+    return support::with_keys(machine_, keys, [&] { editors::run_editor(layout); });
   }
   support::ScriptedMachine machine_{table()};
 };
 
-TEST_F(EditorPattern, DisplayShowsEveryKindOfField) {
+TEST_F(EditorPattern, DisplayShowsEveryKindOfFieldAndLeavesTheBufferAlone) {
   EXPECT_EQ(screen_text(45, 8, 4), "Sock");
   EXPECT_EQ(screen_text(40, 9, 2), "No");
   EXPECT_EQ(screen_text(40, 10, 18), "A much longer text");
@@ -97,14 +103,41 @@ TEST_F(EditorPattern, DisplayShowsEveryKindOfField) {
   EXPECT_EQ(screen_text(40, 13, 24), "Press [ENTER] for detail");
   EXPECT_EQ(screen_text(45, 14, 5), "Other");
   EXPECT_EQ(screen_text(40, 15, 2), "10");
-  EXPECT_EQ(support::attr_at(40, 11), 0x79);
+  EXPECT_EQ(screen_text(44, 16, 4), "0128");
+  EXPECT_EQ(screen_text(40, 17, 4), "0025");
+  EXPECT_EQ(attr_at(40, 11), 0x79);
+  EXPECT_EQ(attr_at(40, 10), 0x79);
+  std::vector<uint8_t> before(bios::dmi.StructureBuffer, bios::dmi.StructureBuffer + 64);
+  editors::display_structure(kLayout);
+  EXPECT_EQ(std::vector<uint8_t>(bios::dmi.StructureBuffer, bios::dmi.StructureBuffer + 64), before);
 }
 
-TEST_F(EditorPattern, F10SendsTheStringsFirstThenEachChangedValueOnce) {
-  ASSERT_TRUE(edit(typed("X") + std::vector<uint16_t>{key::Down, key::Plus, key::Down, key::PadPlus, key::Down} +
-                   typed("12345") + std::vector<uint16_t>{key::Down} + typed("789") +
-                   std::vector<uint16_t>{key::Down, key::Down, key::Down} + typed("fE") +
-                   std::vector<uint16_t>{key::F10}));
+TEST_F(EditorPattern, ValuesOutsideTheListsAreShownDistinctlyAndWholeNumbersGrowBeforeTheirUnit) {
+  struct Case {
+    uint8_t offset, value;
+    int column, row;
+    std::string shown;
+    uint8_t attribute;
+  };
+  const Case cases[] = {
+      {0x05, 0x05, 40, 10, "Later name", 0x71},     // an SMBIOS name the list does not hold
+      {0x05, 0x03, 40, 10, "Unknown (03h)", 0x71},  // a gap in the list
+      {0x05, 0x00, 40, 10, "Unknown (00h)", 0x71},  // below the first code
+      {0x14, 0xFF, 43, 16, "16384", 0x79},          // 64K x 256, one digit wider, before its unit
+      {0x15, 0xFF, 40, 17, "0255", 0x79},
+  };
+  for (const auto& c : cases) {
+    bios::dmi.StructureBuffer[c.offset] = c.value;
+    editors::display_structure(kLayout);
+    EXPECT_EQ(screen_text(c.column, c.row, static_cast<int>(c.shown.size())), c.shown) << c.shown;
+    EXPECT_EQ(attr_at(c.column, c.row), c.attribute) << c.shown;
+    forms::reload_structure();
+  }
+}
+
+TEST_F(EditorPattern, F10SendsTheStringsFirstThenEachChangedValueOnceInOffsetOrder) {
+  ASSERT_TRUE(edit(Keys().text("X").down().plus().down().plus().down().text("12345").down().text("789")
+                       .down(3).text("fE").f10()));
   const auto r = support::requests(machine_);
   ASSERT_EQ(r.size(), 5u);
   EXPECT_EQ(r[0].command, pnp::StringChanged);
@@ -114,7 +147,7 @@ TEST_F(EditorPattern, F10SendsTheStringsFirstThenEachChangedValueOnce) {
   EXPECT_EQ(r[1].command, pnp::ByteChanged);
   EXPECT_EQ(r[1].field_offset, 0x05);
   EXPECT_EQ(r[1].change_mask, 0u);
-  EXPECT_EQ(r[1].change_value, 0x82u);
+  EXPECT_EQ(r[1].change_value, 0x84u);  // "Yes", and the kind stepped over the gap from 2 to 4
   EXPECT_EQ(r[2].command, pnp::WordChanged);  // the fifth digit pushed the 1 out
   EXPECT_EQ(r[2].field_offset, 0x08);
   EXPECT_EQ(r[2].change_value, 0x2345u);
@@ -123,35 +156,46 @@ TEST_F(EditorPattern, F10SendsTheStringsFirstThenEachChangedValueOnce) {
   EXPECT_EQ(r[4].field_offset, 0x0B);
   EXPECT_EQ(r[4].change_value, 0xFFFFFFFEu);  // widened with its sign
   const auto s = support::stored(machine_, 5);
-  EXPECT_EQ(s.formatted, (std::vector<uint8_t>{4, 0x10, 5, 0, 1, 0x82, 0, 2, 0x45, 0x23, 89, 0xFE, 0x80,
-                                               0, 0, 0}));
+  EXPECT_EQ(s.formatted[5], 0x84);
+  EXPECT_EQ(s.formatted[0x0B], 0xFE);
   EXPECT_EQ(s.strings, (std::vector<std::string>{"SockX", "Other"}));
   EXPECT_EQ(ui::last_key, key::F10);
 }
 
-TEST_F(EditorPattern, EnumerationsWrapAndAShorterTextErasesALongerOne) {
+TEST_F(EditorPattern, EnumerationsStepAlongTheirPathAndAShorterTextErasesALongerOne) {
   // Each run starts again from the stored value "A much longer text".
   struct Case {
-    std::vector<uint16_t> keys;
-    int row;
+    Keys keys;
+    int column, row;
     const char* shown;
   };
   const Case cases[] = {
-      {{key::Down, key::Down, key::Plus}, 10, "Mid text          "},
-      {{key::Down, key::Down, key::Plus, key::PadPlus}, 10, "Short             "},  // last to first
-      {{key::Down, key::Down, key::Minus, key::PadMinus}, 10, "Mid text          "},  // first to last
-      {{key::Down, key::Minus}, 9, "Yes"},
-      {{key::Down, key::Plus, key::Plus}, 9, "No "},
+      {Keys().down(2).plus(), 40, 10, "Mid text          "},
+      {Keys().down(2).plus(2), 40, 10, "Short             "},  // last to first
+      {Keys().down(2).minus(2), 40, 10, "Mid text          "},  // first to last
+      {Keys().down().minus(), 40, 9, "Yes"},
+      {Keys().down().plus(2), 40, 9, "No "},
+      {Keys().down(8).plus(), 44, 16, "0192"},
+      {Keys().down(8).plus(3), 44, 16, "0064"},  // 3 is the last code of the path, then 0
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(edit(c.keys));
-    EXPECT_EQ(screen_text(40, c.row, static_cast<int>(std::strlen(c.shown))), c.shown);
+    EXPECT_EQ(screen_text(c.column, c.row, static_cast<int>(std::strlen(c.shown))), c.shown) << c.shown;
   }
   EXPECT_TRUE(machine_.set_calls().empty());
 }
 
+TEST_F(EditorPattern, ACodeOffThePathStepsToTheFirstOrLastCode) {
+  bios::dmi.StructureBuffer[0x05] = 0x03;
+  EXPECT_FALSE(edit(Keys().down(2).plus()));
+  EXPECT_EQ(screen_text(40, 10, 13), "Short        ");
+  bios::dmi.StructureBuffer[0x05] = 0x05;
+  EXPECT_FALSE(edit(Keys().down(2).minus()));
+  EXPECT_EQ(screen_text(40, 10, 10), "Mid text  ");
+}
+
 TEST_F(EditorPattern, UpOnTheFirstFieldGoesToTheLastAndTypingStartsAfresh) {
-  ASSERT_TRUE(edit({key::Up, typed("7")[0], key::Down, key::Up, typed("3")[0], typed("x")[0], key::F10}));
+  ASSERT_TRUE(edit(Keys().up(3).text("7").down().up().text("3x").f10()));
   const auto r = support::requests(machine_);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].field_offset, 0x0B);
@@ -160,27 +204,37 @@ TEST_F(EditorPattern, UpOnTheFirstFieldGoesToTheLastAndTypingStartsAfresh) {
 
 TEST_F(EditorPattern, WhereMovesDoNotRestartTheDigitsTypingOnAFieldAgainAppends) {
   // Field 3 holds 1234h: typing 5, moving away and back and typing 6 gives 0056, as
-  // only the first digit of the run clears a value (with the common rule the second
-  // visit starts afresh, as the test above shows).
+  // only the first digit of the run clears a value.
   editors::EditorLayout keeps = kLayout;
   keeps.moves_restart_digits = false;
-  ASSERT_TRUE(edit(support::repeated(key::Down, 3) + typed("5") + std::vector<uint16_t>{key::Down, key::Up} +
-                       typed("6") + std::vector<uint16_t>{key::F10},
-                   keeps));
+  ASSERT_TRUE(edit(Keys().down(3).text("5").down().up().text("6").f10(), keeps));
   const auto r = support::requests(machine_);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].field_offset, 0x08);
   EXPECT_EQ(r[0].change_value, 0x0056u);
 }
 
-TEST_F(EditorPattern, LeavingTheBitListWithF10SendsAtOnce) {
-  ASSERT_TRUE(edit(support::repeated(key::Down, 5) + std::vector<uint16_t>{key::Enter, key::Plus, key::F10}));
+TEST_F(EditorPattern, ADigitThatWouldPassWhatTheFieldHoldsIsRefused) {
+  // The last field is one byte shown with four digits: 2, 25, 255, and the 9 that
+  // would make 2559 is refused.
+  ASSERT_TRUE(edit(Keys().up().text("2559").f10()));
+  EXPECT_EQ(screen_text(40, 17, 4), "0255");
+  const auto r = support::requests(machine_);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].field_offset, 0x15);
+  EXPECT_EQ(r[0].change_value, 255u);
+}
+
+TEST_F(EditorPattern, TheBitListGetsBothDwordsAndLeavingItWithF10SendsOnlyWhatChanged) {
+  ASSERT_TRUE(edit(Keys().down(5).enter().plus().f10()));
   const auto r = support::requests(machine_);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].command, pnp::DoubleWordChanged);
   EXPECT_EQ(r[0].field_offset, 0x0C);
   EXPECT_EQ(r[0].change_value, 0x81u);
   EXPECT_EQ(ui::bit_list_field, 5);
+  const auto s = support::stored(machine_, 5);
+  EXPECT_EQ(platform::get_dword(s.formatted.data() + 0x10), 0x11223344u);  // the high dword as it was
 }
 
 TEST_F(EditorPattern, AddModeAssemblesTheWholeStructureWithoutSending) {
@@ -189,25 +243,44 @@ TEST_F(EditorPattern, AddModeAssemblesTheWholeStructureWithoutSending) {
   b[0] = 4;
   b[2] = 9;
   ui::add_mode = 1;
-  ASSERT_TRUE(edit(typed("Abc") + std::vector<uint16_t>{key::Down, key::Plus, key::Down, key::Down} +
-                   typed("a") + std::vector<uint16_t>{key::F10}));
+  ASSERT_TRUE(edit(Keys().text("Abc").down().plus().down(2).text("a").f10()));
   EXPECT_TRUE(machine_.set_calls().empty());
   const uint8_t* req = bios::dmi.SetRequest;
   EXPECT_EQ(req[pnp::kRequestCommand], pnp::AddStructure);
   EXPECT_EQ(req[pnp::kRequestFieldOffset], 0);
   EXPECT_EQ(platform::get_dword(req + pnp::kRequestChangeMask), 0x0000FFFFu);
   EXPECT_EQ(platform::get_dword(req + pnp::kRequestChangeValue), 0u);
-  // 10h + "Abc" and its NUL + the empty second string's NUL + the final NUL.
-  EXPECT_EQ(platform::get_word(req + pnp::kRequestDataLength), 0x10 + 4 + 1 + 1);
-  const std::vector<uint8_t> expected = {4, 0x10, 9, 0, 1, 0x80, 0, 2, 0x0A, 0, 0, 0, 0, 0, 0, 0,
-                                         'A', 'b', 'c', 0, 0, 0};
+  // 18h + "Abc" and its NUL + the empty second string's NUL + the final NUL.
+  EXPECT_EQ(platform::get_word(req + pnp::kRequestDataLength), 0x18 + 4 + 1 + 1);
+  std::vector<uint8_t> expected(0x18, 0);
+  expected[0] = 4;
+  expected[1] = 0x18;
+  expected[2] = 9;
+  expected[4] = 1;
+  expected[5] = 0x80;
+  expected[7] = 2;
+  expected[8] = 0x0A;
+  for (char c : std::string("Abc")) expected.push_back(static_cast<uint8_t>(c));
+  expected.insert(expected.end(), {0, 0, 0});
   EXPECT_EQ(std::vector<uint8_t>(b, b + expected.size()), expected);
+}
+
+TEST_F(EditorPattern, AStructureWithoutStringsIsAssembledWithItsTwoClosingNuls) {
+  static constexpr Field kNumbers[] = {editors::decimal_field(0x04, 1, 40, 2)};
+  static constexpr editors::EditorLayout kNoStrings = {.fixed_length = 6, .fields = kNumbers};
+  uint8_t* b = bios::dmi.StructureBuffer;
+  std::memset(b, 0xEE, 16);
+  std::memset(b, 0, 6);
+  b[0] = 5;
+  ui::add_mode = 1;
+  ASSERT_TRUE(edit(Keys().text("42").f10(), kNoStrings));
+  EXPECT_EQ(platform::get_word(bios::dmi.SetRequest + pnp::kRequestDataLength), 8);
+  EXPECT_EQ(std::vector<uint8_t>(b, b + 9), (std::vector<uint8_t>{5, 6, 0, 0, 42, 0, 0, 0, 0xEE}));
 }
 
 TEST_F(EditorPattern, ShowOnlyModeChangesNothingAndF10DoesNothing) {
   ui::show_only_mode = 1;
-  ASSERT_TRUE(edit(typed("Z") + std::vector<uint16_t>{key::Down, key::Plus, key::Down, key::Down} +
-                   typed("5") + std::vector<uint16_t>{key::F10, key::Up, key::Up, key::Up, key::F10, key::Esc}));
+  ASSERT_TRUE(edit(Keys().text("Z").down().plus().down(2).text("5").f10().up(3).f10().esc()));
   EXPECT_TRUE(machine_.set_calls().empty());
   EXPECT_EQ(ui::show_only_mode, 0);
   EXPECT_EQ(screen_text(45, 8, 5), "Sock ");
@@ -217,13 +290,190 @@ TEST_F(EditorPattern, ShowOnlyModeChangesNothingAndF10DoesNothing) {
 
 TEST_F(EditorPattern, AShowOnlyFieldOutsideShowOnlyModeBringsTheNotice) {
   bios::inventory.current_type = 11;  // OEM Strings: only field 0 may change
-  EXPECT_FALSE(edit({key::Down, key::Plus}));
+  EXPECT_FALSE(edit(Keys().down().plus()));
   EXPECT_EQ(screen_text(23, 11, 54), "  ********** The DMI Component is Show Only ********* ");
   // After a key the form is drawn again; a typed key on the field brings the notice again.
-  ASSERT_TRUE(edit({key::Down, key::Plus, key::Enter, typed("4")[0], key::Enter, key::Esc}));
+  ASSERT_TRUE(edit(Keys().down().plus().enter().text("4").enter().esc()));
   EXPECT_EQ(ui::value_change_refused, 1);
   EXPECT_EQ(ui::show_only_notice_shown, 0);
   EXPECT_TRUE(machine_.set_calls().empty());
+}
+
+// The string-set cases, through the System editor (type 1, strings at 04h to 07h,
+// values at columns 45, 40, 35 and 41 of rows 8 to 11).
+TEST(StringSet, StringsAreFoundByTheirNumbers) {
+  // Numbers out of order, 0 and past the set.
+  EditorScenario s({make_structure(1, 1, {3, 1, 0, 9}, {"Prod", "Serial", "Maker"})});
+  s.edit(1, Keys().down(2).text("V2").f10());
+  EXPECT_EQ(screen_text(45, 8, 5), "Maker");
+  EXPECT_EQ(screen_text(40, 9, 4), "Prod");
+  EXPECT_EQ(screen_text(35, 10, 2), "V2");
+  EXPECT_EQ(screen_text(41, 11, 4), "Null");
+  const auto r = s.requests();
+  ASSERT_EQ(r.size(), 1u);  // the strings not changed are not sent
+  EXPECT_EQ(r[0].field_offset, 0x06);
+  const auto stored = s.stored(1);
+  EXPECT_EQ(stored.strings, (std::vector<std::string>{"Prod", "Serial", "Maker", "V2"}));
+  EXPECT_EQ(stored.formatted, (std::vector<uint8_t>{1, 8, 1, 0, 3, 1, 4, 9}));
+}
+
+TEST(StringSet, AnEmptiedStringIsSentAsALoneNulAndShowsNull) {
+  EditorScenario s({support::system_structure(1, "Maker", "Prod", "Rev 1.2", "SN")});
+  s.edit(1, Keys().down(2).backspace(7).f10());
+  const auto r = s.requests();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].data_length, 1);
+  EXPECT_EQ(r[0].text(), "");
+  const auto stored = s.stored(1);
+  EXPECT_EQ(stored.formatted[6], 0);
+  EXPECT_EQ(stored.strings.size(), 3u);
+  EXPECT_EQ(screen_text(35, 10, 4), "Null");
+  EXPECT_EQ(attr_at(35, 10), 0x71);
+  EXPECT_EQ(screen_text(41, 11, 2), "SN");
+}
+
+TEST(StringSet, ALongerFormattedAreaKeepsItsFieldsAndShowsTheRightStrings) {
+  // An SMBIOS 2.1 System structure: UUID and wake-up type behind the 2.0 layout.
+  std::vector<uint8_t> fields = {1, 2, 0, 3};
+  for (uint8_t i = 0; i < 16; ++i) fields.push_back(static_cast<uint8_t>(0xA0 + i));
+  fields.push_back(6);
+  auto system = make_structure(1, 7, {}, {"Maker", "Prod", "SN"});
+  system.formatted.insert(system.formatted.end(), fields.begin(), fields.end());
+  system.formatted[1] = static_cast<uint8_t>(system.formatted.size());
+  ASSERT_EQ(system.formatted[1], 0x19);
+  EditorScenario s({system});
+  s.edit(7, Keys().up().text("7").up().text("v").f10());
+  EXPECT_EQ(screen_text(45, 8, 5), "Maker");
+  EXPECT_EQ(screen_text(40, 9, 4), "Prod");
+  EXPECT_EQ(screen_text(35, 10, 1), "v");
+  EXPECT_EQ(screen_text(41, 11, 3), "SN7");
+  const auto r = s.requests();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].field_offset, 0x06);
+  EXPECT_EQ(r[1].field_offset, 0x07);
+  const auto stored = s.stored(7);
+  EXPECT_EQ(stored.strings, (std::vector<std::string>{"Maker", "Prod", "SN7", "v"}));
+  auto expected = system.formatted;
+  expected[6] = 4;
+  EXPECT_EQ(stored.formatted, expected);  // the UUID and the wake-up type untouched
+}
+
+TEST(StringSet, AStringOverSixtyFourCharactersIsClippedAndNeverShortenedUnasked) {
+  const std::string long_maker(80, 'M');
+  EditorScenario s({support::system_structure(3, long_maker)});
+  s.edit(3, Keys().up().text("2").f10());
+  EXPECT_EQ(screen_text(45, 8, 34), std::string(34, 'M'));
+  EXPECT_EQ(char_at(79, 8), 0xAF);  // the continuation mark
+  const auto r = s.requests();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].field_offset, 0x07);
+  EXPECT_EQ(s.stored(3).strings[0], long_maker);
+  EXPECT_EQ(s.stored(3).strings[3], "Serial2");
+}
+
+TEST(StringSet, AShortLengthByteShowsNullAndARefusedEditChangesNothing) {
+  // Only the manufacturer's and the product's numbers lie in the formatted area.
+  EditorScenario s({make_structure(1, 1, {1, 2}, {"A", "B"})});
+  s.edit(1, Keys().down(2).text("V").f10().esc());
+  EXPECT_EQ(screen_text(45, 8, 1), "A");
+  EXPECT_EQ(screen_text(40, 9, 1), "B");
+  EXPECT_EQ(screen_text(35, 10, 4), "Null");
+  EXPECT_EQ(screen_text(41, 11, 4), "Null");
+  const auto r = s.requests();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].field_offset, 0x06);
+  EXPECT_EQ(r[0].result, pnp::DMI_BAD_PARAMETER);
+  EXPECT_TRUE(s.flash_unchanged());
+}
+
+TEST(StringSet, AStringSetWithoutTerminatorIsReadOnlyUpToTheBuffer) {
+  EditorScenario s({support::system_structure(1, "x")});
+  // A BIOS that answers with a string-set that fills the buffer and never ends.
+  s.machine().machine().bios.structure_source = [](uint16_t* handle, uint8_t* buffer) -> uint16_t {
+    const uint16_t size = bios::dmi.dmiStorageSize;
+    std::memset(buffer, 'A', size);
+    const uint8_t header[] = {1, 8, 1, 0, 1, 2, 3, 4};
+    std::memcpy(buffer, header, sizeof header);
+    *handle = 0xFFFF;
+    return 0;
+  };
+  s.edit(1, Keys().f10());
+  EXPECT_EQ(screen_text(45, 8, 34), std::string(34, 'A'));
+  EXPECT_EQ(char_at(79, 8), 0xAF);
+  EXPECT_EQ(screen_text(40, 9, 4), "Null");
+  EXPECT_EQ(screen_text(41, 11, 4), "Null");
+  EXPECT_TRUE(s.machine().set_calls().empty());  // nothing changed, nothing sent
+}
+
+TEST(StringSet, ControlCharactersInAStoredStringShowAsQuestionMarks) {
+  EditorScenario s({support::system_structure(1, "A\x11" "B\x05" "C")});
+  s.view(1);
+  EXPECT_EQ(screen_text(45, 8, 5), "A?B?C");
+  EXPECT_EQ(screen_text(25, 9, 14), "Product Name :");
+}
+
+TEST(StringSet, AnEmptyStringIsLoadedWithoutReadingAnything) {
+  // A structure without a string-set at all: every field loads as empty.
+  EditorScenario s({make_structure(1, 1, {0, 0, 0, 0})});
+  s.edit(1, Keys().f10());
+  EXPECT_EQ(screen_text(45, 8, 4), "Null");
+  EXPECT_TRUE(s.machine().set_calls().empty());
+}
+
+// Every registered layout agrees with the form's tables: one label per field, each
+// field on row 8 + its index unless it names its row, values after their labels
+// (numbers before a unit inside the label's blanks), values inside the formatted
+// area, and no more fields than the editable-field table has.
+TEST(EditorRegistry, EveryLayoutAgreesWithItsFormTable) {
+  for (uint8_t type = 0; type < forms::kFormTypes; ++type) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    const editors::TypeEditor* entry = editors::type_editor(type);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NE(entry->edit, nullptr);
+    if (!entry->layout) continue;
+    const editors::EditorLayout& layout = *entry->layout;
+    std::vector<std::string> labels;
+    for (ui::ScreenText t = forms::type_labels[type];; ++t) {
+      std::string label;
+      for (size_t i = 0; (*t)[i] != '\0'; ++i) {
+        const auto c = static_cast<uint8_t>((*t)[i]);
+        if (c >= 1 && c <= 0x10) {
+          ++i;
+          continue;
+        }
+        label.push_back(static_cast<char>(c));
+      }
+      const bool last = !label.empty() && label.back() == '$';
+      if (last) label.pop_back();
+      labels.push_back(label);
+      if (last) break;
+    }
+    ASSERT_LE(layout.fields.size(), static_cast<size_t>(forms::kEditableFields));
+    ASSERT_EQ(layout.fields.size(), labels.size());
+    for (size_t i = 0; i < layout.fields.size(); ++i) {
+      SCOPED_TRACE("field " + std::to_string(i) + " \"" + labels[i] + "\"");
+      const Field& f = layout.fields[i];
+      if (f.row != 0) {
+        EXPECT_NE(f.row, 8 + i) << "a row given where the rule gives it";
+      }
+      const size_t colon = labels[i].rfind(':');
+      ASSERT_NE(colon, std::string::npos);
+      const int after_colon = 25 + static_cast<int>(colon) + 1;  // the column after the ':'
+      EXPECT_GT(f.column, after_colon);
+      const size_t unit = labels[i].find_first_not_of(' ', colon + 1);
+      if (unit == std::string::npos) {
+        EXPECT_EQ(f.column, after_colon + 1) << "one blank after the label";
+      } else if (f.number.before_unit || (f.choices && f.choices->number)) {
+        const int digits = f.choices ? f.choices->digits : f.number.digits;
+        EXPECT_EQ(f.column + digits, 25 + static_cast<int>(unit)) << "digits right before the unit";
+      }
+      const unsigned width = f.kind == editors::FieldKind::String ? 1 : f.width;
+      if (f.kind != editors::FieldKind::Shown) {
+        EXPECT_LE(f.offset + width, layout.fixed_length) << "inside the 2.0 formatted area";
+      }
+      EXPECT_GE(f.offset, 4);
+    }
+  }
 }
 
 }  // namespace

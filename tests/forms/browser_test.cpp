@@ -306,7 +306,7 @@ TEST(Browser, ARefusedDeletionShowsItsCodeAndKeepsTheList) {
   EXPECT_EQ(cursor_bar_row(), 4);
 }
 
-TEST(Browser, EnterOnATypeWithoutAnEditorReturnsAtOnceAndSendsNothing) {
+TEST(Browser, EnterOnTheSystemEventLogReturnsAtOnceAndAShowOnlyFormLeavesNoTrace) {
   ScriptedMachine log;  // the sample machine's System Event Log is the 22nd structure
   run(log, repeated(key::Down, 21) + std::vector<uint16_t>{key::Enter, key::F10, key::Enter});
   EXPECT_TRUE(log.set_calls().empty());
@@ -315,8 +315,8 @@ TEST(Browser, EnterOnATypeWithoutAnEditorReturnsAtOnceAndSendsNothing) {
   EXPECT_EQ(screen_text(25, 14, 25), "Access Method Address :  ");
   EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
 
-  ScriptedMachine bios;  // BIOS Information opens show-only and leaves show-only mode behind
-  run(bios, {key::Enter});
+  ScriptedMachine bios;  // BIOS Information opens show-only; Esc leaves show-only mode behind
+  run(bios, {key::Enter, key::Esc});
   EXPECT_TRUE(bios.set_calls().empty());
   EXPECT_EQ(ui::show_only_mode, 0);
   EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");

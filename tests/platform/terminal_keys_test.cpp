@@ -1,5 +1,6 @@
 // The terminal key decoder: bytes as terminals send them in, BIOS key words out.
 #include "platform/terminal_keys.h"
+#include "platform/key_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 namespace {
 
 using platform::KeyDecoder;
+namespace key = platform::key;
 using Keys = std::vector<uint16_t>;
 
 std::string hex(const Keys& keys) {
@@ -37,38 +39,38 @@ void check(const std::vector<Case>& cases, bool utf8 = true) {
 
 TEST(KeyDecoderTest, KeysTheProgramActsOn) {
   check({
-      {"Up, normal mode", "\x1b[A", {0x4800}},
-      {"Down, application mode", "\x1bOB", {0x5000}},
-      {"Right", "\x1b[C", {0x4D00}},
-      {"Left, application mode", "\x1bOD", {0x4B00}},
-      {"Home, xterm", "\x1b[H", {0x4700}},
-      {"Home, application mode", "\x1bOH", {0x4700}},
-      {"Home, VT220", "\x1b[1~", {0x4700}},
-      {"Home, rxvt", "\x1b[7~", {0x4700}},
-      {"End, xterm", "\x1b[F", {0x4F00}},
-      {"End, VT220", "\x1b[4~", {0x4F00}},
-      {"End, rxvt", "\x1b[8~", {0x4F00}},
-      {"PgUp", "\x1b[5~", {0x4900}},
-      {"PgDn", "\x1b[6~", {0x5100}},
-      {"Ins", "\x1b[2~", {0x5200}},
-      {"Del", "\x1b[3~", {0x5300}},
-      {"F3, xterm", "\x1bOR", {0x3D00}},
-      {"F3, VT220", "\x1b[13~", {0x3D00}},
-      {"F3, Linux console", "\x1b[[C", {0x3D00}},
-      {"F4", "\x1bOS", {0x3E00}},
-      {"F10", "\x1b[21~", {0x4400}},
-      {"Tab", "\t", {0x0F09}},
-      {"Shift-Tab", "\x1b[Z", {0x0F00}},
-      {"Backspace as DEL", "\x7f", {0x0E08}},
-      {"Backspace as ^H", "\x08", {0x0E08}},
-      {"Enter", "\r", {0x1C0D}},
-      {"Esc alone", "\x1b", {0x011B}},
-      {"pad +", "\x1bOk", {0x4E2B}},
-      {"pad -", "\x1bOm", {0x4A2D}},
-      {"main +", "+", {0x0D2B}},
-      {"main -", "-", {0x0C2D}},
-      {"Y", "Y", {0x1559}},
-      {"y", "y", {0x1579}},
+      {"Up, normal mode", "\x1b[A", {key::Up}},
+      {"Down, application mode", "\x1bOB", {key::Down}},
+      {"Right", "\x1b[C", {key::Right}},
+      {"Left, application mode", "\x1bOD", {key::Left}},
+      {"Home, xterm", "\x1b[H", {key::Home}},
+      {"Home, application mode", "\x1bOH", {key::Home}},
+      {"Home, VT220", "\x1b[1~", {key::Home}},
+      {"Home, rxvt", "\x1b[7~", {key::Home}},
+      {"End, xterm", "\x1b[F", {key::End}},
+      {"End, VT220", "\x1b[4~", {key::End}},
+      {"End, rxvt", "\x1b[8~", {key::End}},
+      {"PgUp", "\x1b[5~", {key::PgUp}},
+      {"PgDn", "\x1b[6~", {key::PgDn}},
+      {"Ins", "\x1b[2~", {key::Ins}},
+      {"Del", "\x1b[3~", {key::Del}},
+      {"F3, xterm", "\x1bOR", {key::F3}},
+      {"F3, VT220", "\x1b[13~", {key::F3}},
+      {"F3, Linux console", "\x1b[[C", {key::F3}},
+      {"F4", "\x1bOS", {key::F4}},
+      {"F10", "\x1b[21~", {key::F10}},
+      {"Tab", "\t", {key::Tab}},
+      {"Shift-Tab", "\x1b[Z", {key::ShiftTab}},
+      {"Backspace as DEL", "\x7f", {key::Backspace}},
+      {"Backspace as ^H", "\x08", {key::Backspace}},
+      {"Enter", "\r", {key::Enter}},
+      {"Esc alone", "\x1b", {key::Esc}},
+      {"pad +", "\x1bOk", {key::PadPlus}},
+      {"pad -", "\x1bOm", {key::PadMinus}},
+      {"main +", "+", {key::Plus}},
+      {"main -", "-", {key::Minus}},
+      {"Y", "Y", {key::Y}},
+      {"y", "y", {key::y}},
   });
 }
 
@@ -81,17 +83,17 @@ TEST(KeyDecoderTest, ControlLettersAndOtherFunctionKeys) {
       {"Ctrl-Z", "\x1a", {0x2C1A}},
       {"Ctrl-@", std::string(1, '\0'), {0x0300}},
       {"Ctrl-]", "\x1d", {0x1B1D}},
-      {"F1", "\x1bOP", {0x3B00}},
+      {"F1", "\x1bOP", {key::F1}},
       {"F2, VT220", "\x1b[12~", {0x3C00}},
       {"F5", "\x1b[15~", {0x3F00}},
       {"F6", "\x1b[17~", {0x4000}},
       {"F9", "\x1b[20~", {0x4300}},
-      {"F11", "\x1b[23~", {0x8500}},
-      {"F12", "\x1b[24~", {0x8600}},
+      {"F11", "\x1b[23~", {key::F11}},
+      {"F12", "\x1b[24~", {key::F12}},
       {"F5, Linux console", "\x1b[[E", {0x3F00}},
       {"pad *", "\x1bOj", {0x372A}},
       {"pad /", "\x1bOo", {0x352F}},
-      {"pad Enter", "\x1bOM", {0x1C0D}},
+      {"pad Enter", "\x1bOM", {key::Enter}},
       {"pad 7 with Num Lock", "\x1bOw", {0x4737}},
       {"pad 0", "\x1bOp", {0x5230}},
       {"pad .", "\x1bOn", {0x532E}},
@@ -102,14 +104,14 @@ TEST(KeyDecoderTest, ControlLettersAndOtherFunctionKeys) {
 
 TEST(KeyDecoderTest, ModifiersGiveTheBiosCombinations) {
   check({
-      {"Shift-Up is Up", "\x1b[1;2A", {0x4800}},
+      {"Shift-Up is Up", "\x1b[1;2A", {key::Up}},
       {"Ctrl-Left", "\x1b[1;5D", {0x7300}},
       {"Ctrl-Right", "\x1b[1;5C", {0x7400}},
       {"Ctrl-Home", "\x1b[1;5H", {0x7700}},
       {"Ctrl-PgUp", "\x1b[5;5~", {0x8400}},
       {"Ctrl-PgDn", "\x1b[6;5~", {0x7600}},
       {"Alt-Up", "\x1b[1;3A", {0x9800}},
-      {"Shift-Del is Del", "\x1b[3;2~", {0x5300}},
+      {"Shift-Del is Del", "\x1b[3;2~", {key::Del}},
       {"Shift-F1", "\x1b[1;2P", {0x5400}},
       {"Shift-F1, old xterm", "\x1bO2P", {0x5400}},
       {"Ctrl-F3", "\x1b[1;5R", {0x6000}},
@@ -118,9 +120,9 @@ TEST(KeyDecoderTest, ModifiersGiveTheBiosCombinations) {
       {"Ctrl-Alt beats Ctrl: Alt-F4", "\x1b[1;7S", {0x6B00}},
       {"Shift-F12", "\x1b[24;2~", {0x8800}},
       {"Ctrl-Shift-Up is Ctrl-Up", "\x1b[1;6A", {0x8D00}},
-      {"rxvt Shift-Up", "\x1b[a", {0x4800}},
+      {"rxvt Shift-Up", "\x1b[a", {key::Up}},
       {"rxvt Ctrl-Left", "\x1bOd", {0x7300}},
-      {"rxvt Shift-Del", "\x1b[3$", {0x5300}},
+      {"rxvt Shift-Del", "\x1b[3$", {key::Del}},
       {"rxvt Ctrl-PgUp", "\x1b[5^", {0x8400}},
       {"Alt-x", "\x1bx", {0x2D00}},
       {"Alt-X", "\x1bX", {0x2D00}},
@@ -148,16 +150,16 @@ TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
       {"a truncated SS3", "\x1bO", {}},
       {"an endless one", "\x1b[" + std::string(100, '1') + "~x", {0x2D78}},
       {"then the next key", "\x1b[13;5ua", {0x1E61}},
-      {"broken by a control byte", "\x1b[1\r", {0x1C0D}},
-      {"broken by a new sequence", "\x1b[1\x1b[A", {0x4800}},
+      {"broken by a control byte", "\x1b[1\r", {key::Enter}},
+      {"broken by a new sequence", "\x1b[1\x1b[A", {key::Up}},
   });
 }
 
 TEST(KeyDecoderTest, KeysInOneBurst) {
   check({
-      {"two arrows", "\x1b[A\x1b[B", {0x4800, 0x5000}},
-      {"Esc twice", "\x1b\x1b", {0x011B, 0x011B}},
-      {"Esc, then Up", "\x1b\x1b[A", {0x011B, 0x4800}},
+      {"two arrows", "\x1b[A\x1b[B", {key::Up, key::Down}},
+      {"Esc twice", "\x1b\x1b", {key::Esc, key::Esc}},
+      {"Esc, then Up", "\x1b\x1b[A", {key::Esc, key::Up}},
       {"letters and Enter", "ab\r", {0x1E61, 0x3062, 0x1C0D}},
       {"a pasted frame character", "\xe2\x95\x90", {0x00CD}},
   });
@@ -183,10 +185,10 @@ TEST(KeyDecoderTest, TypedUnicodeBecomesCodePage437) {
 // the built-in ones.
 TEST(KeyDecoderTest, TerminalDescriptionSequences) {
   KeyDecoder decoder;
-  decoder.add_sequence("\x1b[9~", 0x4400);     // a terminal's own F10
-  decoder.add_sequence("\x1b[1~", 0x5200);     // a terminal whose ESC [ 1 ~ is Insert
+  decoder.add_sequence("\x1b[9~", key::F10);     // a terminal's own F10
+  decoder.add_sequence("\x1b[1~", key::Ins);     // a terminal whose ESC [ 1 ~ is Insert
   decoder.add_sequence("\x7f", 0x5300);        // single bytes stay with the byte rules
-  EXPECT_EQ(hex(decoder.decode("\x1b[9~\x1b[1~\x7f")), hex({0x4400, 0x5200, 0x0E08}));
+  EXPECT_EQ(hex(decoder.decode("\x1b[9~\x1b[1~\x7f")), hex({key::F10, key::Ins, key::Backspace}));
   EXPECT_EQ(hex(decoder.decode("\x1b[9;5~")), hex({0x6700})) << "Ctrl-F10 through the learned F10";
   EXPECT_EQ(hex(decoder.decode("\x1b[9;2~")), hex({0x5D00}));
 }
@@ -208,7 +210,7 @@ TEST(KeyDecoderTest, ByteByByte) {
   decoder.feed(0x1B, keys);
   EXPECT_TRUE(keys.empty());
   decoder.flush(keys);
-  EXPECT_EQ(hex(keys), hex({0x011B}));
+  EXPECT_EQ(hex(keys), hex({key::Esc}));
   EXPECT_FALSE(decoder.pending());
 }
 

@@ -1,0 +1,94 @@
+#include "editors/bios_information.h"
+
+#include "editors/editor.h"
+#include "ui/bit_list.h"
+
+namespace editors {
+
+namespace {
+
+// Bits 0 and 1 are reserved; bits 32 to 63 have no items and keep their value.
+const char* const kCharacteristics[] = {
+    "$",
+    "$",
+    "Characteristics Unknown$",
+    "Characteristics Not Supported$",
+    "ISA is supported$",
+    "MCA is supported$",
+    "EISA is supported$",
+    "PCI is supported$",
+    "PCMCIA is supported$",
+    "Plug and Play is supported$",
+    "APM is supported$",
+    "BIOS is Upgradeable (FLASH)$",
+    "BIOS shadowing is allowed$",
+    "VL-VESA is supported$",
+    "ESCD supported is available$",
+    "Boot from CD is supported$",
+    "Selectable Boot is supported$",
+    "BIOS ROM is socketed$",
+    "Boot From PCMCIA is supported$",
+    "EDD specification is supported$",
+    "for NEC 9800 1.2MB 3.5\"$",
+    "for Toshiba 1.2mb 3.5\"$",
+    "5.25\"/360 KB Floppy supported$",
+    "5.25\"/1.2 MB Floppy supported$",
+    "3.5\"/720 KB Floppy supported$",
+    "3.5\"/2.88 MB Floppy supported$",
+    "Print Screen is supported$",
+    "8042 Keyboard are supported$",
+    "Serial Services are supported$",
+    "Printer Services are supported$",
+    "CGA video Services are supported$",
+    "PC-98$",
+    ""};
+constexpr BitItems kCharacteristicsList = {"BIOS Characteristics", kCharacteristics};
+
+constexpr uint8_t kCharacteristicsField = 4;
+constexpr uint8_t kSocketedBit = 17;  // "BIOS ROM is socketed"
+
+// The ROM size code n stands for 64K x (n + 1); + and - step through codes 0 to 15.
+constexpr uint16_t kRomSizes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+constexpr Enumeration kRomSize = {.path = kRomSizes, .number = size_64k_blocks, .digits = 4};
+
+// Formatted length 12h: vendor, version and release date strings at 04h, 05h and
+// 08h, the starting segment at 06h, the ROM size at 09h, the characteristics at 0Ah.
+constexpr Field kFields[] = {
+    string_field(0x04, 39),
+    string_field(0x05, 40),
+    hex_field(0x06, 2, 57, 4),
+    string_field(0x08, 43),
+    bit_list_field(0x0A, 8, 48, kCharacteristicsList),
+    before_unit(option_field(0x09, 44, kRomSize)),
+};
+
+// In a show-only form F10 writes only when the socketed bit was toggled in the list.
+bool socketed_bit_toggled(Editor&) { return ui::socketed_bit_changed != 0; }
+
+void clear_socketed_flags(Editor&) {
+  ui::socketed_bit_changed = 0;
+  ui::f10_prompt_shown = 0;
+}
+
+constexpr EditorLayout kBiosInformation = {
+    .fixed_length = 0x12,
+    .fields = kFields,
+    .add_change_mask = 0xFFFFFFFF,
+    .show_only_f10 = socketed_bit_toggled,
+    .finish = clear_socketed_flags,
+};
+
+}  // namespace
+
+void display_bios_information() { display_structure(kBiosInformation); }
+void edit_bios_information() { run_editor(kBiosInformation); }
+
+const TypeEditor bios_information_editor = {
+    .display = display_bios_information,
+    .edit = edit_bios_information,
+    .layout = &kBiosInformation,
+    .show_only_bit_field = kCharacteristicsField,
+    .show_only_bit = kSocketedBit,
+};
+
+}  // namespace editors

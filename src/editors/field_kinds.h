@@ -1,0 +1,84 @@
+// The field kinds and value codecs the structure editors share: enumerations with
+// their SMBIOS codes (which start where SMBIOS starts them and may have gaps), the
+// way + and - step through them, numbers and the sizes several types store as
+// codes, and the bit lists more than one type uses. Each type's module only names
+// its own lists and picks the codecs it needs.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace editors {
+
+// One value of an enumeration: its stored code and the plain text the form shows
+// (the editor adds the value colour).
+struct Choice {
+  uint16_t code;
+  const char* text;
+};
+
+// The values an enumeration field shows and the order + and - step through them.
+struct Enumeration {
+  // The form's list: every code it names, with its text.
+  std::span<const Choice> choices = {};
+  // The codes + steps through, in order (- goes back); wraps at both ends. Empty:
+  // the codes of `choices` in their order.
+  std::span<const uint16_t> path = {};
+  // Where + (direction 1) or - (-1) takes a code that is not on the path. Null: +
+  // to the first code of the path, - to the last.
+  uint16_t (*off_path)(uint16_t code, int direction) = nullptr;
+  // SMBIOS names of codes the form's list does not name: shown as stored, in the
+  // colour of values outside the lists, and never reached by stepping.
+  std::span<const Choice> other_names = {};
+  // Codes shown as numbers (sizes stored as codes): the number a code stands for,
+  // or kNoNumber. `choices` texts come first.
+  uint64_t (*number)(uint16_t code) = nullptr;
+  uint8_t digits = 0;  // a number's digits at least (zero-padded)
+};
+
+inline constexpr uint64_t kNoNumber = ~0ull;
+
+// How a number is shown: at least `digits` digits, zero-padded; a wider value is
+// shown whole, never cut.
+struct NumberFormat {
+  uint8_t digits = 0;
+  bool hex = false;
+  bool before_unit = false;  // see before_unit() in editor.h
+};
+
+// A bit-flag field's pop-up list: its title and its items (entry j names bit j; an
+// entry that is only "$" is a bit the list does not show; an empty entry ends the
+// list; every shown entry ends with "$").
+struct BitItems {
+  const char* title;
+  const char* const* items;
+};
+
+// What an enumeration field shows for a code.
+struct ShownChoice {
+  std::string text;
+  bool listed = true;  // false: outside the form's lists (an SMBIOS name or "Unknown")
+};
+ShownChoice describe(const Enumeration& e, uint16_t code);
+// The text of a listed code, or nullptr.
+const char* listed_text(const Enumeration& e, uint16_t code);
+// + (direction 1) and - (-1).
+uint16_t step_choice(const Enumeration& e, uint16_t code, int direction);
+// True when + and - reach the code.
+bool on_path(const Enumeration& e, uint16_t code);
+
+// A number as the form shows it.
+std::string format_number(uint64_t value, const NumberFormat& format);
+// "Unknown (25h)": a code no list names.
+std::string unknown_code(uint32_t code);
+
+// Sizes stored as codes.
+uint64_t size_64k_blocks(uint16_t code);  // 64K x (n + 1), in K: the BIOS ROM size
+uint64_t size_power_of_two(uint16_t code);  // 2^n (MB): module sizes; kNoNumber past 2^63
+
+// Bit lists more than one type shows.
+extern const char* const voltage_items[];       // 5V, 3.3V, 2.9V supported
+extern const char* const memory_type_items[];   // the SMBIOS 2.0 memory types, bits 0-10
+
+}  // namespace editors

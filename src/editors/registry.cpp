@@ -1,0 +1,56 @@
+#include "editors/registry.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "editors/bios_information.h"
+#include "editors/on_board_devices.h"
+#include "editors/system_event_log.h"
+#include "editors/system_or_board.h"
+#include "editors/without_editor.h"
+
+namespace editors {
+
+namespace {
+
+// Indexed by structure type.
+const TypeEditor* const kEditors[16] = {
+    &bios_information_editor,  // 0 BIOS Information
+    &system_or_board_editor,  // 1 System Information
+    &system_or_board_editor,  // 2 Base Board Information
+    &without_editor,        // 3 System Enclosure or Chassis
+    &without_editor,        // 4 Processor Information
+    &without_editor,        // 5 Memory Controller Information
+    &without_editor,        // 6 Memory Module Information
+    &without_editor,        // 7 Cache Information
+    &without_editor,        // 8 Port Connector Information
+    &without_editor,        // 9 System Slots
+    &on_board_devices_editor,  // 10 On Board Devices Information
+    &without_editor,        // 11 OEM Strings
+    &without_editor,        // 12 System Configuration Options
+    &without_editor,        // 13 BIOS Language Information
+    &without_editor,        // 14 Group Associations
+    &system_event_log_editor,  // 15 System Event Log
+};
+
+}  // namespace
+
+const TypeEditor* type_editor(uint8_t type) { return type < std::size(kEditors) ? kEditors[type] : nullptr; }
+
+void prepare_new_structure(uint8_t type, uint16_t handle, uint8_t* buffer, size_t size) {
+  std::memset(buffer, 0, size);
+  uint8_t header[4] = {type, 0, static_cast<uint8_t>(handle), static_cast<uint8_t>(handle >> 8)};
+  const TypeEditor* entry = type_editor(type);
+  if (entry) header[1] = entry->new_length;
+  std::memcpy(buffer, header, std::min(size, sizeof header));
+  if (entry && size > 4 && !entry->new_fields.empty())
+    std::memcpy(buffer + 4, entry->new_fields.data(), std::min(size - 4, entry->new_fields.size()));
+}
+
+int show_only_bit(uint8_t type, uint8_t field) {
+  const TypeEditor* entry = type_editor(type);
+  if (!entry || entry->show_only_bit_field != static_cast<int8_t>(field)) return -1;
+  return entry->show_only_bit;
+}
+
+}  // namespace editors

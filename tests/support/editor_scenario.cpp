@@ -1,0 +1,65 @@
+#include "support/editor_scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/startup.h"
+#include "forms/component_form.h"
+#include "support/probe_keys.h"
+#include "support/screen_reader.h"
+#include "ui/screen.h"
+
+namespace support {
+
+bool start_without_menu() {
+  int status = 0;
+  if (!app::initialise_program(status)) return false;
+  ui::detect_video();
+  forms::install_form_hooks();
+  return true;
+}
+
+EditorScenario::EditorScenario(std::vector<platform::StoredStructure> table, uint16_t storage_size)
+    : table_(std::move(table)), machine_(table_bytes(table_), storage_size),
+      initial_flash_(machine_.flash_bytes()) {}
+
+int EditorScenario::downs_to(uint16_t handle) const {
+  // The store keeps the structure with handle 0 first.
+  std::vector<platform::StoredStructure> order = table_;
+  std::stable_partition(order.begin(), order.end(), [](const auto& s) { return s.handle() == 0; });
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.type() < b.type(); });
+  for (size_t i = 0; i < order.size(); ++i)
+    if (order[i].handle() == handle) return static_cast<int>(i);
+  ADD_FAILURE() << "no structure with handle " << handle << " in the scenario's table";
+  return 0;
+}
+
+namespace {
+
+// Runs the program over `moves` and then `keys`, checking that the form shows the
+// structure with `handle` once the moves are done (its handle line: four digits).
+void run_to(ScriptedMachine& machine, uint16_t handle, const Keys& moves, const Keys& keys) {
+  const size_t arrived = moves.list().size();
+  char expected[8];
+  std::snprintf(expected, sizeof expected, "%04u", handle % 10000u);
+  ProbeKeys::install(Keys(moves).then(keys), [&, arrived](size_t index) {
+    if (index == arrived && screen_text(32, 7, 4) != expected)
+      ADD_FAILURE() << "the browser did not reach handle " << handle << "; the form shows "
+                    << screen_text(23, 6, 40) << " / " << screen_text(23, 7, 13);
+  });
+  machine.run({});
+}
+
+}  // namespace
+
+void EditorScenario::view(uint16_t handle, const Keys& keys) {
+  run_to(machine_, handle, Keys().down(downs_to(handle)), keys);
+}
+
+void EditorScenario::edit(uint16_t handle, const Keys& keys) {
+  run_to(machine_, handle, Keys().down(downs_to(handle)), Keys().enter().then(keys));
+}
+
+}  // namespace support
