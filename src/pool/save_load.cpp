@@ -225,19 +225,6 @@ void save_pool() {
 
 // ---- Load ----
 
-// A file refused only because it is larger than this BIOS's storage size allows:
-// it would be a pool file with the largest storage size. `size` is its size.
-bool pool_file_too_large(const std::string& name, size_t& size) {
-  constexpr size_t kLargest = 65535 + 12;
-  const int handle = dos().open_file(name, Dos::Access::Read);
-  if (handle < 0) return false;
-  std::vector<uint8_t> bytes(kLargest + 1);
-  const long got = dos().read_file(handle, bytes.data(), bytes.size());
-  dos().close_file(handle);
-  if (got <= 0) return false;
-  size = static_cast<size_t>(got);
-  return size > static_cast<size_t>(bios::dmi.dmiStorageSize) + 12 && is_pool_image(bytes.data(), size, 65535);
-}
 
 void load_pool() {
   file_path = kPoolPattern;
@@ -257,12 +244,7 @@ void load_pool() {
     if (!read_pool_file(file_path, image)) {
       release_pool_image(image);
       if (size_t size = 0; pool_file_too_large(file_path, size)) {
-        const size_t storage = bios::dmi.dmiStorageSize;
-        show_failure("!!! DMI file not loaded !!!",
-                     {"The pool file has " + std::to_string(size) + " bytes; with a DMI storage size of " +
-                          std::to_string(storage) + " bytes a pool file may have at most " +
-                          std::to_string(storage + 12) + " bytes",
-                      file_path});
+        show_failure("!!! DMI file not loaded !!!", {too_large_reason(size), file_path});
       } else {
         ui::edit_field(26, 8, kWrongFile, nullptr, 0, ui::kFramed, 0);
       }
