@@ -33,16 +33,7 @@ constexpr uint16_t kFail = 0xFFFF;
 uint16_t ch(char c) { return platform::bios_key_for_char(static_cast<unsigned char>(c)); }
 uint16_t ctrl(char letter) { return platform::bios_key_for_char(static_cast<unsigned char>(letter - 'A' + 1)); }
 
-time_t local_time(int year, int month, int day, int hour, int minute) {
-  struct tm tm {};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_isdst = -1;
-  return mktime(&tm);
-}
+using support::local_time;
 
 struct DialogTest : ::testing::Test {
   support::ScriptedMachine machine;

@@ -44,17 +44,7 @@ std::vector<uint8_t> structure_bytes(const StoredStructure& s) { return platform
 
 // A pool file of the given structures.
 std::vector<uint8_t> pool_bytes(const std::vector<StoredStructure>& structures) {
-  std::vector<uint8_t> out = {'I', 'M', 'D', '$', 0, 0, 0x40, 0};
-  platform::put_word(&out[4], static_cast<uint16_t>(structures.size()));
-  for (const auto& s : structures) {
-    const auto b = structure_bytes(s);
-    out.push_back(static_cast<uint8_t>(b.size()));
-    out.push_back(static_cast<uint8_t>(b.size() >> 8));
-    out.insert(out.end(), b.begin(), b.end());
-  }
-  const char* sig = "KORVEDMIPOOL";
-  out.insert(out.end(), sig, sig + 12);
-  return out;
+  return support::pool_bytes(structures, 0x40);
 }
 
 // The structures a pool file holds, in order.
