@@ -57,8 +57,9 @@ std::string centred(const std::string& text, size_t width) {
   return line;
 }
 
-// A framed box naming a failure, in the colours of the program's other error boxes;
-// it waits for one key. `lines` are plain text (a file name among them).
+// A framed box naming a failure, in the colours of the program's other error boxes,
+// alone on the form area; it waits for one key. `reasons` are plain text (a file
+// name among them), each wrapped to the box's width.
 void show_failure(const std::string& title, const std::vector<std::string>& reasons) {
   // A long line (a reason, a deep path) wraps inside the box.
   std::vector<std::string> lines = {title};
@@ -224,7 +225,6 @@ void save_pool() {
 }
 
 // ---- Load ----
-
 
 void load_pool() {
   file_path = kPoolPattern;
