@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -17,18 +18,37 @@
 
 namespace fuzz {
 
+namespace {
+
+void remove_scratch() {
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch(), ignored);
+}
+
+}  // namespace
+
 const std::string& scratch() {
-  static const std::string dir = [] {
+  // Kept for the whole process (never destroyed), so that the exit handler can use it.
+  static const std::string* const dir = [] {
     struct stat st {};
     std::string pattern = (::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp");
     pattern += "/tabrix-fuzz-XXXXXX";
     if (!::mkdtemp(pattern.data())) std::abort();
-    return pattern;
+    std::atexit(remove_scratch);
+    return new std::string(pattern);
   }();
-  return dir;
+  return *dir;
+}
+
+void clear_scratch() {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch(), ignored))
+    std::filesystem::remove_all(entry.path(), ignored);
 }
 
 std::string scratch_file(const std::string& name) { return scratch() + "/" + name; }
+
+std::string dos_name(const std::string& name) { return "C:\\" + name; }
 
 void write_bytes(const std::string& path, const uint8_t* data, size_t size) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
@@ -49,6 +69,9 @@ bool boot(const std::vector<uint8_t>& table, uint16_t storage_size, const std::v
   auto m = std::make_unique<platform::Machine>(std::move(store));
   m->keyboard.set_source(std::make_unique<platform::ScriptedKeys>(keys));
   m->dos.capture_stdout(true);
+  // Drives C: and D: are the scratch folder, and ".." never leads above a drive's
+  // root: whatever the keys do in the file dialog, files stay inside it.
+  m->dos.map_drive('C', scratch());
   m->dos.map_drive('D', scratch());
   platform::install_machine(std::move(m));
   app::reset_program_state();

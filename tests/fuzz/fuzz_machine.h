@@ -10,14 +10,19 @@
 
 namespace fuzz {
 
-// The scratch folder, made once per process.
+// The scratch folder, made once per process and removed at its exit.
 const std::string& scratch();
+// Empties it (what the program saved for the last input).
+void clear_scratch();
 std::string scratch_file(const std::string& name);
+// The program's name for a file of the scratch folder (drive C: is that folder).
+std::string dos_name(const std::string& name);
 void write_bytes(const std::string& path, const uint8_t* data, size_t size);
 std::vector<uint8_t> read_bytes(const std::string& path);
 
-// Installs a machine whose flash holds `table`; false when the store refuses it
-// (a table that is no table, or one larger than the storage size).
+// Installs a machine whose flash holds `table`, with drives C: and D: over the
+// scratch folder; false when the store refuses the table (a table that is no
+// table, or one larger than the storage size).
 bool boot(const std::vector<uint8_t>& table, uint16_t storage_size, const std::vector<uint16_t>& keys);
 // Runs the program with its arguments until it ends or the keys run out.
 void run(const std::vector<std::string>& arguments);

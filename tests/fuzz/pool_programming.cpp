@@ -10,10 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   static const std::vector<uint8_t> sample = platform::sample_machine_table();
   const auto storage = static_cast<uint16_t>(data[0] < 16 ? 8192 : 8 + data[0] * 24);
-  const std::string pool = fuzz::scratch_file("POOL.DMI");
-  fuzz::write_bytes(pool, data + 1, size - 1);
+  fuzz::write_bytes(fuzz::scratch_file("POOL.DMI"), data + 1, size - 1);
   if (!fuzz::boot(sample.size() <= storage ? sample : std::vector<uint8_t>{}, storage, {})) std::abort();
-  fuzz::run({pool, "P"});
+  fuzz::run({fuzz::dos_name("POOL.DMI"), "P"});
   fuzz::shut_down();
   fuzz::check_flash();
   return 0;

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (::access(pool.c_str(), F_OK) != 0) return 0;  // nothing saved (a pool too large for a file)
 
   if (!fuzz::boot(fuzz::read_bytes(fuzz::scratch_file("flash.smbios")), 65535, {})) std::abort();
-  fuzz::run({pool, "P"});
+  fuzz::run({fuzz::dos_name("SAVED.DMI"), "P"});
   fuzz::shut_down();
   fuzz::check_flash();
   return 0;
