@@ -4,9 +4,12 @@
 #include <cstring>
 
 #include "editors/bios_information.h"
+#include "editors/cache.h"
 #include "editors/on_board_devices.h"
+#include "editors/port_connector.h"
 #include "editors/system_event_log.h"
 #include "editors/system_or_board.h"
+#include "editors/system_slots.h"
 #include "editors/without_editor.h"
 
 namespace editors {
@@ -22,9 +25,9 @@ const TypeEditor* const kEditors[16] = {
     &without_editor,        // 4 Processor Information
     &without_editor,        // 5 Memory Controller Information
     &without_editor,        // 6 Memory Module Information
-    &without_editor,        // 7 Cache Information
-    &without_editor,        // 8 Port Connector Information
-    &without_editor,        // 9 System Slots
+    &cache_editor,          // 7 Cache Information
+    &port_connector_editor,  // 8 Port Connector Information
+    &system_slots_editor,   // 9 System Slots
     &on_board_devices_editor,  // 10 On Board Devices Information
     &without_editor,        // 11 OEM Strings
     &without_editor,        // 12 System Configuration Options
