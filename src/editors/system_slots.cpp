@@ -164,11 +164,7 @@ constexpr EditorLayout kSystemSlots = {
 
 // The form shows what the editor will hold: a stored 0 as "Unknown". The
 // StructureBuffer is not changed.
-void display_system_slots() {
-  Editor editor;
-  load_working_copies(editor, kSystemSlots, true);
-  for (uint8_t f = 0; f < editor.field_count(); ++f) show_field_value(editor, f);
-}
+void display_system_slots() { display_structure(kSystemSlots, true); }
 void edit_system_slots() { run_editor(kSystemSlots); }
 
 const TypeEditor system_slots_editor = {

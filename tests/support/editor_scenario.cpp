@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/startup.h"
 #include "forms/component_form.h"
+#include "support/probe_keys.h"
+#include "support/screen_reader.h"
 #include "ui/screen.h"
 
 namespace support {
@@ -33,12 +36,30 @@ int EditorScenario::downs_to(uint16_t handle) const {
   return 0;
 }
 
+namespace {
+
+// Runs the program over `moves` and then `keys`, checking that the form shows the
+// structure with `handle` once the moves are done (its handle line: four digits).
+void run_to(ScriptedMachine& machine, uint16_t handle, const Keys& moves, const Keys& keys) {
+  const size_t arrived = moves.list().size();
+  char expected[8];
+  std::snprintf(expected, sizeof expected, "%04u", handle % 10000u);
+  ProbeKeys::install(Keys(moves).then(keys), [&, arrived](size_t index) {
+    if (index == arrived && screen_text(32, 7, 4) != expected)
+      ADD_FAILURE() << "the browser did not reach handle " << handle << "; the form shows "
+                    << screen_text(23, 6, 40) << " / " << screen_text(23, 7, 13);
+  });
+  machine.run({});
+}
+
+}  // namespace
+
 void EditorScenario::view(uint16_t handle, const Keys& keys) {
-  run(machine_, Keys().down(downs_to(handle)).then(keys));
+  run_to(machine_, handle, Keys().down(downs_to(handle)), keys);
 }
 
 void EditorScenario::edit(uint16_t handle, const Keys& keys) {
-  run(machine_, Keys().down(downs_to(handle)).enter().then(keys));
+  run_to(machine_, handle, Keys().down(downs_to(handle)), Keys().enter().then(keys));
 }
 
 }  // namespace support
