@@ -361,6 +361,10 @@ void show_string_value(uint8_t column, uint8_t row, std::string_view text) {
   show_plain(column, row, std::string(text.substr(0, kStringLength)), true);
 }
 
+void show_value_text(uint8_t column, uint8_t row, const std::string& text, bool listed) {
+  show_plain(column, row, text, listed);
+}
+
 void show_field_value(const Editor& editor, uint8_t field) {
   const Field& f = editor.layout_of(field);
   const uint8_t row = editor.row_of(field);
@@ -410,9 +414,9 @@ void highlight_field(const Editor& editor, uint8_t field) {
   if (cells > 0) ui::invert_area(column, row, static_cast<uint8_t>(std::min(79, column + cells - 1)), row);
 }
 
-void display_structure(const EditorLayout& layout) {
+void display_structure(const EditorLayout& layout, bool apply_rules) {
   Editor editor;
-  load_working_copies(editor, layout, false);
+  load_working_copies(editor, layout, apply_rules);
   for (uint8_t i = 0; i < editor.field_count(); ++i) show_field_value(editor, i);
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "editors/field_kinds.h"
@@ -166,14 +167,17 @@ struct Editor {
 // loading rules.
 void load_working_copies(Editor& editor, const EditorLayout& layout, bool apply_rules);
 
-// The display operation: every field's value as the StructureBuffer holds it. The
-// buffer is not changed.
-void display_structure(const EditorLayout& layout);
+// The display operation: every field's value as the StructureBuffer holds it
+// (`apply_rules`: with the type's loading rules, for a type whose form shows its
+// defaults). The buffer is not changed.
+void display_structure(const EditorLayout& layout, bool apply_rules = false);
 // The edit operation: the key loop until Esc or F10.
 void run_editor(const EditorLayout& layout);
 
 // Pieces the types use for fields of their own.
 void show_string_value(uint8_t column, uint8_t row, std::string_view text);
+// A value's text in the value colour, or in the colour of values outside the lists.
+void show_value_text(uint8_t column, uint8_t row, const std::string& text, bool listed);
 void show_field_value(const Editor& editor, uint8_t field);
 void erase_field_value(const Editor& editor, uint8_t field);
 void highlight_field(const Editor& editor, uint8_t field);

@@ -67,7 +67,6 @@ std::string unknown_code(uint32_t code) {
 
 uint64_t size_64k_blocks(uint16_t code) { return 64ull * (code + 1ull); }
 
-uint64_t size_power_of_two(uint16_t code) { return code < 64 ? 1ull << code : kNoNumber; }
 
 const char* const voltage_items[] = {"5V   Supported$", "3.3V Supported$", "2.9V Supported$", ""};
 
@@ -75,5 +74,54 @@ const char* const memory_type_items[] = {
     "Other Memory$",   "Unknown Memory$", "Standard Memory$", "Fast Page Memory$",
     "EDO Memory$",     "Parity Memory$",  "ECC Memory$",      "SIMM$",
     "DIMM$",           "Burst EDO$",      "SDRAM$",           ""};
+
+uint64_t memory_size_mb(uint16_t code) { return code < kFirstLargeMemorySize ? 1ull << code : kNoNumber; }
+
+namespace {
+
+constexpr size_t kLargeMemorySizes = 256 - kFirstLargeMemorySize;
+
+struct MemorySizeTexts {
+  char text[kLargeMemorySizes][6];
+};
+
+constexpr void put_decimal(char*& out, uint32_t value) {
+  char digits[10] = {};
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) *out++ = digits[--n];
+}
+
+constexpr MemorySizeTexts make_memory_size_texts() {
+  MemorySizeTexts t{};
+  for (size_t i = 0; i < kLargeMemorySizes; ++i) {
+    const auto code = static_cast<uint32_t>(kFirstLargeMemorySize + i);
+    char* out = t.text[i];
+    if (code <= 16) {  // 65536 is the widest number that keeps to five cells
+      put_decimal(out, 1u << code);
+    } else {
+      *out++ = '2';
+      *out++ = '^';
+      put_decimal(out, code);
+    }
+  }
+  return t;
+}
+
+constexpr MemorySizeTexts kMemorySizeTexts = make_memory_size_texts();
+
+constexpr std::array<Choice, kLargeMemorySizes> make_memory_size_names() {
+  std::array<Choice, kLargeMemorySizes> names{};
+  for (size_t i = 0; i < kLargeMemorySizes; ++i)
+    names[i] = {static_cast<uint16_t>(kFirstLargeMemorySize + i), kMemorySizeTexts.text[i]};
+  return names;
+}
+
+}  // namespace
+
+constexpr std::array<Choice, kLargeMemorySizes> memory_size_names = make_memory_size_names();
 
 }  // namespace editors

@@ -5,6 +5,7 @@
 // its own lists and picks the codecs it needs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -75,10 +76,17 @@ std::string unknown_code(uint32_t code);
 
 // Sizes stored as codes.
 uint64_t size_64k_blocks(uint16_t code);  // 64K x (n + 1), in K: the BIOS ROM size
-uint64_t size_power_of_two(uint16_t code);  // 2^n (MB): module sizes; kNoNumber past 2^63
 
 // Bit lists more than one type shows.
 extern const char* const voltage_items[];       // 5V, 3.3V, 2.9V supported
 extern const char* const memory_type_items[];   // the SMBIOS 2.0 memory types, bits 0-10
+
+// Memory sizes stored as a power of two, 2^n MB (module sizes). The codes 0 to 12
+// that + and - step through are numbers (1 to 4096); memory_size_names names the
+// larger codes: whole while they have at most five digits ("16384"), as the power
+// beyond ("2^17"), so that a name never takes more than five cells.
+uint64_t memory_size_mb(uint16_t code);  // 2^code for codes 0 to 12, else kNoNumber
+inline constexpr uint16_t kFirstLargeMemorySize = 13;
+extern const std::array<Choice, 256 - kFirstLargeMemorySize> memory_size_names;  // codes 13 to 255
 
 }  // namespace editors

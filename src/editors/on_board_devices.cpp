@@ -1,19 +1,457 @@
 #include "editors/on_board_devices.h"
 
-#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <string_view>
 
-#include "editors/without_editor.h"
+#include "bios/dmi_services.h"
+#include "bios/inventory.h"
+#include "editors/field_kinds.h"
+#include "editors/structure_strings.h"
+#include "forms/component_form.h"
+#include "forms/form_tables.h"
+#include "ui/colours.h"
+#include "ui/form_flags.h"
+#include "ui/keyboard.h"
+#include "ui/line_editor.h"
+#include "ui/screen.h"
 
 namespace editors {
 
 namespace {
 
+// Device i: its byte at 04h + 2i (bit 7 enabled, bits 6-0 its type), the string
+// number of its description at 05h + 2i. The descriptions follow the devices.
+constexpr uint8_t kFirstDevice = 0x04;
+constexpr uint8_t kType = 10;
+
+// The window: four slots of four rows from row 8 (status, type, description and a
+// blank); the cursor line L runs from 0 to 14, slot L / 4, line L mod 4.
+constexpr int kSlots = 4;
+constexpr int kLinesPerDevice = 4;
+constexpr int kLastLine = kSlots * kLinesPerDevice - 2;
+constexpr int kStatusLine = 0, kTypeLine = 1, kDescriptionLine = 2;
+constexpr uint8_t kTopRow = 8;
+constexpr uint8_t kLabelColumn = 25, kNumberColumn = 32, kStatusColumn = 44, kTypeColumn = 42,
+                  kDescriptionColumn = 46, kMarkColumn = 23;
+constexpr uint8_t kMarkRowUp = 8, kMarkRowDown = 22;
+constexpr uint8_t kFormColour = 0x77, kNumberColour = 0x75, kMarkColour = 0x7E;
+constexpr size_t kMostAddedDevices = 20;  // F3 adds devices up to this many
+
 // A new structure holds one device: type 1 (Other), not enabled, described by string 1.
 constexpr uint8_t kNewDevice[] = {0x01, 0x01};
 
+const char* const kStatusTexts[] = {"Device Disabled", "Device Enabled"};
+
+constexpr Choice kTypeNames[] = {{1, "Other"}, {2, "Unknown"},    {3, "Video"}, {4, "SCSI"},
+                                 {5, "Ethernet"}, {6, "Token Ring"}, {7, "Sound"}};
+// The device types later SMBIOS versions define.
+constexpr Choice kLaterTypes[] = {{8, "PATA Controller"}, {9, "SATA Controller"}, {10, "SAS Controller"},
+                                  {11, "Wireless LAN"},    {12, "Bluetooth"},       {13, "WWAN"},
+                                  {14, "eMMC"},            {15, "NVMe Controller"}, {16, "UFS Controller"}};
+// + and - step 1 to 7 and wrap; a type off that path goes to "Other" with + and to
+// "Sound" with -.
+constexpr Enumeration kTypes = {.choices = kTypeNames, .other_names = kLaterTypes};
+
+const char* const hint_device_list[] = {
+    HINT_KEY "\x18 " HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY "ESC" HINT_TEXT
+             "-Abort " HINT_KEY "+-" HINT_TEXT "-Modify " HINT_KEY "F3" HINT_TEXT "/" HINT_KEY "F4" HINT_TEXT
+             "-Add/Del device          $"};
+const char* const kNoDevices[] = {FORM_NULL "No devices$"};
+
+// The status line's notes when the replaced structure could not be stored.
+const char* const kOriginalPutBack[] = {"\x10" "\x09" " ===  NOT REPLACED: ORIGINAL PUT BACK  === $"};
+const char* const kOriginalLost[] = {"\x10" "\x09" " ===  NOT REPLACED: STRUCTURE LOST  === $"};
+
+uint8_t first_shown_device = 0;  // the device in the window's top slot
+
+uint8_t row_of_line(int line) { return static_cast<uint8_t>(kTopRow + line); }
+
+// The devices of the structure in the StructureBuffer: as many as its length byte
+// holds, each description the string its number names.
+DeviceList stored_devices() {
+  const uint8_t length = formatted_length();
+  const size_t count = length > kFirstDevice ? (length - kFirstDevice) / 2u : 0;
+  DeviceList devices(count);
+  for (size_t i = 0; i < count; ++i) {
+    OnBoardDevice& d = devices[i];
+    const uint8_t byte = stored_byte(static_cast<unsigned>(kFirstDevice + 2 * i));
+    d.status = byte >> 7;
+    d.type = byte & 0x7F;
+    d.stored = std::string(field_string(static_cast<unsigned>(kFirstDevice + 2 * i + 1)));
+    const size_t n = std::min<size_t>(d.stored.size(), kStringLength);
+    std::memcpy(d.description, d.stored.data(), n);
+    d.description[n] = '\0';
+  }
+  return devices;
+}
+
+// The text a device's description is written with: the stored text whole while
+// the working copy still is its first 64 characters.
+std::string_view written_description(const OnBoardDevice& d) {
+  const std::string_view working = d.description;
+  if (working == std::string_view(d.stored).substr(0, kStringLength)) return d.stored;
+  return working;
+}
+
+bool same_devices(const DeviceList& a, const DeviceList& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+    return x.status == y.status && x.type == y.type && std::strcmp(x.description, y.description) == 0;
+  });
+}
+
+ShownChoice type_text(uint8_t type) { return describe(kTypes, type); }
+
+// The device number in the blanks of the status and type labels, one blank after
+// "Device"; a number above 99 takes that blank too.
+void show_device_number(size_t number, uint8_t row) {
+  const bool wide = number > 99;
+  const auto column = static_cast<uint8_t>(wide ? kNumberColumn - 1 : kNumberColumn);
+  const uint8_t format = wide ? 2 : 1;
+  ui::show_number(column, row, static_cast<uint32_t>(number), kNumberColour, format);
+  ui::show_number(column, static_cast<uint8_t>(row + 1), static_cast<uint32_t>(number), kNumberColour, format);
+}
+
+void show_status_value(uint8_t status, uint8_t row) {
+  show_value_text(kStatusColumn, row, kStatusTexts[status & 1], true);
+}
+
+void show_type_value(uint8_t type, uint8_t row) {
+  const ShownChoice shown = type_text(type);
+  show_value_text(kTypeColumn, row, shown.text, shown.listed);
+}
+
+void show_description(const char* text, uint8_t row) { show_string_value(kDescriptionColumn, row, text); }
+
+// Draws `devices` from the top slot on, with the scroll marks.
+void draw_window(const DeviceList& devices, bool up_mark) {
+  ui::fill_window(22, kTopRow, 79, 23, kFormColour);
+  if (devices.empty()) {
+    ui::show_text(kLabelColumn, kTopRow, kNoDevices);
+    return;
+  }
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const size_t d = first_shown_device + static_cast<size_t>(slot);
+    if (d >= devices.size()) break;
+    const uint8_t row = row_of_line(slot * kLinesPerDevice);
+    ui::show_text(kLabelColumn, row, forms::type_labels[kType]);
+    show_device_number(d + 1, row);
+    show_status_value(devices[d].status, row);
+    show_type_value(devices[d].type, static_cast<uint8_t>(row + 1));
+    show_description(devices[d].description, static_cast<uint8_t>(row + 2));
+  }
+  const bool more_below = first_shown_device + static_cast<size_t>(kSlots) < devices.size();
+  ui::put_cell(kMarkColumn, kMarkRowDown, more_below ? 0x19 : ' ', kMarkColour);
+  if (up_mark) ui::put_cell(kMarkColumn, kMarkRowUp, first_shown_device > 0 ? 0x18 : ' ', kMarkColour);
+}
+
+// The cells of the value on a status or type line.
+int value_cells(int line, uint8_t status, uint8_t type) {
+  if (line % kLinesPerDevice == kStatusLine) return static_cast<int>(std::strlen(kStatusTexts[status & 1]));
+  if (line % kLinesPerDevice == kTypeLine) return static_cast<int>(type_text(type).text.size());
+  return 0;
+}
+
+uint8_t value_column(int line) { return line % kLinesPerDevice == kStatusLine ? kStatusColumn : kTypeColumn; }
+
+void erase_value(int line, uint8_t status, uint8_t type) {
+  const int cells = value_cells(line, status, type);
+  if (cells <= 0) return;
+  const uint8_t column = value_column(line);
+  ui::fill_window(column, row_of_line(line), static_cast<uint8_t>(std::min(79, column + cells - 1)),
+                  row_of_line(line), kFormColour);
+}
+
+// Bytes of the structure `devices` make: the devices, each non-empty description
+// with its NUL, and the set's closing NUL (two NULs when there is no string).
+size_t built_size(const DeviceList& devices) {
+  size_t size = kFirstDevice + 2 * devices.size();
+  bool strings = false;
+  for (const OnBoardDevice& d : devices) {
+    const size_t n = written_description(d).size();
+    if (n > 0) size += n + 1;
+    strings = strings || n > 0;
+  }
+  return size + (strings ? 1 : 2);
+}
+
+// The structure in the StructureBuffer as the ROM holds it: its bytes up to the
+// NULs that close its string-set.
+std::vector<uint8_t> stored_image() {
+  const uint8_t* s = bios::dmi.StructureBuffer;
+  const size_t size = bios::dmi.dmiStorageSize;
+  size_t at = std::max<size_t>(formatted_length(), 4);
+  size_t end = size;
+  if (at + 1 < size && s[at] == 0 && s[at + 1] == 0) {
+    end = at + 2;
+  } else {
+    while (at < size) {
+      const auto* nul = static_cast<const uint8_t*>(std::memchr(s + at, 0, size - at));
+      if (!nul) break;
+      const size_t next = static_cast<size_t>(nul - s) + 1;
+      if (next < size && s[next] == 0) {
+        end = next + 1;
+        break;
+      }
+      at = next;
+    }
+  }
+  return std::vector<uint8_t>(s, s + end);
+}
+
+void fill_add_request(size_t length) {
+  bios::Command() = bios::AddStructure;
+  bios::FieldOffset() = 0;
+  bios::set_ChangeMask(0x0000FFFF);
+  bios::set_ChangeValue(0);
+  bios::set_DataLength(static_cast<uint16_t>(length));
+}
+
+// The replacement was refused after the old structure was deleted: the old bytes
+// go back under the same handle, and the status line says what became of them.
+void put_back(const std::vector<uint8_t>& original) {
+  std::memcpy(bios::dmi.StructureBuffer, original.data(), original.size());
+  fill_add_request(original.size());
+  const uint16_t result = bios::set_dmi_structure();
+  forms::set_status_note((result & 0xFF) == bios::DMI_SUCCESS ? kOriginalPutBack : kOriginalLost);
+  forms::show_last_status();
+}
+
+void report(uint16_t code) {
+  bios::inventory.last_status = code;
+  forms::show_status();
+}
+
+// F10 on a stored structure: the old structure is deleted and the rebuilt one
+// added under the same handle. Nothing is deleted when the new one cannot be built
+// or the BIOS refuses the deletion; a refused addition puts the old one back.
+void replace_structure(const DeviceList& devices) {
+  if (built_size(devices) > bios::dmi.dmiStorageSize) return report(bios::DMI_ADD_STRUCTURE_FAILED);
+  const std::vector<uint8_t> original = stored_image();
+  bios::Command() = bios::DeleteStructure;
+  const uint16_t deleted = bios::set_dmi_structure();
+  if ((deleted & 0xFF) != bios::DMI_SUCCESS) return report(deleted);
+  build_on_board_devices(devices);
+  send_pending_change();
+  if (bios::inventory.last_status != bios::DMI_SUCCESS) put_back(original);
+}
+
+// One run of the editor.
+struct DeviceEditor {
+  DeviceList devices;
+  DeviceList loaded;  // as the run started: F10 without a change sends nothing
+  int line = 0;
+  bool ended = false;
+
+  size_t count() const { return devices.size(); }
+  size_t device_on_line() const { return first_shown_device + static_cast<size_t>(line / kLinesPerDevice); }
+  OnBoardDevice& current() { return devices[device_on_line()]; }
+  void redraw() const { redraw_device_window(devices); }
+};
+
+void move_up(DeviceEditor& e) {
+  if (e.line > 0) {
+    --e.line;
+    if (e.line % kLinesPerDevice == 3) --e.line;
+  } else if (first_shown_device > 0) {
+    --first_shown_device;
+    e.line = kDescriptionLine;
+    e.redraw();
+  } else if (e.count() <= static_cast<size_t>(kSlots)) {
+    e.line = kLinesPerDevice * static_cast<int>(e.count()) - 2;
+  }
+}
+
+void move_down(DeviceEditor& e) {
+  if (e.line == kLastLine) {
+    if (first_shown_device + static_cast<size_t>(kSlots) < e.count()) {
+      ++first_shown_device;
+      e.line = kLastLine - 2;
+      e.redraw();
+    } else if (first_shown_device == 0) {
+      e.line = 0;
+    }
+    return;
+  }
+  ++e.line;
+  if (e.line == kLinesPerDevice * static_cast<int>(e.count()) - 1) e.line = 0;
+  if (e.line % kLinesPerDevice == 3) ++e.line;
+}
+
+void step_value(DeviceEditor& e, int direction) {
+  forms::check_value_change(static_cast<uint8_t>(e.line % kLinesPerDevice));
+  if (ui::value_change_refused == 1) return;
+  OnBoardDevice& d = e.current();
+  const int kind = e.line % kLinesPerDevice;
+  if (kind != kStatusLine && kind != kTypeLine) return;
+  erase_value(e.line, d.status, d.type);
+  if (kind == kStatusLine)
+    d.status ^= 1;
+  else
+    d.type = static_cast<uint8_t>(step_choice(kTypes, d.type, direction));
+  const uint8_t row = row_of_line(e.line);
+  if (kind == kStatusLine)
+    show_status_value(d.status, row);
+  else
+    show_type_value(d.type, row);
+}
+
+void add_device(DeviceEditor& e) {
+  if (e.count() >= kMostAddedDevices) return;
+  e.devices.emplace_back();
+  const int n = static_cast<int>(e.count());
+  if (n > kSlots) {
+    first_shown_device = static_cast<uint8_t>(n - kSlots);
+    e.line = kLastLine - 2;
+  } else {
+    e.line = kLinesPerDevice * (n - 1);
+  }
+  e.redraw();
+}
+
+void delete_device(DeviceEditor& e) {
+  if (e.count() == 0) return;
+  if (e.count() == 1) {
+    e.devices[0] = OnBoardDevice{};
+    e.redraw();
+    return;
+  }
+  e.devices.erase(e.devices.begin() + static_cast<std::ptrdiff_t>(e.device_on_line()));
+  const size_t n = e.count();
+  if (first_shown_device + static_cast<size_t>(kSlots) <= n) {
+    // the window is still full
+  } else if (first_shown_device > 0) {
+    --first_shown_device;
+  } else if (static_cast<size_t>(e.line / kLinesPerDevice) >= n) {
+    e.line -= kLinesPerDevice;
+  }
+  e.redraw();
+}
+
+void press_f10(DeviceEditor& e) {
+  if (ui::show_only_mode == 1) return;
+  if (ui::add_mode != 0) {
+    if (build_on_board_devices(e.devices)) {
+      ui::change_pending = 1;
+      ui::last_key = ui::key::F10;
+    } else {
+      report(bios::DMI_ADD_STRUCTURE_FAILED);
+      ui::last_key = ui::key::Esc;  // nothing to send
+    }
+  } else if (!same_devices(e.devices, e.loaded)) {
+    replace_structure(e.devices);
+  }
+  ui::show_only_mode = 0;
+  e.ended = true;
+}
+
+// Waits for the key on the cursor line: a status or type line highlighted, a
+// description in the line editor (which also ends on F3 and F4).
+void read_line_key(DeviceEditor& e) {
+  if (e.count() == 0) {
+    ui::show_text(1, 25, hint_device_list);
+    ui::read_key();
+    return;
+  }
+  OnBoardDevice& d = e.current();
+  if (e.line % kLinesPerDevice == kDescriptionLine) {
+    forms::check_string_change(kDescriptionLine);
+    const uint8_t row = row_of_line(e.line);
+    ui::edit_field(kDescriptionColumn, row, nullptr, d.description, kStringLength,
+                   ui::kFormField | ui::kClipValue | ui::kDeviceKeys, 0);
+    ui::fill_window(kDescriptionColumn, row, 79, row, kFormColour);
+    show_description(d.description, row);
+    return;
+  }
+  ui::show_text(1, 25, hint_device_list);
+  highlight_device_line(static_cast<uint8_t>(e.line), d.status, d.type);
+  ui::read_key();
+  highlight_device_line(static_cast<uint8_t>(e.line), d.status, d.type);
+}
+
+bool is_plus(uint16_t k) { return k == ui::key::Plus || k == ui::key::PadPlus; }
+bool is_minus(uint16_t k) { return k == ui::key::Minus || k == ui::key::PadMinus; }
+
 }  // namespace
 
-const TypeEditor on_board_devices_editor = {
-    .edit = edit_without_editor, .new_length = 6, .new_fields = kNewDevice};
+void display_on_board_devices() {
+  first_shown_device = 0;
+  draw_window(stored_devices(), false);
+}
+
+void redraw_device_window(const DeviceList& devices) { draw_window(devices, true); }
+
+void highlight_device_line(uint8_t line, uint8_t status, uint8_t type) {
+  const int cells = value_cells(line, status, type);
+  if (cells <= 0) return;
+  const uint8_t column = value_column(line);
+  ui::invert_area(column, row_of_line(line), static_cast<uint8_t>(std::min(79, column + cells - 1)),
+                  row_of_line(line));
+}
+
+bool build_on_board_devices(const DeviceList& devices) {
+  const size_t length = built_size(devices);
+  if (length > bios::dmi.dmiStorageSize) return false;
+  uint8_t* s = bios::dmi.StructureBuffer;
+  size_t at = kFirstDevice + 2 * devices.size();
+  s[1] = static_cast<uint8_t>(at);
+  uint8_t number = 0;
+  for (size_t i = 0; i < devices.size(); ++i) {
+    const OnBoardDevice& d = devices[i];
+    s[kFirstDevice + 2 * i] = static_cast<uint8_t>((d.status & 1) << 7 | (d.type & 0x7F));
+    // An empty description has no string: number 0 and no bytes in the set.
+    const std::string_view text = written_description(d);
+    if (text.empty()) {
+      s[kFirstDevice + 2 * i + 1] = 0;
+      continue;
+    }
+    s[kFirstDevice + 2 * i + 1] = ++number;
+    std::memcpy(s + at, text.data(), text.size());
+    at += text.size();
+    s[at++] = 0;
+  }
+  if (number == 0) s[at++] = 0;
+  s[at++] = 0;
+  fill_add_request(at);
+  return true;
+}
+
+void edit_on_board_devices() {
+  DeviceEditor e;
+  e.devices = stored_devices();
+  e.loaded = e.devices;
+  first_shown_device = 0;
+  e.redraw();
+  while (!e.ended) {
+    read_line_key(e);
+    const uint16_t k = ui::last_key;
+    const bool on_device = e.count() > 0;
+    if (k == ui::key::Up) {
+      if (on_device) move_up(e);
+    } else if (k == ui::key::Down) {
+      if (on_device) move_down(e);
+    } else if (is_plus(k) || is_minus(k)) {
+      if (on_device) step_value(e, is_plus(k) ? 1 : -1);
+    } else if (k == ui::key::F3) {
+      add_device(e);
+    } else if (k == ui::key::F4) {
+      delete_device(e);
+    } else if (k == ui::key::Enter) {
+      // nothing
+    } else if (k == ui::key::Esc) {
+      ui::show_only_mode = 0;
+      e.ended = true;
+    } else if (k == ui::key::F10) {
+      press_f10(e);
+    } else if (on_device) {
+      forms::check_value_change(static_cast<uint8_t>(e.line % kLinesPerDevice));
+    }
+  }
+}
+
+const TypeEditor on_board_devices_editor = {.display = display_on_board_devices,
+                                            .edit = edit_on_board_devices,
+                                            .new_length = 6,
+                                            .new_fields = kNewDevice};
 
 }  // namespace editors

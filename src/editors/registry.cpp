@@ -4,10 +4,19 @@
 #include <cstring>
 
 #include "editors/bios_information.h"
+#include "editors/bios_language.h"
+#include "editors/cache.h"
+#include "editors/enclosure.h"
+#include "editors/group_associations.h"
+#include "editors/memory_controller.h"
+#include "editors/memory_module.h"
+#include "editors/oem_strings_or_options.h"
 #include "editors/on_board_devices.h"
+#include "editors/port_connector.h"
+#include "editors/processor.h"
 #include "editors/system_event_log.h"
 #include "editors/system_or_board.h"
-#include "editors/without_editor.h"
+#include "editors/system_slots.h"
 
 namespace editors {
 
@@ -18,18 +27,18 @@ const TypeEditor* const kEditors[16] = {
     &bios_information_editor,  // 0 BIOS Information
     &system_or_board_editor,  // 1 System Information
     &system_or_board_editor,  // 2 Base Board Information
-    &without_editor,        // 3 System Enclosure or Chassis
-    &without_editor,        // 4 Processor Information
-    &without_editor,        // 5 Memory Controller Information
-    &without_editor,        // 6 Memory Module Information
-    &without_editor,        // 7 Cache Information
-    &without_editor,        // 8 Port Connector Information
-    &without_editor,        // 9 System Slots
+    &enclosure_editor,      // 3 System Enclosure or Chassis
+    &processor_editor,      // 4 Processor Information
+    &memory_controller_editor,  // 5 Memory Controller Information
+    &memory_module_editor,  // 6 Memory Module Information
+    &cache_editor,          // 7 Cache Information
+    &port_connector_editor,  // 8 Port Connector Information
+    &system_slots_editor,   // 9 System Slots
     &on_board_devices_editor,  // 10 On Board Devices Information
-    &without_editor,        // 11 OEM Strings
-    &without_editor,        // 12 System Configuration Options
-    &without_editor,        // 13 BIOS Language Information
-    &without_editor,        // 14 Group Associations
+    &string_list_editor,    // 11 OEM Strings
+    &string_list_editor,    // 12 System Configuration Options
+    &bios_language_editor,  // 13 BIOS Language Information
+    &group_associations_editor,  // 14 Group Associations
     &system_event_log_editor,  // 15 System Event Log
 };
 

@@ -51,6 +51,7 @@ const char* const kInvalidLock[] = {FAULT " ===     DMI INVALID LOCK       === $
 #undef FAULT
 
 unsigned reports = 0;
+ui::ScreenText status_note = nullptr;
 
 void clear_title_line() { ui::fill_window(22, 4, 79, 4, 0x77); }
 
@@ -117,6 +118,7 @@ void commit_change() {
 
 void show_status() {
   ++reports;
+  status_note = nullptr;
   show_last_status();
   if (bios::inventory.last_status != 0) {
     ui::open_window(26, 9, problem_window);
@@ -130,9 +132,13 @@ unsigned status_reports() { return reports; }
 void show_last_status() {
   bios::inventory.last_status &= 0x00FF;
   clear_title_line();
-  if (ui::ScreenText message = status_message(static_cast<uint8_t>(bios::inventory.last_status)))
+  if (status_note)
+    ui::show_text(32, 4, status_note);
+  else if (ui::ScreenText message = status_message(static_cast<uint8_t>(bios::inventory.last_status)))
     ui::show_text(32, 4, message);
 }
+
+void set_status_note(ui::ScreenText note) { status_note = note; }
 
 void check_value_change(uint8_t field) {
   ui::value_change_refused = 0;
@@ -164,7 +170,10 @@ void show_only_notice() {
   ui::show_only_notice_shown = 1;
 }
 
-void reset_component_form() { reports = 0; }
+void reset_component_form() {
+  reports = 0;
+  status_note = nullptr;
+}
 
 void install_form_hooks() {
   bios::inventory_display.show_status = show_status;

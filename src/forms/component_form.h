@@ -37,6 +37,9 @@ void show_only_notice();
 // again after an editor sent something puts the last outcome back on row 4.
 unsigned status_reports();
 void show_last_status();
+// A text the status line shows for the last report instead of its code's message
+// (an editor's own outcome of several requests); the next report drops it.
+void set_status_note(ui::ScreenText note);
 
 void reset_component_form();
 

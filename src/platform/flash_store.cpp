@@ -75,6 +75,29 @@ bool put_handle_zero_first(std::vector<StoredStructure>& table) {
   return true;
 }
 
+// OEM Strings and System Configuration Options (types 11 and 12) keep the count of
+// their strings at offset 4, where other types keep a string number. A
+// StringChanged at that offset names string 1: its text is replaced, or added when
+// the set is empty, or dropped when the new text is empty; the count follows when
+// a string comes or goes, and the other strings keep their texts.
+bool names_first_counted_string(const StoredStructure& s, uint8_t field) {
+  return (s.type() == 11 || s.type() == 12) && field == 4;
+}
+
+void change_first_counted_string(StoredStructure& s, const std::string& text) {
+  uint8_t& count = s.formatted[4];
+  if (text.empty()) {
+    if (s.strings.empty()) return;
+    s.strings.erase(s.strings.begin());
+    if (count > 0) --count;
+  } else if (s.strings.empty()) {
+    s.strings.push_back(text);
+    if (count == 0) count = 1;
+  } else {
+    s.strings.front() = text;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<FlashStore> FlashStore::open(const std::string& given_path, uint16_t storage_size,
@@ -335,6 +358,10 @@ uint16_t FlashStore::apply(std::vector<StoredStructure>& table, uint8_t* request
       if (data_length < 1 || data_length > storage_size_ - 4) return pnp::DMI_BAD_PARAMETER;
       const char* text = reinterpret_cast<const char*>(structure + 4);
       const std::string value_text(text, strnlen(text, data_length));
+      if (names_first_counted_string(*it, field)) {
+        change_first_counted_string(*it, value_text);
+        return pnp::DMI_SUCCESS;
+      }
       uint8_t& number = it->formatted[field];
       if (value_text.empty()) {
         drop_string(*it, field);

@@ -1,0 +1,80 @@
+#include "editors/enclosure.h"
+
+#include "editors/editor.h"
+
+namespace editors {
+
+namespace {
+
+constexpr Choice kLockTexts[] = {{0, "No"}, {1, "Yes"}};
+constexpr Enumeration kLock = {.choices = kLockTexts};
+
+// The chassis types of the form, at their SMBIOS codes (00h: no type set, the
+// value a new structure starts with). + and - step through 00h to 17h and wrap.
+constexpr Choice kTypeTexts[] = {
+    {0x00, "None"},
+    {0x01, "Other"},
+    {0x02, "Unknown"},
+    {0x03, "Desktop"},
+    {0x04, "Low Profile Desktop"},
+    {0x05, "Pizza Box"},
+    {0x06, "Mini Tower"},
+    {0x07, "Tower"},
+    {0x08, "Portable"},
+    {0x09, "LapTop"},
+    {0x0A, "Notebook"},
+    {0x0B, "Hand Held"},
+    {0x0C, "Docking Station"},
+    {0x0D, "All in One"},
+    {0x0E, "Sub Noteboot"},
+    {0x0F, "Space-saving"},
+    {0x10, "Lunch Box"},
+    {0x11, "Main Server Chassis"},
+    {0x12, "Expansion Chassis"},
+    {0x13, "Sub Chassis"},
+    {0x14, "Bus Expansion Chassis"},
+    {0x15, "Peripheral Chassis"},
+    {0x16, "RAID Chassis"},
+    {0x17, "Rack Mount Chassis"},
+};
+// The types later SMBIOS versions added: shown by their names; + from one of them
+// goes to 00h, - to 17h, as from the ends of the form's list.
+constexpr Choice kLaterTypes[] = {
+    {0x18, "Sealed-case PC"},
+    {0x19, "Multi-system chassis"},
+    {0x1A, "Compact PCI"},
+    {0x1B, "Advanced TCA"},
+    {0x1C, "Blade"},
+    {0x1D, "Blade Enclosure"},
+    {0x1E, "Tablet"},
+    {0x1F, "Convertible"},
+    {0x20, "Detachable"},
+    {0x21, "IoT Gateway"},
+    {0x22, "Embedded PC"},
+    {0x23, "Mini PC"},
+    {0x24, "Stick PC"},
+};
+constexpr Enumeration kType = {.choices = kTypeTexts, .other_names = kLaterTypes};
+
+// Formatted length 9: the string numbers of the manufacturer (04h), the version
+// (06h), the serial number (07h) and the asset tag (08h); the lock flag and the
+// type share byte 05h and are sent together.
+constexpr Field kFields[] = {
+    string_field(0x04, 45),
+    option_field(0x05, 40, kLock, 0x80),
+    option_field(0x05, 32, kType, 0x7F),
+    string_field(0x06, 35),
+    string_field(0x07, 41),
+    string_field(0x08, 44),
+};
+
+constexpr EditorLayout kEnclosure = {.fixed_length = 9, .fields = kFields};
+
+}  // namespace
+
+void display_enclosure() { display_structure(kEnclosure); }
+void edit_enclosure() { run_editor(kEnclosure); }
+
+const TypeEditor enclosure_editor = {.display = display_enclosure, .edit = edit_enclosure, .layout = &kEnclosure};
+
+}  // namespace editors

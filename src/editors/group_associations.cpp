@@ -1,0 +1,112 @@
+#include "editors/group_associations.h"
+
+#include <string>
+
+#include "editors/editor.h"
+#include "editors/structure_strings.h"
+#include "ui/colours.h"
+#include "ui/screen.h"
+
+namespace editors {
+
+namespace {
+
+// The item type is the structure type of the member.
+constexpr Choice kItemTypeNames[] = {
+    {0, "BIOS Structure"},
+    {1, "System Structure"},
+    {2, "Base Board Structure"},
+    {3, "System Enclosure or Chassis Structure"},
+    {4, "Processor Structure"},
+    {5, "Memory Controller Structure"},
+    {6, "Memory Module Structure"},
+    {7, "Cache Structure"},
+    {8, "Port Connector Structure"},
+    {9, "System Slot Structure"},
+    {10, "On Board Devices Structure"},
+    {11, "OEM Strings Structure"},
+    {12, "System Configuration Options Structure"},
+    {13, "BIOS Language Structure"},
+    {14, "Group Associations Structure"},
+    {15, "System Event Log Structure"},
+};
+// The structure types later SMBIOS versions define.
+constexpr Choice kLaterTypes[] = {
+    {16, "Physical Memory Array"},
+    {17, "Memory Device"},
+    {18, "32-Bit Memory Error Information"},
+    {19, "Memory Array Mapped Address"},
+    {20, "Memory Device Mapped Address"},
+    {21, "Built-in Pointing Device"},
+    {22, "Portable Battery"},
+    {23, "System Reset"},
+    {24, "Hardware Security"},
+    {25, "System Power Controls"},
+    {26, "Voltage Probe"},
+    {27, "Cooling Device"},
+    {28, "Temperature Probe"},
+    {29, "Electrical Current Probe"},
+    {30, "Out-of-Band Remote Access"},
+    {31, "Boot Integrity Services Entry Point"},
+    {32, "System Boot Information"},
+    {33, "64-Bit Memory Error Information"},
+    {34, "Management Device"},
+    {35, "Management Device Component"},
+    {36, "Management Device Threshold Data"},
+    {37, "Memory Channel"},
+    {38, "IPMI Device Information"},
+    {39, "System Power Supply"},
+    {40, "Additional Information"},
+    {41, "Onboard Devices Extended Information"},
+    {42, "Management Controller Host Interface"},
+    {43, "TPM Device"},
+    {44, "Processor Additional Information"},
+    {45, "Firmware Inventory Information"},
+    {46, "String Property"},
+    {126, "Inactive"},
+    {127, "End-of-Table"},
+};
+constexpr Enumeration kItemTypes = {.choices = kItemTypeNames, .other_names = kLaterTypes};
+
+// Formatted length 8 with one item: the group name's string number at 04h, then
+// the item: its structure type at 05h and its handle at 06h. Further items (3 bytes
+// each) follow in a longer structure; the form shows the first and keeps the others.
+constexpr Field kFields[] = {
+    string_field(0x04, 38),
+    option_field(0x05, 37, kItemTypes),
+    decimal_field(0x06, 2, 39, 4),
+};
+
+constexpr EditorLayout kGroupAssociations = {
+    .fixed_length = 8,
+    .fields = kFields,
+    .moves_restart_digits = false,
+};
+
+constexpr uint8_t kFirstItem = 0x05;
+constexpr uint8_t kItemSize = 3;
+
+const char* const kItemCountLabel[] = {FORM_LABEL "Items in Group :$"};
+
+// A group of other than one item says how many it holds, below the first item.
+void show_item_count() {
+  const uint8_t length = formatted_length();
+  if (length < kFirstItem) return;
+  const int items = (length - kFirstItem) / kItemSize;
+  if (items == 1) return;
+  ui::show_text(25, 11, kItemCountLabel);
+  show_value_text(42, 11, std::to_string(items), true);
+}
+
+}  // namespace
+
+void display_group_associations() {
+  display_structure(kGroupAssociations);
+  show_item_count();
+}
+void edit_group_associations() { run_editor(kGroupAssociations); }
+
+const TypeEditor group_associations_editor = {
+    .display = display_group_associations, .edit = edit_group_associations, .layout = &kGroupAssociations};
+
+}  // namespace editors

@@ -1,0 +1,15 @@
+// Memory Module Information (type 6): the socket string, the bank connections
+// chosen from a table of RAS# combinations, the speed typed in nanoseconds, the
+// memory types in a pop-up list, the installed and enabled sizes stepped through
+// their size codes, the single- or double-bank bit and the error status.
+#pragma once
+
+#include "editors/registry.h"
+
+namespace editors {
+
+void display_memory_module();
+void edit_memory_module();
+extern const TypeEditor memory_module_editor;
+
+}  // namespace editors
