@@ -9,7 +9,6 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <iterator>
 
 #include "platform/cp437.h"
 #include "platform/terminal_renditions.h"
