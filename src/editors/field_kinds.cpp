@@ -67,7 +67,6 @@ std::string unknown_code(uint32_t code) {
 
 uint64_t size_64k_blocks(uint16_t code) { return 64ull * (code + 1ull); }
 
-uint64_t size_power_of_two(uint16_t code) { return code < 64 ? 1ull << code : kNoNumber; }
 
 const char* const voltage_items[] = {"5V   Supported$", "3.3V Supported$", "2.9V Supported$", ""};
 

@@ -76,7 +76,6 @@ std::string unknown_code(uint32_t code);
 
 // Sizes stored as codes.
 uint64_t size_64k_blocks(uint16_t code);  // 64K x (n + 1), in K: the BIOS ROM size
-uint64_t size_power_of_two(uint16_t code);  // 2^n (MB): module sizes; kNoNumber past 2^63
 
 // Bit lists more than one type shows.
 extern const char* const voltage_items[];       // 5V, 3.3V, 2.9V supported

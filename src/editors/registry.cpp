@@ -5,16 +5,18 @@
 
 #include "editors/bios_information.h"
 #include "editors/bios_language.h"
+#include "editors/cache.h"
 #include "editors/enclosure.h"
 #include "editors/group_associations.h"
 #include "editors/memory_controller.h"
 #include "editors/memory_module.h"
 #include "editors/oem_strings_or_options.h"
 #include "editors/on_board_devices.h"
+#include "editors/port_connector.h"
 #include "editors/processor.h"
 #include "editors/system_event_log.h"
 #include "editors/system_or_board.h"
-#include "editors/without_editor.h"
+#include "editors/system_slots.h"
 
 namespace editors {
 
@@ -29,9 +31,9 @@ const TypeEditor* const kEditors[16] = {
     &processor_editor,      // 4 Processor Information
     &memory_controller_editor,  // 5 Memory Controller Information
     &memory_module_editor,  // 6 Memory Module Information
-    &without_editor,        // 7 Cache Information
-    &without_editor,        // 8 Port Connector Information
-    &without_editor,        // 9 System Slots
+    &cache_editor,          // 7 Cache Information
+    &port_connector_editor,  // 8 Port Connector Information
+    &system_slots_editor,   // 9 System Slots
     &on_board_devices_editor,  // 10 On Board Devices Information
     &string_list_editor,    // 11 OEM Strings
     &string_list_editor,    // 12 System Configuration Options

@@ -11,18 +11,15 @@
 #include <climits>
 #include <ctime>
 
+#include "platform/text.h"
+
 namespace platform {
 
 namespace {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
-}
+char upper(char c) { return upper_case(c); }
 
 bool has_wildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
@@ -72,6 +69,7 @@ void dos_date_time(time_t t, uint16_t& date, uint16_t& time) {
 // Directory entries carry 10h; files 20h, and 01h when nobody may write them.
 uint8_t attributes_of(const struct stat& st) {
   if (S_ISDIR(st.st_mode)) return Dos::kDirectory;
+  if (!S_ISREG(st.st_mode)) return Dos::kDevice;
   return static_cast<uint8_t>(Dos::kArchive | ((st.st_mode & 0222) == 0 ? Dos::kReadOnly : 0));
 }
 
@@ -549,6 +547,16 @@ bool Dos::get_file_attributes(const std::string& name, uint8_t& attributes) {
     return false;
   }
   attributes = attributes_of(st);
+  return true;
+}
+
+bool Dos::may_write(const std::string& name) {
+  Location where;
+  if (!locate(name, where, true)) return false;
+  if (::access(host_of(where).c_str(), W_OK) != 0) {
+    fail(error_from_errno(errno));
+    return false;
+  }
   return true;
 }
 

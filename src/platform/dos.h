@@ -50,6 +50,7 @@ class Dos {
   static constexpr uint8_t kReadOnly = 0x01;
   static constexpr uint8_t kDirectory = 0x10;
   static constexpr uint8_t kArchive = 0x20;
+  static constexpr uint8_t kDevice = 0x40;  // neither a file nor a directory: a pipe, a device
 
   // One entry as the directory search delivers it. The name is the host's, whole:
   // host names need not be 8.3.
@@ -95,6 +96,9 @@ class Dos {
   bool replace_file(const std::string& source, const std::string& target);
   // The attributes of a file or directory (as in a directory entry).
   bool get_file_attributes(const std::string& name, uint8_t& attributes);
+  // Whether this user may open the existing file `name` for writing (its permission
+  // bits are not the whole answer: owners, groups and the file system decide).
+  bool may_write(const std::string& name);
   uint16_t last_error() const { return last_error_; }
 
   // Drives and directories.

@@ -35,6 +35,27 @@ std::string base_name_of(const std::string& path) {
 
 std::string system_error() { return std::strerror(errno); }
 
+// The file a store path stands for: symbolic links are followed, a chain of them
+// included, to the name at its end, which need not exist yet (a dangling link's
+// target is where a new store is created). Lock, temporary file and rename then
+// all act on that file, so the link stays and every path to the store shares one lock.
+bool resolve_links(std::string& path, std::string& error) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<size_t>(n) >= target.size()) {
+      error = "cannot read the symbolic link " + path + ": " + (n < 0 ? system_error() : "it changed");
+      return false;
+    }
+    target.resize(static_cast<size_t>(n));
+    path = target.front() == '/' ? target : directory_of(path) + "/" + target;
+  }
+  error = path + ": too many levels of symbolic links";
+  return false;
+}
+
 bool write_all(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
@@ -83,11 +104,17 @@ void change_first_counted_string(StoredStructure& s, const std::string& text) {
 
 }  // namespace
 
-std::unique_ptr<FlashStore> FlashStore::open(const std::string& path, uint16_t storage_size,
+std::unique_ptr<FlashStore> FlashStore::open(const std::string& given_path, uint16_t storage_size,
                                              const std::vector<uint8_t>& initial_table,
                                              std::string& error) {
   std::unique_ptr<FlashStore> store(new FlashStore());
-  store->path_ = path;
+  std::string link_error;
+  store->path_ = given_path;
+  if (!resolve_links(store->path_, link_error)) {
+    error = "flash store " + link_error;
+    return nullptr;
+  }
+  const std::string& path = store->path_;
   store->storage_size_ = storage_size;
   const std::string dir = directory_of(path);
 

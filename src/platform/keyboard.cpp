@@ -8,6 +8,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+
+#include "platform/terminal_keys.h"
 
 namespace platform {
 
@@ -68,15 +71,23 @@ std::optional<uint16_t> LineKeys::next_key(int) {
     const ssize_t n = ::read(0, &c, 1);
     if (n <= 0) {
       key = ::platform::key::Esc;  // end of input answers like Esc
-    } else {
+    } else if (!tty) {
       key = bios_key_for_char(c);
-      if (c == 0x1B && tty) {  // an escape sequence: drain it, it is no answer
-        unsigned char rest[16];
+    } else {
+      // One key press: the byte and whatever the terminal sent with it (the rest of
+      // an escape sequence or of a UTF-8 character), decoded whole. Every key is an
+      // answer; one the decoder has no word for (an unknown sequence) answers as Esc.
+      std::string bytes(1, static_cast<char>(c));
+      if (c == 0x1B || c >= 0x80) {
+        char rest[16];
         pollfd q{0, POLLIN, 0};
-        bool sequence = false;
-        while (::poll(&q, 1, 30) > 0 && ::read(0, rest, sizeof rest) > 0) sequence = true;
-        if (sequence) key = 0;
+        ssize_t got;
+        while (::poll(&q, 1, 30) > 0 && (got = ::read(0, rest, sizeof rest)) > 0)
+          bytes.append(rest, static_cast<size_t>(got));
       }
+      const std::vector<uint16_t> keys = KeyDecoder().decode(bytes);
+      if (bytes == "\n") key = ::platform::key::Enter;  // as the terminal's line discipline hands Enter over
+      else key = keys.empty() ? ::platform::key::Esc : keys.front();
     }
   }
   if (tty) ::tcsetattr(0, TCSANOW, &saved);

@@ -40,7 +40,8 @@ class ScriptedKeys : public KeySource {
 };
 
 // Keys from standard input before the full screen is set up: one key in raw mode
-// on a terminal, or the next byte of a pipe (end of input reads as Esc). It always
+// on a terminal (an escape sequence is one key, arrows and function keys
+// included), or the next byte of a pipe (end of input reads as Esc). It always
 // waits for the key.
 class LineKeys : public KeySource {
  public:

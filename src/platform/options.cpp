@@ -16,7 +16,7 @@ const char* usage_text() {
          "  --flash PATH          the flash store (default: $TABRIX_FLASH, else\n"
          "                        $XDG_DATA_HOME/tabrix/flash.smbios); a new store\n"
          "                        starts with a built-in sample machine\n"
-         "  --storage-size BYTES  the flash's DMI storage size (default 8192, at most 65535)\n"
+         "  --storage-size BYTES  the flash's DMI storage size (default 8192, 8 to 65535)\n"
          "  --import FILE         replace the flash's table with the one in FILE (a\n"
          "                        dmidecode dump, a raw table, a raw SMBIOS blob), then end\n"
          "  --export FILE         write the flash as a dmidecode dump, then end\n"
@@ -73,8 +73,11 @@ Options parse_options(int argc, const char* const* argv) {
       if (!o.error.empty()) break;
       char* end = nullptr;
       const unsigned long n = value.empty() ? 0 : std::strtoul(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || value[0] == '-' || n < 1 || n > 65535)
-        o.error = "--storage-size must be a number of bytes from 1 to 65535, not '" + value + "'";
+      // The smallest pool file, a header and the signature without records, must fit
+      // the storage size + 12 bytes that a pool file may have.
+      if (value.empty() || *end != '\0' || value[0] == '-' || n < kMinimumStorageSize || n > 65535)
+        o.error = "--storage-size must be a number of bytes from " + std::to_string(kMinimumStorageSize) +
+                  " to 65535 (an empty pool file needs 20), not '" + value + "'";
       else
         o.storage_size = static_cast<uint16_t>(n);
     } else {

@@ -14,6 +14,10 @@
 
 namespace platform {
 
+// A pool file holds at most the storage size + 12 bytes; the smallest, a header and
+// the signature without records, holds 20.
+inline constexpr unsigned long kMinimumStorageSize = 8;
+
 struct Options {
   std::string flash;             // empty: TABRIX_FLASH, else the default location
   uint16_t storage_size = 8192;  // dmiStorageSize

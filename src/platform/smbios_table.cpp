@@ -137,6 +137,9 @@ bool structure_from_image(const uint8_t* image, size_t length, StoredStructure& 
   if (length < 4) return false;
   const uint8_t formatted = image[1];
   if (formatted < 4 || formatted > length) return false;
+  // OEM Strings and System Configuration Options name their strings by the count
+  // at offset 4: without that byte the strings belong to nothing.
+  if ((image[0] == 11 || image[0] == 12) && formatted < 5) return false;
   out.formatted.assign(image, image + formatted);
   out.strings.clear();
 
@@ -175,7 +178,7 @@ bool structure_from_image(const uint8_t* image, size_t length, StoredStructure& 
     }
     std::erase_if(pieces, [](const std::string& p) { return p.empty(); });
   }
-  if ((out.type() == 11 || out.type() == 12) && out.formatted[4] > pieces.size())
+  if ((out.type() == 11 || out.type() == 12) && out.formatted.size() > 4 && out.formatted[4] > pieces.size())
     out.formatted[4] = static_cast<uint8_t>(pieces.size());
   out.strings = std::move(pieces);
   return true;

@@ -47,7 +47,8 @@ void drop_string(StoredStructure& s, size_t reference_offset);
 // Builds a structure from the image an AddStructure request carries: `length` bytes
 // from the type byte. The string-set is read string by string up to `length`
 // (editors send an empty field as a lone NUL); empty strings are dropped and the
-// references renumbered. Returns false for an image that is not a structure.
+// references renumbered. Returns false for an image that is not a structure, and
+// for an OEM Strings or Configuration Options structure too short to hold its count.
 bool structure_from_image(const uint8_t* image, size_t length, StoredStructure& out);
 
 }  // namespace platform

@@ -9,85 +9,26 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <iterator>
 
 #include "platform/cp437.h"
-
+#include "platform/terminal_renditions.h"
+#include "platform/terminal_signals.h"
+#include "platform/text.h"
 
 namespace platform {
 
 namespace {
 
 constexpr int kColumns = Video::kColumns, kRows = Video::kRows;
-
-// What the signal handlers need to give the terminal back: prepared at start-up,
-// used with async-signal-safe calls only.
-struct SignalRestore {
-  volatile sig_atomic_t armed = 0;
-  int in_fd = -1, out_fd = -1;
-  bool have_termios = false;
-  termios saved{};
-  char sequence[512]{};
-  size_t length = 0;
-};
-SignalRestore g_restore;
-
-constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGABRT,
-                                   SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-// Every signal whose handling the full screen changes (curses adds its own for
-// some), as it was before the terminal was taken, to be put back afterwards.
-constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGABRT, SIGSEGV,
-                                   SIGBUS,  SIGFPE, SIGILL, SIGWINCH, SIGTSTP};
-struct sigaction g_original[std::size(kHandledSignals)];
-
-void save_original_signals() {
-  for (size_t i = 0; i < std::size(kHandledSignals); ++i) ::sigaction(kHandledSignals[i], nullptr, &g_original[i]);
-}
-
-void restore_original_signals() {
-  for (size_t i = 0; i < std::size(kHandledSignals); ++i) ::sigaction(kHandledSignals[i], &g_original[i], nullptr);
-}
-
-// A window size change: noted for the key source, then passed on to curses's own handler.
-volatile sig_atomic_t g_window_changed = 0;
-struct sigaction g_previous_winch;
-
-extern "C" void note_window_change(int signal_number, siginfo_t* info, void* context) {
-  g_window_changed = 1;
-  const struct sigaction& previous = g_previous_winch;
-  if (previous.sa_flags & SA_SIGINFO) {
-    if (previous.sa_sigaction) previous.sa_sigaction(signal_number, info, context);
-  } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN && previous.sa_handler) {
-    previous.sa_handler(signal_number);
-  }
-}
-
-extern "C" void restore_terminal_and_die(int signal_number) {
-  if (g_restore.armed) {
-    g_restore.armed = 0;
-    size_t done = 0;
-    while (done < g_restore.length) {
-      const ssize_t n = ::write(g_restore.out_fd, g_restore.sequence + done, g_restore.length - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    if (g_restore.have_termios) ::tcsetattr(g_restore.in_fd, TCSANOW, &g_restore.saved);
-  }
-  // The handler was installed with SA_RESETHAND: the signal's own action (end the
-  // process, with a core dump where it makes one) follows when the handler returns.
-  ::raise(signal_number);
-}
 
 // A terminfo string capability, or "" when the terminal has none.
 std::string capability(const char* name) {
@@ -112,43 +53,8 @@ std::string without_padding(const std::string& s) {
   return out;
 }
 
-// Standard CGA colours 0-15 as the nearest entries of the 256-colour palette (its
-// colour cube and grey ramp, which terminals do not re-theme).
-constexpr short kCga256[16] = {16, 19, 34, 37, 124, 127, 130, 248,
-                               59, 63, 83, 87, 203, 207, 227, 231};
-// CGA colour order (blue = 1, red = 4) to the ANSI order (red = 1, blue = 4).
-constexpr short kCgaToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// How light a CGA colour looks, for terminals without colour.
-int lightness(int colour) {
-  static const int base[8] = {0, 1, 4, 6, 2, 3, 5, 7};
-  return base[colour & 7] * 2 + ((colour & 8) ? 5 : 0);
-}
-
-// Words of `text` wrapped to lines of at most `width` columns.
 std::vector<std::string> wrap(const std::string& text, int width) {
-  std::vector<std::string> out;
-  std::string line, word;
-  auto flush_word = [&] {
-    if (word.empty()) return;
-    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
-      out.push_back(line);
-      line.clear();
-    }
-    while (static_cast<int>(word.size()) > width && width > 0) {
-      out.push_back(word.substr(0, static_cast<size_t>(width)));
-      word.erase(0, static_cast<size_t>(width));
-    }
-    line += (line.empty() ? "" : " ") + word;
-    word.clear();
-  };
-  for (char c : text) {
-    if (c == ' ') flush_word();
-    else word += c;
-  }
-  flush_word();
-  if (!line.empty()) out.push_back(line);
-  return out;
+  return wrap_words(text, static_cast<size_t>(std::max(width, 1)));
 }
 
 bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
@@ -203,16 +109,15 @@ bool TerminalPresenter::start(std::string& error) {
   if (std::setlocale(LC_CTYPE, "") == nullptr) std::setlocale(LC_CTYPE, "C");
   utf8_ = locale_is_utf8();
 
-  g_restore.in_fd = config_.in_fd;
-  g_restore.out_fd = config_.out_fd;
-  g_restore.have_termios = ::tcgetattr(config_.in_fd, &g_restore.saved) == 0;
+  // The terminal's modes as they are now, for every way back.
+  terminal_signals::save_modes(config_.in_fd, config_.out_fd);
 
   const int out_copy = ::dup(config_.out_fd), in_copy = ::dup(config_.in_fd);
   out_file_ = out_copy >= 0 ? ::fdopen(out_copy, "w") : nullptr;
   in_file_ = in_copy >= 0 ? ::fdopen(in_copy, "r") : nullptr;
   SCREEN* screen = nullptr;
   if (out_file_ && in_file_) {
-    save_original_signals();
+    terminal_signals::save_original();
     // The window's size comes from the terminal, not from LINES and COLUMNS.
     use_env(FALSE);
     use_tioctl(TRUE);
@@ -227,7 +132,7 @@ bool TerminalPresenter::start(std::string& error) {
     if (in_file_) std::fclose(in_file_);
     else if (in_copy >= 0) ::close(in_copy);
     out_file_ = in_file_ = nullptr;
-    restore_original_signals();
+    terminal_signals::restore_original();
     std::setlocale(LC_CTYPE, saved_locale_.c_str());
     return false;
   }
@@ -247,14 +152,10 @@ bool TerminalPresenter::start(std::string& error) {
   meta(stdscr, TRUE);
   typeahead(-1);  // always finish an update, even with keys waiting
   scrollok(stdscr, FALSE);
-  const char* delay = std::getenv("ESCDELAY");
-  escape_delay_ = 25;
-  if (delay && *delay) {
-    char* end = nullptr;
-    const long ms = std::strtol(delay, &end, 10);
-    if (end && *end == '\0' && ms >= 0 && ms <= 10000) escape_delay_ = static_cast<int>(ms);
-  }
-  set_escdelay(escape_delay_);
+  // Curses takes the Esc delay from ESCDELAY; without it a lone Esc is answered
+  // after 25 ms instead of curses's full second.
+  if (const char* delay = std::getenv("ESCDELAY"); delay == nullptr || *delay == '\0') set_escdelay(25);
+  escape_delay_ = get_escdelay();
 
   setup_renditions();
 
@@ -273,15 +174,9 @@ bool TerminalPresenter::start(std::string& error) {
                         without_padding(capability("Se")) + without_padding(capability("rmkx"));
   const std::string leave = without_padding(capability("rmcup"));
   restore += leave.empty() ? "\r\n" : leave;
-  g_restore.length = std::min(restore.size(), sizeof g_restore.sequence);
-  std::memcpy(g_restore.sequence, restore.data(), g_restore.length);
-  if (config_.handle_signals) install_signal_handlers();
-  struct sigaction winch {};
-  winch.sa_sigaction = note_window_change;
-  sigemptyset(&winch.sa_mask);
-  winch.sa_flags = SA_SIGINFO;  // no SA_RESTART: a change ends a wait for input
-  g_window_changed = 0;
-  ::sigaction(SIGWINCH, &winch, &g_previous_winch);
+  terminal_signals::set_restore_sequence(restore);
+  if (config_.handle_signals) terminal_signals::install_restore_handlers();
+  terminal_signals::watch_window_changes();
   sized_columns_ = COLS;
   sized_rows_ = LINES;
 
@@ -295,67 +190,29 @@ bool TerminalPresenter::start(std::string& error) {
 
 void TerminalPresenter::setup_renditions() {
   const bool mono_adapter = video_.mode() == 7;
-  enum class Palette { None, Eight, Sixteen, Cga256 } palette = Palette::None;
-  if (!mono_adapter && has_colors() && start_color() == OK) {
-    if (COLORS >= 256 && COLOR_PAIRS >= 256) palette = Palette::Cga256;
-    else if (COLORS >= 16 && COLOR_PAIRS >= 256) palette = Palette::Sixteen;
-    else if (COLORS >= 8 && COLOR_PAIRS >= 64) palette = Palette::Eight;
-  }
-  auto colour = [&](int cga) -> short {
-    if (palette == Palette::Cga256) return kCga256[cga];
-    if (palette == Palette::Sixteen) return static_cast<short>(kCgaToAnsi[cga & 7] + (cga & 8));
-    return kCgaToAnsi[cga & 7];
-  };
-  // Pair numbers. With pairs to spare, every attribute has its own and pair 0 stays
-  // the terminal's default (cheapest to return to after an update). Terminals
-  // with exactly enough make light grey on black, the commonest cell, pair 0.
+  const bool can_colour = !mono_adapter && has_colors() && start_color() == OK;
+  const Palette palette = choose_palette(mono_adapter, can_colour, COLORS, COLOR_PAIRS);
   const bool spare_pairs = COLOR_PAIRS > 256;
-  const int bg_count = palette == Palette::Eight ? 8 : 16;
-  auto pair_of = [&](int fg, int bg) {
-    if (palette == Palette::Eight) return ((fg & 7) ^ 7) + 8 * (bg & 7);
-    return spare_pairs ? 1 + fg + 16 * bg : (fg ^ 7) + 16 * bg;
-  };
   if (palette != Palette::None) {
-    if (!spare_pairs || palette == Palette::Eight) assume_default_colors(colour(7), colour(0));
-    else use_default_colors();
-    const int fg_count = palette == Palette::Eight ? 8 : 16;
-    for (int bg = 0; bg < bg_count; ++bg)
-      for (int fg = 0; fg < fg_count; ++fg)
-        if (pair_of(fg, bg) != 0) init_pair(static_cast<short>(pair_of(fg, bg)), colour(fg), colour(bg));
+    if (!spare_pairs || palette == Palette::Eight)
+      assume_default_colors(palette_colour(7, palette), palette_colour(0, palette));
+    else
+      use_default_colors();
+    const int colours = palette == Palette::Eight ? 8 : 16;
+    for (int bg = 0; bg < colours; ++bg)
+      for (int fg = 0; fg < colours; ++fg)
+        if (const int pair = colour_pair(fg, bg, palette, spare_pairs); pair != 0)
+          init_pair(static_cast<short>(pair), palette_colour(fg, palette), palette_colour(bg, palette));
   }
-
   for (int a = 0; a < 256; ++a) {
-    const int fg = a & 0x0F, bg = a >> 4;
+    const Rendition r = rendition_of(static_cast<uint8_t>(a), palette, mono_adapter, spare_pairs);
     attr_t bits = A_NORMAL;
-    short pair = 0;
-    bool invisible = false;
-    if (palette != Palette::None) {
-      // Bit 7 is a bright background, as the program's attributes assume.
-      if (palette == Palette::Eight) {
-        pair = static_cast<short>(pair_of(fg, bg));
-        if (fg & 8) bits |= A_BOLD;
-      } else {
-        pair = static_cast<short>(pair_of(fg, bg));
-      }
-    } else if (mono_adapter) {
-      // The monochrome adapter: reverse only for foreground 0 on background 7
-      // (70h, 78h), unseen for 0 on 0 (00h, 08h), underlined for foreground 1 on
-      // 0; every other attribute is normal text (7Fh, the highlight switched off,
-      // among them), bold with the intensity bit.
-      const int f = fg & 7, b = bg & 7;
-      if (f == 0 && b == 7) bits |= A_REVERSE;
-      else if (f == 0 && b == 0) invisible = true;
-      else if (f == 1 && b == 0) bits |= A_UNDERLINE;
-      if ((fg & 8) && !invisible) bits |= A_BOLD;
-    } else {
-      // Colours on a terminal without any: light on dark stays, dark on light reverses.
-      if (lightness(bg) > lightness(fg)) bits |= A_REVERSE;
-      if (fg & 8) bits |= A_BOLD;
-      invisible = fg == bg;
-    }
+    if (r.bold) bits |= A_BOLD;
+    if (r.reverse) bits |= A_REVERSE;
+    if (r.underline) bits |= A_UNDERLINE;
     attr_bits_[static_cast<size_t>(a)] = static_cast<uint32_t>(bits);
-    attr_pair_[static_cast<size_t>(a)] = pair;
-    attr_invisible_[static_cast<size_t>(a)] = invisible;
+    attr_pair_[static_cast<size_t>(a)] = static_cast<int16_t>(r.pair);
+    attr_invisible_[static_cast<size_t>(a)] = r.invisible;
   }
 
   // Glyphs. In a UTF-8 locale every character is its Unicode counterpart, unless
@@ -512,31 +369,7 @@ void TerminalPresenter::present() {
   force_refresh_ = false;
 }
 
-int TerminalPresenter::read_input(int timeout_ms) {
-  if (!active()) return kNoInput;
-  if (g_window_changed) {
-    follow_window_size();
-    return kResized;
-  }
-  wtimeout(stdscr, timeout_ms);
-  const int c = wgetch(stdscr);
-  if (c == KEY_RESIZE) {
-    // Curses noticed the change itself; repaint unless this size is drawn already.
-    if (COLS != sized_columns_ || LINES != sized_rows_) follow_window_size();
-    return kResized;
-  }
-  if (c == ERR || c < 0 || c > 0xFF) {
-    if (g_window_changed) {
-      follow_window_size();
-      return kResized;
-    }
-    return kNoInput;
-  }
-  return c;
-}
-
 void TerminalPresenter::follow_window_size() {
-  g_window_changed = 0;
   winsize size{};
   if (::ioctl(config_.out_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
       (size.ws_row != LINES || size.ws_col != COLS))
@@ -551,15 +384,8 @@ void TerminalPresenter::interrupt() {
   if (config_.handle_signals) ::raise(SIGINT);
 }
 
-void TerminalPresenter::install_signal_handlers() {
-  struct sigaction action {};
-  action.sa_handler = restore_terminal_and_die;
-  sigemptyset(&action.sa_mask);
-  for (int s : kRestoreSignals) sigaddset(&action.sa_mask, s);
-  action.sa_flags = SA_RESETHAND;
-  for (size_t i = 0; i < std::size(kRestoreSignals); ++i)
-    ::sigaction(kRestoreSignals[i], &action, nullptr);
-  g_restore.armed = 1;
+void TerminalPresenter::hang_up() {
+  if (config_.handle_signals) ::raise(SIGHUP);
 }
 
 void TerminalPresenter::release_screen() {
@@ -567,8 +393,8 @@ void TerminalPresenter::release_screen() {
   endwin();
   delscreen(screen);
   screen_ = nullptr;
-  g_restore.armed = 0;
-  restore_original_signals();
+  terminal_signals::disarm();
+  terminal_signals::restore_original();
   std::fclose(out_file_);
   std::fclose(in_file_);
   out_file_ = in_file_ = nullptr;
@@ -582,7 +408,7 @@ void TerminalPresenter::stop() {
   write_all(config_.out_fd, without_padding(capability("rmkx")));
   curs_set(1);
   release_screen();
-  if (g_restore.have_termios) ::tcsetattr(config_.in_fd, TCSANOW, &g_restore.saved);
+  terminal_signals::restore_modes();
   keyboard_.set_source(std::make_unique<LineKeys>());
 }
 
@@ -608,48 +434,6 @@ void TerminalPresenter::print_row(int row) {
   }
   line += '\n';
   write_all(config_.out_fd, line);
-}
-
-std::optional<uint16_t> TerminalKeys::next_key(int timeout_ms) {
-  using Clock = std::chrono::steady_clock;
-  presenter_.present();
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
-  KeyDecoder& decoder = presenter_.decoder();
-  std::vector<uint16_t> keys;
-  for (;;) {
-    while (!queue_.empty()) {
-      const uint16_t key = queue_.front();
-      queue_.pop_front();
-      // While the window is too small nobody sees what a key would do: only
-      // Ctrl-C counts, and ends the program.
-      if (presenter_.showing_notice()) {
-        if (key == 0x2E03) presenter_.interrupt();
-        continue;
-      }
-      return key;
-    }
-    // Waits are short, so that a window change is answered promptly even when its
-    // signal came just before a wait began.
-    constexpr int kLongestWait = 100;
-    int wait = kLongestWait;
-    if (decoder.pending()) {
-      wait = presenter_.escape_delay();
-    } else if (timeout_ms >= 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      wait = left <= 0 ? 0 : left < kLongestWait ? static_cast<int>(left) : kLongestWait;
-    }
-    const int c = presenter_.read_input(wait);
-    if (c == TerminalPresenter::kResized) continue;
-    if (c == TerminalPresenter::kNoInput) {
-      if (!presenter_.active()) return std::nullopt;
-      if (decoder.pending()) decoder.flush(keys);
-      else if (timeout_ms >= 0 && Clock::now() >= deadline) return std::nullopt;
-    } else {
-      decoder.feed(static_cast<unsigned char>(c), keys);
-    }
-    queue_.insert(queue_.end(), keys.begin(), keys.end());
-    keys.clear();
-  }
 }
 
 }  // namespace platform

@@ -4,12 +4,14 @@
 // Cells are drawn from a shadow copy of what the terminal shows, so a present
 // writes only the cells that changed. Code page 437 goes out as Unicode in a
 // UTF-8 locale (line drawing through the terminal's alternate character set and
-// ASCII stand-ins elsewhere). Attributes become the 16 foreground and 16
-// background colours, bit 7 a bright background (exact CGA colours on 256-colour
-// terminals, bold for the bright foregrounds on 8-colour ones), or monochrome
-// renditions in video mode 7 and on terminals without colour. The 80 x 25 screen
-// stands at the top left of a larger window; a smaller one shows a notice until
-// it grows, and keys other than Ctrl-C (which ends the program) are ignored then.
+// ASCII stand-ins elsewhere). Attributes become renditions by the table of
+// terminal_renditions.h. The 80 x 25 screen stands at the top left of a larger
+// window; a smaller one shows a notice until it grows, and keys other than Ctrl-C
+// (which ends the program) are ignored then.
+//
+// The presenter's concerns live in separate sources: the terminal's start and
+// stop, the screen diff and the cursor here; the renditions, the signals and the
+// input beside it (terminal_renditions, terminal_signals, terminal_input).
 #pragma once
 
 #include <array>
@@ -22,6 +24,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/presenter.h"
+#include "platform/terminal_input.h"
 #include "platform/terminal_keys.h"
 #include "platform/video.h"
 
@@ -54,22 +57,26 @@ class TerminalPresenter : public Presenter {
 
   // For the key source: one byte of input; kResized after the window changed size
   // (the screen is repainted for the new size already); kNoInput when nothing came
-  // within `timeout_ms` (negative: wait as long as it takes).
-  static constexpr int kNoInput = -1, kResized = -2;
+  // within `timeout_ms` (negative: block until something does); kClosed when the
+  // terminal's input has ended.
+  static constexpr int kNoInput = -1, kResized = -2, kClosed = -3;
   int read_input(int timeout_ms);
   KeyDecoder& decoder() { return decoder_; }
-  // How long a lone Esc waits for the rest of a sequence, in milliseconds.
+  // How long a lone Esc waits for the rest of a sequence, in milliseconds: the
+  // ESCDELAY environment variable as curses reads it, else 25.
   int escape_delay() const { return escape_delay_; }
   // Ctrl-C while the notice is shown: end the program as an interrupt does.
   void interrupt();
+  // The terminal's input has ended: end the program as a hang-up does.
+  void hang_up();
+  // How many times the presenter has waited for input (each wait blocks).
+  unsigned input_waits() const { return input_waits_; }
 
  private:
   void setup_renditions();
   void put_cell(int column, int row, uint8_t character, uint8_t attribute);
   void show_notice();
-  void apply_cursor();
   void follow_window_size();
-  void install_signal_handlers();
   void release_screen();
 
   Video& video_;
@@ -82,6 +89,7 @@ class TerminalPresenter : public Presenter {
   bool utf8_ = false;
   KeyDecoder decoder_;
   int escape_delay_ = 25;
+  unsigned input_waits_ = 0;
 
   // What the terminal shows: character and attribute of each cell.
   std::array<uint16_t, Video::kColumns * Video::kRows> shadow_{};
@@ -104,18 +112,6 @@ class TerminalPresenter : public Presenter {
   bool cursor_known_ = false;
   std::string cursor_style_;  // the terminal's "Ss" capability, if it has one
   bool cursor_styled_ = false;
-};
-
-// The full screen's key source: brings the terminal up to date before it waits,
-// then decodes what the terminal sends.
-class TerminalKeys : public KeySource {
- public:
-  explicit TerminalKeys(TerminalPresenter& presenter) : presenter_(presenter) {}
-  std::optional<uint16_t> next_key(int timeout_ms) override;
-
- private:
-  TerminalPresenter& presenter_;
-  std::deque<uint16_t> queue_;
 };
 
 }  // namespace platform

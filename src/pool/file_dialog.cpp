@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 #include "platform/equipment.h"
 #include "platform/machine.h"
+#include "platform/text.h"
 #include "pool/file_paths.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
@@ -51,12 +52,8 @@ const char* const kPathError[] = {"\x07\x03" "     !!! Path not exist !!!    ",
 
 Dos& dos() { return platform::machine().dos; }
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-bool same_ignoring_case(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
-}
+using platform::same_ignoring_case;
+char upper(char c) { return platform::upper_case(c); }
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
@@ -262,10 +259,16 @@ class Dialog {
     show_value(static_cast<uint8_t>(r_ + 1), dialog_path, kDirectoryWidth, true);
     show_value(static_cast<uint8_t>(r_ + 2), file_pattern, kFileWidth, false);
 
-    read_entries();
+    const bool searched = read_entries();
     if (!entries_.empty()) {
       draw_page();
       focus_ = kList;
+    } else if (!searched) {
+      // A directory that cannot be searched is no empty directory: the path error,
+      // then the directory field to go elsewhere.
+      focus_ = kDirectoryField;
+      ui::fill_window(22, static_cast<uint8_t>(r_ + 4), kLastColumn, 22, kValueColour);
+      show_path_error(r_);
     } else {
       focus_ = kFileField;
       ui::fill_window(22, static_cast<uint8_t>(r_ + 4), kLastColumn, 22, kValueColour);
@@ -279,12 +282,15 @@ class Dialog {
   // first, then the others, each in the order the search delivers them. A pattern
   // such as "*.*" lists every directory, "." and ".." among them; "*.DMI" lists
   // only what matches it, and a directory is then entered by the directory field.
-  void read_entries() {
+  // False when the directory could not be searched (as opposed to nothing matching).
+  bool read_entries() {
     std::vector<Entry> files;
     Entry e;
     if (dos().find_first(with_separator(dialog_path) + file_pattern, Dos::kDirectory, e)) {
       do (e.attribute == Dos::kDirectory ? entries_ : files).push_back(e);
       while (dos().find_next(e));
+    } else if (dos().last_error() != Dos::kNoMoreFiles) {
+      return false;
     }
     const size_t directories = entries_.size();
     entries_.insert(entries_.end(), files.begin(), files.end());
@@ -299,6 +305,7 @@ class Dialog {
       page_ = static_cast<int>(chosen) / page_size_;
       row_ = static_cast<int>(chosen) % page_size_;
     }
+    return true;
   }
 
   // ---- drawing ----

@@ -1,6 +1,7 @@
 #include "pool/pool_file.h"
 
 #include <cstring>
+#include <vector>
 
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
@@ -86,10 +87,31 @@ bool read_pool_file(const std::string& name, PoolImage& image) {
   return got > 0 && is_pool_image(image.bytes, image.length, bios::dmi.dmiStorageSize);
 }
 
+bool pool_file_too_large(const std::string& name, size_t& size) {
+  constexpr size_t kLargest = 65535 + 12;
+  auto& dos = platform::machine().dos;
+  const int handle = dos.open_file(name, platform::Dos::Access::Read);
+  if (handle < 0) return false;
+  std::vector<uint8_t> bytes(kLargest + 1);
+  const long got = dos.read_file(handle, bytes.data(), bytes.size());
+  dos.close_file(handle);
+  if (got <= 0) return false;
+  size = static_cast<size_t>(got);
+  return size > static_cast<size_t>(bios::dmi.dmiStorageSize) + 12 && is_pool_image(bytes.data(), size, 65535);
+}
+
+std::string too_large_reason(size_t size) {
+  const size_t storage = bios::dmi.dmiStorageSize;
+  return "The pool file has " + std::to_string(size) + " bytes; with a DMI storage size of " +
+         std::to_string(storage) + " bytes a pool file may have at most " + std::to_string(storage + 12) +
+         " bytes";
+}
+
 int load_pool_file(const std::string& name, PoolImage& image) {
   auto& dos = platform::machine().dos;
   if (!read_pool_file(name, image)) {
     dos.write_stdout("The " + name + " file is not Korve DMI file !!! \n");
+    if (size_t size = 0; pool_file_too_large(name, size)) dos.write_stdout(too_large_reason(size) + ".\n");
     return 1;
   }
   if (!bios::auto_mode) {

@@ -47,6 +47,12 @@ bool is_pool_image(const uint8_t* bytes, size_t length, uint16_t storage_size);
 // Returns false when it cannot be opened or is not a pool file.
 bool read_pool_file(const std::string& name, PoolImage& image);
 
+// A file refused only because it is larger than this BIOS's storage size allows
+// (with the largest storage size it would be a pool file). `size` is its size.
+bool pool_file_too_large(const std::string& name, size_t& size);
+// The sentence that says so, for the boxes and the command line.
+std::string too_large_reason(size_t size);
+
 // The command line's loader: reads and checks the file; outside auto_mode, with
 // structures in the inventory, asks on standard output and leaves the answer in
 // last_key (Y when nothing had to be asked). Returns 0 for a pool file, else 1

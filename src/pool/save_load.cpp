@@ -10,6 +10,7 @@
 #include "bios/replacement.h"
 #include "forms/smbios_names.h"
 #include "platform/machine.h"
+#include "platform/text.h"
 #include "pool/file_dialog.h"
 #include "pool/pool_file.h"
 #include "ui/keyboard.h"
@@ -38,6 +39,8 @@ const char* const kWrongFile[] = {"\x07\x03" " !!! This file is not Korve DMI fi
 
 Dos& dos() { return platform::machine().dos; }
 
+void clear_form_area() { ui::fill_window(22, 4, 79, 23, kFormColour); }
+
 bool is_pattern(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
 // The directory part of a DOS name, with its closing separator ("D:" for "D:name").
@@ -56,17 +59,17 @@ std::string centred(const std::string& text, size_t width) {
   return line;
 }
 
-// A framed box naming a failure, in the colours of the program's other error boxes;
-// it waits for one key. `lines` are plain text (a file name among them).
-void show_failure(const std::string& title, std::vector<std::string> lines) {
-  lines.insert(lines.begin(), title);
+// A framed box naming a failure, in the colours of the program's other error boxes,
+// alone on the form area; it waits for one key. `reasons` are plain text (a file
+// name among them), each wrapped to the box's width.
+void show_failure(const std::string& title, const std::vector<std::string>& reasons) {
+  // A long line (a reason, a deep path) wraps inside the box.
+  std::vector<std::string> lines = {title};
+  for (const auto& reason : reasons)
+    for (auto& piece : platform::wrap_words(screen_name(reason), kWidestLine)) lines.push_back(std::move(piece));
   lines.emplace_back("Press any key to continue");
   size_t width = 0;
-  for (auto& line : lines) {
-    line = screen_name(line);
-    if (line.size() > kWidestLine) line = "\xAE" + line.substr(line.size() - (kWidestLine - 1));
-    width = std::max(width, line.size());
-  }
+  for (const auto& line : lines) width = std::max(width, line.size());
   width += 2;
   std::vector<std::string> texts;
   for (const auto& line : lines) texts.push_back(centred(line, width));
@@ -74,6 +77,7 @@ void show_failure(const std::string& title, std::vector<std::string> lines) {
   texts.back() += '$';
   std::vector<const char*> labels;
   for (const auto& t : texts) labels.push_back(t.c_str());
+  clear_form_area();  // no piece of a progress window stays beside the box
   ui::edit_field(static_cast<uint8_t>(std::max<size_t>(1, 40 - (width + 2) / 2)), 9, labels.data(), nullptr,
                  0, ui::kFramed, 0);
 }
@@ -85,8 +89,6 @@ std::string hex_byte(unsigned value) {
 }
 
 // ---- the panels ----
-
-void clear_form_area() { ui::fill_window(22, 4, 79, 23, kFormColour); }
 
 void run_action(ui::ScreenText panel, void (*work)()) {
   ui::show_text(1, 25, ui::hint_menu_no_enter);
@@ -118,13 +120,24 @@ bool choose_file(bool names_only) {
 // failure's lines.
 bool write_pool_file(const std::string& target, const PoolImage& image, std::vector<std::string>& failure) {
   uint8_t attributes = 0;
-  if (dos().get_file_attributes(target, attributes)) {
+  const bool exists = dos().get_file_attributes(target, attributes);
+  if (exists) {
     if (attributes & Dos::kDirectory) {
       failure = {"A directory has this name:", target};
       return false;
     }
+    if (attributes & Dos::kDevice) {
+      failure = {"This name is not a file (a device or a pipe):", target};
+      return false;
+    }
     if (attributes & Dos::kReadOnly) {
       failure = {"The file is read-only:", target};
+      return false;
+    }
+    // The new file would be renamed over it: a file this user may not write is
+    // never replaced, whoever may write its directory.
+    if (!dos().may_write(target)) {
+      failure = {"Cannot write the file: " + dos_error_text(dos().last_error()), target};
       return false;
     }
   }
@@ -141,6 +154,12 @@ bool write_pool_file(const std::string& target, const PoolImage& image, std::vec
     handle = dos().create_new_file(temporary);
     if (handle < 0 && dos().last_error() != Dos::kFileExists) break;
   }
+  if (handle < 0 && exists && dos().last_error() == Dos::kAccessDenied) {
+    // No new file can be made in the directory, but the file itself may be written:
+    // it is written in place and committed to the medium.
+    handle = dos().create_file(target);
+    temporary.clear();
+  }
   if (handle < 0) {
     failure = {"Cannot create the file: " + dos_error_text(dos().last_error()), target};
     return false;
@@ -153,14 +172,14 @@ bool write_pool_file(const std::string& target, const PoolImage& image, std::vec
   else if (!dos().commit_file(handle))
     error = dos().last_error();
   if (!dos().close_file(handle) && error == Dos::kNoError) error = dos().last_error();
-  if (error == Dos::kNoError && !dos().replace_file(temporary, target)) {
+  if (error == Dos::kNoError && !temporary.empty() && !dos().replace_file(temporary, target)) {
     failure = {"Cannot replace the file: " + dos_error_text(dos().last_error()), target};
     dos().delete_file(temporary);
     return false;
   }
   if (error != Dos::kNoError) {
     failure = {"Cannot write the file: " + dos_error_text(error), target};
-    dos().delete_file(temporary);
+    if (!temporary.empty()) dos().delete_file(temporary);
     return false;
   }
   return true;
@@ -189,26 +208,6 @@ void save_pool() {
 
 // ---- Load ----
 
-// The words of `text` in lines of at most `width` characters.
-std::vector<std::string> wrapped(const std::string& text, size_t width) {
-  std::vector<std::string> lines;
-  std::string line;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find(' ', at);
-    if (end == std::string::npos) end = text.size();
-    const std::string word = text.substr(at, end - at);
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      lines.push_back(line);
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-    at = end + 1;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 void load_pool() {
   file_path = kPoolPattern;
   file_pattern = kPoolPattern;
@@ -226,7 +225,11 @@ void load_pool() {
     }
     if (!read_pool_file(file_path, image)) {
       release_pool_image(image);
-      ui::edit_field(26, 8, kWrongFile, nullptr, 0, ui::kFramed, 0);
+      if (size_t size = 0; pool_file_too_large(file_path, size)) {
+        show_failure("!!! DMI file not loaded !!!", {too_large_reason(size), file_path});
+      } else {
+        ui::edit_field(26, 8, kWrongFile, nullptr, 0, ui::kFramed, 0);
+      }
       continue;
     }
 
@@ -270,12 +273,7 @@ void program_pool_image(const uint8_t* image, size_t length, const std::string& 
   show_failure("DMI file loaded", lines);
 }
 
-void show_message(const std::string& title, const std::vector<std::string>& lines) {
-  std::vector<std::string> all;
-  for (const auto& line : lines)
-    for (auto& piece : wrapped(line, 60)) all.push_back(std::move(piece));
-  show_failure(title, all);
-}
+void show_message(const std::string& title, const std::vector<std::string>& lines) { show_failure(title, lines); }
 
 std::string dos_error_text(uint16_t error) {
   switch (error) {

@@ -7,10 +7,9 @@ namespace ui {
 uint16_t last_key = 0;
 
 uint16_t read_key() {
-  auto& keyboard = platform::machine().keyboard;
-  while (!keyboard.key_waiting()) {
-  }
-  last_key = keyboard.read();
+  // Service 00h waits for the key itself: the program sleeps until one arrives
+  // instead of asking service 01h over and over.
+  last_key = platform::machine().keyboard.read();
   return last_key;
 }
 

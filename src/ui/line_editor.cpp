@@ -150,6 +150,9 @@ class ValueEditor {
     clear_area();
     const int from = scroll_ == 0 ? 0 : scroll_ + 1;
     std::string shown(value_.data() + std::min(from, length_), value_.data() + length_);
+    // Control bytes a stored string may hold show as "?", as the forms show them:
+    // printed raw they would be colour escapes and line breaks. The value keeps them.
+    std::replace_if(shown.begin(), shown.end(), [](char c) { return !typeable(static_cast<uint8_t>(c)); }, '?');
     shown.push_back('$');
     const char* const list[] = {shown.c_str()};
     uint8_t column = static_cast<uint8_t>(column_);

@@ -173,6 +173,22 @@ TEST(AutoProgramming, AFileOfTheWrongKindChangesNothing) {
   }
 }
 
+// A pool file refused only because it is larger than the storage size allows says
+// so, with both sizes, after the wrong-file line.
+TEST(AutoProgramming, APoolLargerThanTheStorageSizeAllowsSaysSo) {
+  const std::vector<uint8_t> good = support::pool_bytes(three_structures());
+  ScriptedMachine m(support::table_bytes({make_structure(1, 1, {1, 0, 0, 0}, {"M"})}), 40);
+  const auto before = m.flash_bytes();
+  const std::string file = m.dir().file("pool.dmi");
+  support::write_file(file, good);
+  ASSERT_GT(good.size(), 52u);
+  EXPECT_EQ(m.run({file, "p"}), 1);
+  EXPECT_EQ(m.output(), "The " + file + " file is not Korve DMI file !!! \nThe pool file has " +
+                            std::to_string(good.size()) +
+                            " bytes; with a DMI storage size of 40 bytes a pool file may have at most 52 bytes.\n");
+  EXPECT_EQ(m.flash_bytes(), before);
+}
+
 TEST(StartUp, TheSecondArgumentsFirstLetterChoosesTheMode) {
   struct Case {
     std::vector<std::string> arguments;

@@ -25,18 +25,7 @@ void touch(const std::string& path, size_t size = 0) {
   support::write_file(path, std::vector<uint8_t>(size, 'x'));
 }
 
-// Seconds since the epoch of a local date and time, as a host clock shows it.
-time_t local_time(int year, int month, int day, int hour, int minute, int second) {
-  struct tm tm {};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  return mktime(&tm);
-}
+using support::local_time;
 
 void set_mtime(const std::string& path, time_t t) {
   struct timeval times[2] = {{t, 0}, {t, 0}};

@@ -286,6 +286,8 @@ TEST(FlashStore, AddRefusesMalformedImagesAndAFullStore) {
       {{1, 4, 5, 0, 'a', 'b'}, DMI_BAD_PARAMETER},       // string-set without a NUL
       {{127, 4, 5, 0, 0, 0}, DMI_BAD_PARAMETER},         // a second end of table
       {std::vector<uint8_t>(120, 0), DMI_BAD_PARAMETER}, // type 0 with length byte 0
+      {{11, 4, 5, 0, 'a', 0, 0}, DMI_BAD_PARAMETER},     // OEM strings without their count
+      {{12, 4, 5, 0, 0, 0}, DMI_BAD_PARAMETER},          // options without their count
   };
   for (auto& c : cases) {
     Request r(AddStructure, 5);
@@ -333,6 +335,47 @@ TEST(FlashStore, HandleZeroIsAlwaysTheFirstStructure) {
   ASSERT_EQ(f.store->change(add.data(), true), DMI_SUCCESS);
   EXPECT_EQ(add.handle(), 0);
   EXPECT_EQ(f.on_disk()[0].handle(), 0);
+}
+
+// A store named through a symbolic link (or a chain of them) lives at the link's
+// target: changes reach the target and leave the link a link, the lock is the
+// target's, and a dangling link gets its target created.
+TEST(FlashStore, ASymbolicLinkIsFollowedToTheStoreItNames) {
+  support::TempDir dir;
+  ::mkdir(dir.file("real").c_str(), 0755);
+  const std::string target = dir.file("real/flash.smbios");
+  support::write_file(target, support::table_bytes(small_table()));
+  ASSERT_EQ(::symlink("real/flash.smbios", dir.file("hop").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.file("hop").c_str(), dir.file("link").c_str()), 0);
+  std::string error;
+  auto writer = FlashStore::open(dir.file("link"), 8192, {}, error);
+  ASSERT_TRUE(writer) << error;
+  EXPECT_EQ(writer->path(), target);
+  auto through_target = FlashStore::open(target, 8192, {}, error);
+  ASSERT_TRUE(through_target) << error;
+  EXPECT_EQ(through_target->access(), FlashStore::Access::Locked) << "one lock for every path";
+  Request del(DeleteStructure, 1);
+  ASSERT_EQ(writer->change(del.data(), true), DMI_SUCCESS);
+  struct stat st {};
+  ASSERT_EQ(::lstat(dir.file("link").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(::lstat(dir.file("hop").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(support::read_file(target).size(), support::table_bytes(small_table()).size() - small_table()[1].size());
+  writer.reset();
+  through_target.reset();
+
+  ASSERT_EQ(::symlink("real/new.smbios", dir.file("dangling").c_str()), 0);
+  const std::vector<uint8_t> initial = support::table_bytes({small_table()[0]});
+  auto created = FlashStore::open(dir.file("dangling"), 8192, initial, error);
+  ASSERT_TRUE(created) << error;
+  EXPECT_EQ(support::read_file(dir.file("real/new.smbios")), initial);
+  ASSERT_EQ(::lstat(dir.file("dangling").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+  ASSERT_EQ(::symlink("loop", dir.file("loop").c_str()), 0);
+  EXPECT_FALSE(FlashStore::open(dir.file("loop"), 8192, {}, error));
+  EXPECT_NE(error.find("too many levels of symbolic links"), std::string::npos) << error;
 }
 
 TEST(FlashStore, ReadOnlyAndLockedStoresRefuseChanges) {

@@ -27,6 +27,8 @@ TEST(Options, OptionsComeFirstAndTheRestBelongsToTheProgram) {
       {{"tabrix", "--", "--odd-name.dmi"}, "", 8192, false, {"--odd-name.dmi"}, nullptr},
       {{"tabrix", "--storage-size", "65536"}, "", 8192, false, {}, "--storage-size"},
       {{"tabrix", "--storage-size=0"}, "", 8192, false, {}, "--storage-size"},
+      {{"tabrix", "--storage-size", "7"}, "", 8192, false, {}, "from 8 to 65535"},  // no room for a pool file
+      {{"tabrix", "--storage-size", "8"}, "", 8, false, {}, nullptr},
       {{"tabrix", "--storage-size", "12k"}, "", 8192, false, {}, "--storage-size"},
       {{"tabrix", "--flash"}, "", 8192, false, {}, "needs a value"},
       {{"tabrix", "--colour"}, "", 8192, false, {}, "unknown option '--colour'"},

@@ -21,24 +21,30 @@ namespace support {
 
 class PseudoTerminal {
  public:
-  PseudoTerminal(int columns, int rows) {
+  // `read_now` false: the reading thread starts with start_reading(), so that a
+  // test can fork first (a child forked while another thread runs may find the
+  // allocator's lock held, as the sanitizers' allocator shows).
+  PseudoTerminal(int columns, int rows, bool read_now = true) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
       throw std::runtime_error("no pseudo-terminal");
     slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
     if (slave_ < 0) throw std::runtime_error("cannot open the pseudo-terminal");
     resize(columns, rows);
-    reader_ = std::thread([this] { read_loop(); });
+    if (read_now) start_reading();
   }
   ~PseudoTerminal() {
     stop_ = true;
-    reader_.join();
+    if (reader_.joinable()) reader_.join();
     ::close(slave_);
     ::close(master_);
   }
   PseudoTerminal(const PseudoTerminal&) = delete;
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
+  void start_reading() {
+    if (!reader_.joinable()) reader_ = std::thread([this] { read_loop(); });
+  }
   int fd() const { return slave_; }  // the terminal as the program sees it
   void resize(int columns, int rows) {
     winsize size{};
@@ -86,6 +92,17 @@ class PseudoTerminal {
   std::string received_;
   int markers_ = 0;
 };
+
+// Terminal bytes for a failure message: Esc as \e, other control bytes as ^X.
+inline std::string printable(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c == 0x1B) out += "\\e";
+    else if (c < 0x20 || c == 0x7F) out += "^" + std::string(1, static_cast<char>(c ^ 0x40));
+    else out += static_cast<char>(c);
+  }
+  return out;
+}
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {

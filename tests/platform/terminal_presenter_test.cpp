@@ -1,13 +1,15 @@
 // The terminal presenter on a pseudo-terminal: what it writes for a full repaint
-// and for a one-cell change, colours, the cursor, the small-window notice, keys,
-// and the terminal given back.
+// and for a one-cell change, the cursor, the small-window notice, keys and their
+// waits, and the terminal given back. (The renditions are a table of their own.)
 #include "platform/terminal_presenter.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <thread>
 
 #include "platform/cp437.h"
 #include "platform/pseudo_terminal.h"
@@ -16,21 +18,12 @@ namespace {
 
 using platform::TerminalConfig;
 using platform::TerminalPresenter;
+using support::printable;
 using support::PseudoTerminal;
 using support::ScopedEnv;
 
 bool contains(const std::string& haystack, const std::string& needle) {
   return haystack.find(needle) != std::string::npos;
-}
-
-std::string printable(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c == 0x1B) out += "\\e";
-    else if (c < 0x20 || c == 0x7F) out += "^" + std::string(1, static_cast<char>(c ^ 0x40));
-    else out += static_cast<char>(c);
-  }
-  return out;
 }
 
 void put(platform::Video& video, int column, int row, uint8_t character, uint8_t attribute) {
@@ -124,64 +117,6 @@ TEST_F(TerminalPresenterTest, LineDrawingOutsideUtf8) {
   EXPECT_NE(out.find("lqk", acs), std::string::npos) << printable(out);
   EXPECT_NE(out.find("etT", acs), std::string::npos) << "e acute as e, theta as T: " << printable(out);
   for (unsigned char c : out) EXPECT_LT(c, 0x80) << printable(out);
-  presenter->stop();
-}
-
-// Attribute bit 7 is a bright background, never blinking; 256-colour terminals get
-// the CGA colours exactly, 8-colour ones bold for bright foregrounds.
-TEST_F(TerminalPresenterTest, Colours) {
-  video_.scroll_up(0, 0x07, 0, 0, 79, 24);
-  video_.set_cursor_type(0xFF, 0);
-  put(video_, 0, 0, 'A', 0xC1);  // blue on bright red
-  put(video_, 1, 0, 'B', 0x1E);  // yellow on blue
-  {
-    auto presenter = make("xterm-256color");
-    std::string error;
-    ASSERT_TRUE(presenter->start(error)) << error;
-    const std::string out = pty_.take();
-    EXPECT_TRUE(contains(out, "\x1b[38;5;19m\x1b[48;5;203mA")) << printable(out);
-    EXPECT_TRUE(contains(out, "\x1b[38;5;227m\x1b[48;5;19mB")) << printable(out);
-    EXPECT_FALSE(contains(out, "\x1b[5m")) << "no blink";
-    presenter->stop();
-    pty_.take();
-  }
-  {
-    auto presenter = make("screen");
-    std::string error;
-    ASSERT_TRUE(presenter->start(error)) << error;
-    const std::string out = pty_.take();
-    const size_t a = out.find("\x1b[34m\x1b[41mA"), b = out.find("\x1b[33m\x1b[44mB");
-    ASSERT_NE(a, std::string::npos) << "blue on red, the bright background as far as it goes";
-    ASSERT_NE(b, std::string::npos) << printable(out);
-    EXPECT_TRUE(contains(out.substr(a, b - a), "1m")) << "yellow is bold brown";
-    presenter->stop();
-  }
-}
-
-// The monochrome adapter (mode 7): reverse, underline, bold and unseen cells,
-// no colour at all.
-TEST_F(TerminalPresenterTest, MonochromeRenditions) {
-  video_.set_mode(7);
-  video_.scroll_up(0, 0x07, 0, 0, 79, 24);
-  video_.set_cursor_type(0xFF, 0);
-  put(video_, 0, 0, 'R', 0x70);
-  put(video_, 2, 0, 'U', 0x01);
-  put(video_, 4, 0, 'B', 0x0F);
-  put(video_, 6, 0, 'Z', 0x00);  // hidden: shown as a blank
-  put(video_, 8, 0, 'N', 0x7F);  // a highlight switched off: bright normal text
-  put(video_, 10, 0, 'V', 0x78);
-  auto presenter = make("xterm-256color");
-  std::string error;
-  ASSERT_TRUE(presenter->start(error)) << error;
-  const std::string out = pty_.take();
-  EXPECT_TRUE(contains(out, "7mR")) << printable(out);
-  EXPECT_TRUE(contains(out, "4mU")) << printable(out);
-  EXPECT_TRUE(contains(out, "1mB")) << printable(out);
-  EXPECT_FALSE(contains(out, "Z")) << printable(out);
-  EXPECT_TRUE(contains(out, "[0;1mN")) << printable(out);
-  EXPECT_TRUE(contains(out, "[0;1;7mV")) << printable(out);
-  EXPECT_FALSE(contains(out, "38;5")) << printable(out);
-  EXPECT_FALSE(contains(out, "48;5")) << printable(out);
   presenter->stop();
 }
 
@@ -294,6 +229,39 @@ TEST_F(TerminalPresenterTest, KeysFromTheTerminal) {
   presenter->stop();
 }
 
+// A wait for a key sleeps until the key comes: one wait, however long it takes.
+TEST_F(TerminalPresenterTest, WaitingForAKeyBlocksUntilItComes) {
+  auto presenter = make("xterm-256color");
+  std::string error;
+  ASSERT_TRUE(presenter->start(error)) << error;
+  const unsigned before = presenter->input_waits();
+  std::thread typist([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    pty_.type("y");
+  });
+  EXPECT_EQ(keyboard_.read(), 0x1579);
+  typist.join();
+  EXPECT_LE(presenter->input_waits() - before, 2u) << "woke up while nothing happened";
+  presenter->stop();
+}
+
+// The Esc delay is curses's, from ESCDELAY; without the variable a lone Esc is
+// answered after 25 ms.
+TEST_F(TerminalPresenterTest, EscDelayComesFromTheEnvironment) {
+  struct Case {
+    const char* variable;
+    int delay;
+  } const cases[] = {{nullptr, 25}, {"", 25}, {"300", 300}};
+  for (const Case& c : cases) {
+    ScopedEnv delay("ESCDELAY", c.variable);
+    auto presenter = make("xterm-256color");
+    std::string error;
+    ASSERT_TRUE(presenter->start(error)) << error;
+    EXPECT_EQ(presenter->escape_delay(), c.delay) << (c.variable ? c.variable : "unset");
+    presenter->stop();
+  }
+}
+
 class SmallTerminalTest : public TerminalPresenterTest {
  protected:
   SmallTerminalTest() : TerminalPresenterTest(60, 20) {}
@@ -402,7 +370,7 @@ TEST(TerminalStartTest, RefusesWithoutATerminal) {
 // A signal that ends the program gives the terminal back first.
 TEST(TerminalSignalTest, TerminationRestoresTheTerminal) {
   for (int signal_number : {SIGTERM, SIGHUP}) {
-    PseudoTerminal pty(80, 25);
+    PseudoTerminal pty(80, 25, false);  // no thread runs while the test forks
     termios before{};
     ASSERT_EQ(::tcgetattr(pty.fd(), &before), 0);
     int ready[2];
@@ -421,6 +389,7 @@ TEST(TerminalSignalTest, TerminationRestoresTheTerminal) {
       (void)!::write(ready[1], "r", 1);
       for (;;) ::pause();
     }
+    pty.start_reading();
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     termios during{};

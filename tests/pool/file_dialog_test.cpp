@@ -33,16 +33,7 @@ constexpr uint16_t kFail = 0xFFFF;
 uint16_t ch(char c) { return platform::bios_key_for_char(static_cast<unsigned char>(c)); }
 uint16_t ctrl(char letter) { return platform::bios_key_for_char(static_cast<unsigned char>(letter - 'A' + 1)); }
 
-time_t local_time(int year, int month, int day, int hour, int minute) {
-  struct tm tm {};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_isdst = -1;
-  return mktime(&tm);
-}
+using support::local_time;
 
 struct DialogTest : ::testing::Test {
   support::ScriptedMachine machine;
@@ -420,7 +411,9 @@ TEST_F(DialogTest, ADeepDirectoryShowsItsTailAndStaysUsable) {
   EXPECT_EQ(pool::dialog_path, "D:\\level-one\\level-two");
 }
 
-TEST_F(DialogTest, AnUnreadableDirectoryIsACriticalErrorAndListsNothing) {
+// A directory that cannot be searched (a critical error) shows the path error, not
+// an empty list, and leaves the user on the directory field.
+TEST_F(DialogTest, AnUnreadableDirectoryShowsThePathError) {
   directory("bad");
   file("bad/X.DMI");
   machine.machine().dos.unreadable_directories.insert(tree.file("bad"));
@@ -429,10 +422,10 @@ TEST_F(DialogTest, AnUnreadableDirectoryIsACriticalErrorAndListsNothing) {
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(pool::dialog_path, "D:\\bad");
   EXPECT_EQ(ui::last_key, kFail);
-  EXPECT_EQ(screen_text(36, 8, 30), "   !!! No file be found !!!   ");
-  EXPECT_TRUE(highlighted(44, 6));
-  // The user can still leave it by the directory field.
-  EXPECT_EQ(run({key::ShiftTab, ch('\\'), key::Enter}), -1);
+  EXPECT_EQ(screen_text(37, 7, 31), "     !!! Path not exist !!!    ") << screen_dump();
+  EXPECT_EQ(screen_text(36, 10, 30).find("No file be found"), std::string::npos);
+  // After the box, the directory field leads elsewhere.
+  EXPECT_EQ(run({ch(' '), ch('\\'), key::Enter}), -1);
   EXPECT_EQ(pool::dialog_path, "D:\\");
 }
 

@@ -36,6 +36,7 @@ using platform::StoredStructure;
 using support::make_structure;
 using support::screen_dump;
 using support::screen_text;
+using platform::pnp::DMI_ADD_STRUCTURE_FAILED;
 
 uint16_t ch(char c) { return platform::bios_key_for_char(static_cast<unsigned char>(c)); }
 constexpr uint16_t kCtrlD = 0x2004;
@@ -45,17 +46,7 @@ std::vector<uint8_t> structure_bytes(const StoredStructure& s) { return platform
 
 // A pool file of the given structures.
 std::vector<uint8_t> pool_bytes(const std::vector<StoredStructure>& structures) {
-  std::vector<uint8_t> out = {'I', 'M', 'D', '$', 0, 0, 0x40, 0};
-  platform::put_word(&out[4], static_cast<uint16_t>(structures.size()));
-  for (const auto& s : structures) {
-    const auto b = structure_bytes(s);
-    out.push_back(static_cast<uint8_t>(b.size()));
-    out.push_back(static_cast<uint8_t>(b.size() >> 8));
-    out.insert(out.end(), b.begin(), b.end());
-  }
-  const char* sig = "KORVEDMIPOOL";
-  out.insert(out.end(), sig, sig + 12);
-  return out;
+  return support::pool_bytes(structures, 0x40);
 }
 
 // The structures a pool file holds, in order.
@@ -90,7 +81,9 @@ std::vector<std::vector<uint8_t>> without_handles(std::vector<std::vector<uint8_
 // permission. Given back when the test ends.
 class Unwritable {
  public:
-  explicit Unwritable(const std::string& path) : path_(path) {
+  // `keep_mode`: only the attribute, the permission bits stay (a file that looks
+  // writable but is not, as another user's file is).
+  explicit Unwritable(const std::string& path, bool keep_mode = false) : path_(path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     int flags = 0;
     if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
@@ -98,8 +91,8 @@ class Unwritable {
       immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     }
     if (fd >= 0) ::close(fd);
-    ::chmod(path.c_str(), fs::is_directory(path) ? 0555 : 0444);
-    works_ = immutable_ || ::geteuid() != 0;
+    if (!keep_mode) ::chmod(path.c_str(), fs::is_directory(path) ? 0555 : 0444);
+    works_ = immutable_ || (::geteuid() != 0 && !keep_mode);
   }
   ~Unwritable() {
     if (!immutable_) return;
@@ -284,6 +277,58 @@ TEST_F(SaveLoadTest, SaveIntoADirectoryWithoutWritePermission) {
   EXPECT_TRUE(fs::is_empty(tree.file("closed")));
 }
 
+// Save puts a new file in place of an existing one only where this user may write
+// that file: one the user may not write (looking writable, as another user's file
+// does) and a name that is a pipe are refused and stay as they were; a file the
+// user may write in a directory where no new file can be made is written in place;
+// a replaced file keeps its permission bits.
+TEST_F(SaveLoadTest, SaveReplacesOnlyWhatThisUserMayWrite) {
+  const std::vector<uint8_t> old_bytes = {7, 7, 7};
+  support::write_file(tree.file("GUARDED.DMI"), old_bytes);
+  Unwritable guarded(tree.file("GUARDED.DMI"), true);
+  ASSERT_EQ(::mkfifo(tree.file("PIPE.DMI").c_str(), 0644), 0);
+  fs::create_directory(tree.file("closed"));
+  support::write_file(tree.file("closed/INSIDE.DMI"), old_bytes);
+  ::chmod(tree.file("closed/INSIDE.DMI").c_str(), 0640);
+  Unwritable closed(tree.file("closed"), true);
+  support::write_file(tree.file("MODE.DMI"), old_bytes);
+  ::chmod(tree.file("MODE.DMI").c_str(), 0600);
+
+  struct Case {
+    const char* name;
+    const char* file;
+    bool needs_attribute;
+    const char* failure;  // nullptr: saved, with the permission bits below
+    unsigned mode;
+  } const cases[] = {
+      {"GUARDED.DMI", "GUARDED.DMI", true, "Cannot write the file: Access denied", 0644},
+      {"PIPE.DMI", "PIPE.DMI", false, "This name is not a file (a device or a pipe):", 0644},
+      {"closed\\INSIDE.DMI", "closed/INSIDE.DMI", true, nullptr, 0640},
+      {"MODE.DMI", "MODE.DMI", false, nullptr, 0600},
+  };
+  for (const Case& c : cases) {
+    if (c.needs_attribute && !guarded.works()) continue;  // the file system has no immutable attribute
+    boot(support::ScriptedMachine::sample_table());
+    save_as(c.name);
+    run();
+    struct stat st {};
+    ASSERT_EQ(::stat(tree.file(c.file).c_str(), &st), 0) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
+    if (c.failure) {
+      EXPECT_TRUE(box_says("!!! DMI file not saved !!!")) << c.name << "\n" << screen_dump();
+      EXPECT_TRUE(box_says(c.failure)) << c.name << "\n" << screen_dump();
+      if (S_ISREG(st.st_mode)) EXPECT_EQ(support::read_file(tree.file(c.file)), old_bytes) << c.name;
+      else EXPECT_TRUE(S_ISFIFO(st.st_mode)) << c.name;
+    } else {
+      EXPECT_FALSE(box_says("!!! DMI file not saved !!!")) << c.name << "\n" << screen_dump();
+      const auto saved = support::read_file(tree.file(c.file));
+      EXPECT_TRUE(pool::is_pool_image(saved.data(), saved.size(), 8192)) << c.name;
+    }
+  }
+  EXPECT_EQ(files_in_tree(), (std::vector<std::string>{"GUARDED.DMI", "MODE.DMI", "PIPE.DMI", "closed"}));
+  EXPECT_EQ(fs::directory_iterator(tree.file("closed"))->path().filename(), "INSIDE.DMI");
+}
+
 TEST_F(SaveLoadTest, APoolThatWouldNotFitAReadableFileIsNotWritten) {
   // A flash filled to its storage size: the records' length words and the frame
   // make the file longer than a reader accepts.
@@ -459,6 +504,51 @@ TEST_F(LoadTest, StructuresWithHandlesAbove200ComeBackOnceEach) {
   run();
   EXPECT_EQ(machine->flash_bytes(), table);
   EXPECT_EQ(bios::inventory.handles[1], (std::vector<uint16_t>{1, 300}));
+}
+
+// A failure box wraps a long reason inside its frame and stands on a clean form
+// area, with no piece of the progress window beside it; a pool file refused only
+// because it is larger than the storage size allows says so.
+TEST_F(LoadTest, FailureBoxesWrapTheirReasonAndStandAlone) {
+  // Refused part-way, after the progress windows: the box alone on the form area.
+  boot({});
+  machine->machine().bios.fail_set_call(2, DMI_ADD_STRUCTURE_FAILED);
+  int corners = -1;
+  support::ProbeKeys::install(load_keys("OTHER.DMI"), [&](size_t) {
+    if (corners >= 0 || !box_says("!!! DMI file not loaded !!!")) return;
+    corners = 0;
+    for (int row = 4; row <= 23; ++row)
+      for (int column = 1; column <= 79; ++column) corners += support::char_at(column, row) == 0xBB;
+  });
+  machine->run({});
+  EXPECT_EQ(corners, 1) << "one box, one top-right corner";
+
+  // A reason longer than the box wraps on to the next row, whole.
+  boot({});
+  support::write_file(tree.file("COUNT.DMI"), pool_bytes({make_structure(12, 5, {})}));
+  std::vector<std::string> rows;
+  support::ProbeKeys::install(load_keys("COUNT.DMI"), [&](size_t) {
+    if (rows.empty() && box_says("!!! DMI file not loaded !!!"))
+      for (int row = 4; row <= 23; ++row) rows.push_back(support::screen_row(row));
+  });
+  machine->run({});
+  const auto at = std::find_if(rows.begin(), rows.end(), [](const std::string& r) {
+    return r.find("record 1 (type 12, handle 0005h): its length byte leaves no room for") != std::string::npos;
+  });
+  ASSERT_NE(at, rows.end()) << screen_dump();
+  ASSERT_NE(at + 1, rows.end());
+  EXPECT_NE((at + 1)->find("its count"), std::string::npos) << "the reason goes on, whole, on the next row";
+
+  // The file is a pool file, only too large for a storage size of 40 bytes.
+  boot(support::table_bytes({make_structure(1, 1, {1, 0, 0, 0}, {"Maker"})}), 40);
+  const auto file = support::read_file(tree.file("OTHER.DMI"));
+  ASSERT_GT(file.size(), 52u);
+  const std::string refused = screen_showing("!!! DMI file not loaded !!!", load_keys("OTHER.DMI"));
+  EXPECT_NE(refused.find("The pool file has " + std::to_string(file.size()) + " bytes;"), std::string::npos)
+      << refused;
+  EXPECT_NE(refused.find("storage size of 40 bytes"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("at most 52 bytes"), std::string::npos) << refused;
+  EXPECT_EQ(refused.find("not Korve DMI file"), std::string::npos);
 }
 
 TEST_F(LoadTest, SaveThenLoadGivesTheSamePool) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ std::vector<uint8_t> pool_bytes(const std::vector<platform::StoredStructure>& ta
 std::vector<uint8_t> pool_of_records(const std::vector<std::vector<uint8_t>>& records);
 
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
+// Seconds since the epoch of a local date and time, as the host's clock shows it.
+std::time_t local_time(int year, int month, int day, int hour, int minute, int second = 0);
 std::vector<uint8_t> read_file(const std::string& path);
 
 class ScriptedMachine {

@@ -276,6 +276,25 @@ TEST_F(LineEditorTest, ReadOnlyStringIsShownAndLeftAlone) {
   ui::string_read_only = 0;
 }
 
+// Control bytes in a stored string show as "?" (raw, 01h-10h would be colour
+// escapes and 11h a line break over the rows below) and stay in the value unless
+// the user edits them.
+TEST_F(LineEditorTest, ControlBytesShowAsQuestionMarksAndAreKept) {
+  const std::string stored = "A\x05" "B\x11" "C\x1F";
+  const std::vector<uint8_t> row_below = support::screen_attrs(1, 9, 80);
+  keys({key::Enter});
+  EXPECT_EQ(edit(stored, 64, 0x22 | ui::kNoWait, 46, 8), stored);
+  EXPECT_EQ(screen_text(46, 8, 7), "A?B?C? ");
+  EXPECT_EQ(support::screen_attrs(46, 8, 6), std::vector<uint8_t>(6, 0x07));
+  EXPECT_EQ(screen_text(1, 9, 80), std::string(80, '.'));
+  EXPECT_EQ(support::screen_attrs(1, 9, 80), row_below);
+
+  keys({key::End, key::Backspace, key::Left, key::Left});
+  type("x");
+  keys({key::Enter});
+  EXPECT_EQ(edit(stored, 64, 0x22 | ui::kNoWait, 46, 8), "A\x05" "Bx" "C");
+}
+
 // 64 characters in a form field at column 46: the area is columns 46 to 79.
 std::string letters(int n) {
   std::string s;

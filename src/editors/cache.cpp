@@ -1,0 +1,123 @@
+#include "editors/cache.h"
+
+#include "editors/editor.h"
+#include "forms/component_form.h"
+#include "ui/form_flags.h"
+#include "ui/keyboard.h"
+
+namespace editors {
+
+namespace {
+
+// The configuration word at 05h: bits 8-9 the operational mode, bit 7 enabled,
+// bits 5-6 the location, bit 3 socketed, bits 0-2 the level minus 1. Bit 4 and
+// bits 10-15 belong to no field and keep their stored value.
+constexpr uint32_t kModeBits = 0x0300;
+constexpr uint32_t kEnabledBit = 0x0080;
+constexpr uint32_t kLocationBits = 0x0060;
+constexpr uint32_t kSocketedBit = 0x0008;
+constexpr uint32_t kLevelBits = 0x0007;
+// The size words at 07h and 09h: bit 15 the granularity (1K or 64K), bits 0-14 the size.
+constexpr uint32_t kGranularityBit = 0x8000;
+constexpr uint32_t kSizeBits = 0x7FFF;
+
+constexpr Choice kModes[] = {
+    {0, "Write Through"}, {1, "Write Back"}, {2, "Varies with Memory Address"}, {3, "Unknow"}};
+constexpr Enumeration kMode = {.choices = kModes};
+
+constexpr Choice kEnabledTexts[] = {{0, "Disabled"}, {1, "Enabled"}};
+constexpr Enumeration kEnabled = {.choices = kEnabledTexts};
+
+// Location 2 is reserved in SMBIOS: shown as such, never produced by + and -, and
+// stepped from to its neighbours on the path.
+constexpr Choice kLocations[] = {{0, "Internal"}, {1, "External"}, {3, "Unknown"}};
+constexpr Choice kLocationNames[] = {{2, "Reserved"}};
+uint16_t location_off_path(uint16_t, int direction) { return direction > 0 ? 3 : 1; }
+constexpr Enumeration kLocation = {
+    .choices = kLocations, .off_path = location_off_path, .other_names = kLocationNames};
+
+constexpr Choice kSocketedTexts[] = {{0, "Not Socketed"}, {1, "Socketed"}};
+constexpr Enumeration kSocketed = {.choices = kSocketedTexts};
+
+// The level code n is cache level n + 1.
+constexpr uint16_t kLevelCodes[] = {0, 1, 2, 3, 4, 5, 6, 7};
+uint64_t cache_level(uint16_t code) { return code + 1u; }
+constexpr Enumeration kLevel = {.path = kLevelCodes, .number = cache_level, .digits = 1};
+
+// Granularity bit 0: 1K units, 1: 64K units.
+constexpr uint16_t kGranularityCodes[] = {0, 1};
+uint64_t granularity(uint16_t code) { return code != 0 ? 64 : 1; }
+constexpr Enumeration kGranularity = {.path = kGranularityCodes, .number = granularity, .digits = 2};
+
+const char* const kSramItems[] = {"Other Type$",          "Unknown Type$",     "Non-Burst Type$",
+                                  "Burst Type$",          "Pipeline Burst Type$", "Synchronous Type$",
+                                  "Asynchronous Type$",   ""};
+constexpr BitItems kSupportedSram = {"Supported SRAM Type", kSramItems};
+constexpr BitItems kCurrentSram = {"Current SRAM Type", kSramItems};
+
+constexpr uint8_t kMaximumSizeField = 7;
+constexpr uint8_t kInstalledSizeField = 9;
+
+// Formatted length 0Fh: the socket designation's string number at 04h, the
+// configuration word at 05h, the size words at 07h and 09h, the SRAM words at 0Bh
+// and 0Dh.
+constexpr Field kFields[] = {
+    string_field(0x04, 46),
+    option_field(0x05, 44, kMode, kModeBits, 2),
+    option_field(0x05, 40, kEnabled, kEnabledBit, 2),
+    option_field(0x05, 64, kLocation, kLocationBits, 2),
+    option_field(0x05, 42, kSocketed, kSocketedBit, 2),
+    option_field(0x05, 39, kLevel, kLevelBits, 2),
+    option_field(0x07, 47, kGranularity, kGranularityBit, 2),
+    before_unit(decimal_field(0x07, 2, 40, 4, kSizeBits)),
+    option_field(0x09, 49, kGranularity, kGranularityBit, 2),
+    before_unit(decimal_field(0x09, 2, 42, 4, kSizeBits)),
+    bit_list_field(0x0B, 2, 47, kSupportedSram),
+    bit_list_field(0x0D, 2, 40, kCurrentSram),
+};
+
+// A digit on a size field. The first digit of the editor's run clears the size;
+// each digit is appended, and while the size would pass what bits 0-14 hold (32767)
+// its oldest digits fall off, so every size up to 32767 can be typed whole and
+// 9999 followed by 1 gives 9991. The granularity bit does not change.
+bool type_size_digit(Editor& editor) {
+  const uint8_t field = editor.field;
+  if (field != kMaximumSizeField && field != kInstalledSizeField) return false;
+  const auto c = static_cast<uint8_t>(ui::last_key & 0xFF);
+  if (c < '0' || c > '9') return false;
+  forms::check_value_change(field);
+  if (ui::value_change_refused == 1) return true;
+  const uint32_t digit = c - '0';
+  ui::last_key = static_cast<uint16_t>(digit);
+  uint32_t size = editor.value(field);
+  if (editor.digit_entry == 0) {
+    size = 0;
+    editor.digit_entry = 1;
+  }
+  size = size * 10 + digit;
+  while (size > kSizeBits) {
+    uint32_t leading = 1;
+    while (leading * 10 <= size) leading *= 10;
+    size %= leading;
+  }
+  erase_field_value(editor, field);
+  editor.set_value(field, size);
+  show_field_value(editor, field);
+  return true;
+}
+
+constexpr EditorLayout kCache = {
+    .fixed_length = 0x0F,
+    .fields = kFields,
+    .moves_restart_digits = false,  // the first digit of the whole run clears a size
+    .key = type_size_digit,
+};
+
+}  // namespace
+
+void display_cache() { display_structure(kCache); }
+void edit_cache() { run_editor(kCache); }
+
+const TypeEditor cache_editor = {.display = display_cache, .edit = edit_cache, .layout = &kCache};
+
+}  // namespace editors

@@ -1,0 +1,190 @@
+// The Cache editor over an SMBIOS 3.1 Cache structure (formatted length 1Bh): what
+// the form shows for each part of the configuration word (the reserved location
+// included), the words F10 sends and the bytes it leaves alone, the sizes typed
+// whole, and a new structure from the Add list.
+#include "editors/cache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/pnp_codes.h"
+#include "support/editor_scenario.h"
+#include "support/screen_reader.h"
+
+namespace {
+
+using support::attr_at;
+using support::EditorScenario;
+using support::Keys;
+using support::screen_text;
+namespace pnp = platform::pnp;
+
+constexpr uint16_t kHandle = 1;
+
+// An L2 cache as an SMBIOS 3.1 table holds it. Behind the 2.0 layout: speed,
+// error correction (single-bit ECC), system cache type (unified), associativity
+// (8-way) and the two 32-bit sizes.
+platform::StoredStructure cache(uint16_t config, uint16_t maximum = 0x8010, uint16_t installed = 0x4000,
+                                uint16_t supported = 0xFF90) {
+  auto lo = [](uint16_t v) { return static_cast<uint8_t>(v); };
+  auto hi = [](uint16_t v) { return static_cast<uint8_t>(v >> 8); };
+  platform::StoredStructure s = support::make_structure(
+      7, kHandle,
+      {1, lo(config), hi(config), lo(maximum), hi(maximum), lo(installed), hi(installed), lo(supported),
+       hi(supported), 0x10, 0x00, 0x00, 0x05, 0x05, 0x07, 0x10, 0x00, 0x00, 0x80, 0x00, 0x40, 0x00, 0x00},
+      {"L2 Cache"});
+  EXPECT_EQ(s.formatted[1], 0x1B);
+  return s;
+}
+
+// Write back, enabled, location 2 (reserved), level 2, with bit 4 and bits 10-15
+// set: bits no field of the form owns.
+constexpr uint16_t kRealConfig = 0xFDD1;
+
+TEST(Cache, EveryPartOfTheConfigurationWordIsShownAndTheFormGoesOn) {
+  struct Case {
+    uint16_t config;
+    const char *mode, *enabled, *location, *socketed, *level;
+    uint8_t location_attribute;
+  };
+  const Case cases[] = {
+      {kRealConfig, "Write Back", "Enabled", "Reserved", "Not Socketed", "2", 0x71},
+      {0x036F, "Unknow", "Disabled", "Unknown", "Socketed", "8", 0x79},
+      {0x0220, "Varies with Memory Address", "Disabled", "External", "Not Socketed", "1", 0x79},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.location);
+    EditorScenario s({cache(c.config)});
+    s.view(kHandle);
+    EXPECT_EQ(screen_text(25, 8, 29), "Socket Designation : L2 Cache");
+    EXPECT_EQ(screen_text(44, 9, static_cast<int>(std::strlen(c.mode))), c.mode);
+    EXPECT_EQ(screen_text(40, 10, static_cast<int>(std::strlen(c.enabled))), c.enabled);
+    EXPECT_EQ(screen_text(64, 11, static_cast<int>(std::strlen(c.location))), c.location);
+    EXPECT_EQ(attr_at(64, 11), c.location_attribute);
+    EXPECT_EQ(screen_text(42, 12, static_cast<int>(std::strlen(c.socketed))), c.socketed);
+    EXPECT_EQ(screen_text(25, 13, 15), std::string("Cache Level : ") + c.level);
+    // 16 units of 64K, and 16384 units of 1K shown whole before the unit.
+    EXPECT_EQ(screen_text(25, 14, 25), "Maximum Granularity : 64K");
+    EXPECT_EQ(screen_text(25, 15, 21), "Maximum Size : 0016KB");
+    EXPECT_EQ(screen_text(25, 16, 27), "Installed Granularity : 01K");
+    EXPECT_EQ(screen_text(25, 17, 23), "Installed Size :16384KB");
+    EXPECT_EQ(screen_text(25, 18, 46), "Supported SRAM Type : Press [ENTER] for detail");
+    EXPECT_EQ(screen_text(25, 19, 39), "Current SRAM : Press [ENTER] for detail");
+  }
+}
+
+TEST(Cache, F10SendsTheChangedWordsAndLeavesEveryOtherByteAsStored) {
+  struct Case {
+    const char* name;
+    Keys keys;
+    std::vector<std::pair<uint8_t, uint16_t>> words;  // offset, value, in the order sent
+  };
+  const Case cases[] = {
+      {"nothing changed", Keys().f10(), {}},
+      {"Esc", Keys().down(5).plus().esc(), {}},
+      {"level 3", Keys().down(5).plus().f10(), {{0x05, 0xFDD2}}},
+      {"level 2 down to 8", Keys().down(5).minus(2).f10(), {{0x05, 0xFDD7}}},
+      {"location Unknown", Keys().down(3).plus().f10(), {{0x05, 0xFDF1}}},
+      {"granularity 1K, size kept", Keys().down(6).plus().f10(), {{0x07, 0x0010}}},
+      {"write through and 16384 x 64K",
+       Keys().down().minus().down(6).text("16384").f10(),
+       {{0x05, 0xFCD1}, {0x07, 0xC000}}},
+      {"installed size typed", Keys().down(9).text("2").f10(), {{0x09, 0x0002}}},
+      // "Other Type" set; bits 7 to 15 have no item and stay set.
+      {"SRAM list left with F10", Keys().down(10).enter().plus().f10(), {{0x0B, 0xFF91}}},
+      {"current SRAM cleared", Keys().up().enter().down(4).minus().enter().f10(), {{0x0D, 0x0000}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorScenario s({cache(kRealConfig)});
+    s.edit(kHandle, c.keys);
+    const auto r = s.requests();
+    ASSERT_EQ(r.size(), c.words.size());
+    auto expected = cache(kRealConfig).formatted;
+    for (size_t i = 0; i < r.size(); ++i) {
+      EXPECT_EQ(r[i].command, pnp::WordChanged);
+      EXPECT_EQ(r[i].field_offset, c.words[i].first);
+      EXPECT_EQ(r[i].change_value, c.words[i].second);
+      expected[c.words[i].first] = static_cast<uint8_t>(c.words[i].second);
+      expected[c.words[i].first + 1] = static_cast<uint8_t>(c.words[i].second >> 8);
+    }
+    EXPECT_EQ(s.stored(kHandle).formatted, expected);
+    if (c.words.empty()) {
+      EXPECT_TRUE(s.flash_unchanged());
+    }
+  }
+}
+
+TEST(Cache, EnumerationsStepAroundTheReservedLocationAndWrap) {
+  struct Case {
+    uint16_t config;
+    Keys keys;
+    int column, row;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {kRealConfig, Keys().down(3).plus(), 64, 11, "Unknown "},   // reserved 2 to 3
+      {kRealConfig, Keys().down(3).minus(), 64, 11, "External"},  // reserved 2 to 1
+      {0x0220, Keys().down(3).plus(), 64, 11, "Unknown "},        // 1 to 3: 2 is skipped
+      {0x036F, Keys().down(3).plus(), 64, 11, "Internal"},        // 3 to 0
+      {0x036F, Keys().down(3).minus(), 64, 11, "External"},       // 3 to 1
+      {0x036F, Keys().down().plus(), 44, 9, "Write Through"},
+      {0x036F, Keys().down(5).plus(), 39, 13, "1"},
+      {0x0220, Keys().down(5).minus(), 39, 13, "8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EditorScenario s({cache(c.config)});
+    s.edit(kHandle, c.keys);
+    EXPECT_EQ(screen_text(c.column, c.row, static_cast<int>(std::strlen(c.shown))), c.shown);
+    EXPECT_TRUE(s.requests().empty());
+  }
+}
+
+TEST(Cache, SizesAreTypedWholeUpToWhatTheFieldHolds) {
+  // The maximum size holds 0016, the installed size 0128. Only the first digit of
+  // the run clears a size; past 32767 the oldest digits fall off.
+  struct Case {
+    Keys keys;
+    int column, row;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {Keys().down(7).text("256"), 39, 15, " 0256KB"},
+      {Keys().down(7).text("256").down(2).text("4"), 41, 17, " 1284KB"},
+      {Keys().down(7).text("99991"), 39, 15, " 9991KB"},
+      {Keys().down(7).text("16384"), 39, 15, "16384KB"},
+      {Keys().down(7).text("327671"), 39, 15, "27671KB"},
+      {Keys().down(7).text("32768"), 39, 15, " 2768KB"},
+      {Keys().down(7).text("x5"), 39, 15, " 0005KB"},  // x is no digit and clears nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EditorScenario s({cache(kRealConfig, 0x0010, 0x0080)});
+    s.edit(kHandle, c.keys);
+    EXPECT_EQ(screen_text(c.column, c.row, static_cast<int>(std::strlen(c.shown))), c.shown);
+  }
+}
+
+TEST(Cache, TheAddListBuildsANewCacheStructure) {
+  EditorScenario s({cache(kRealConfig)});
+  // The Add list's seventh entry is Cache; enabled, external, socketed, level 2,
+  // 64K granularity with 8 units, 512K installed, synchronous SRAM.
+  support::run(s.machine(), Keys().key(platform::key::Right).down(6).enter().text("Board Cache").down(2).plus()
+                                .down().plus().down().plus().down().plus().down().plus().down().text("8")
+                                .down(2).text("512").down().enter().down(5).plus().enter().f10());
+  const auto r = s.requests();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].command, pnp::AddStructure);
+  EXPECT_EQ(r[0].data_length, 0x0F + 11 + 2);  // the text, its NUL and the closing NUL
+  const auto added = s.stored(2);  // the lowest free handle
+  EXPECT_EQ(added.formatted, (std::vector<uint8_t>{7, 0x0F, 2, 0, 1, 0xA9, 0x00, 0x08, 0x80, 0x00, 0x02,
+                                                   0x20, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(added.strings, std::vector<std::string>{"Board Cache"});
+}
+
+}  // namespace
