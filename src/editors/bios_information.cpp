@@ -1,6 +1,7 @@
 #include "editors/bios_information.h"
 
 #include "editors/editor.h"
+#include "editors/structure_strings.h"
 #include "ui/bit_list.h"
 
 namespace editors {
@@ -51,6 +52,21 @@ constexpr uint8_t kSocketedBit = 17;  // "BIOS ROM is socketed"
 constexpr uint16_t kRomSizes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 constexpr Enumeration kRomSize = {.path = kRomSizes, .number = size_64k_blocks, .digits = 4};
 
+// A ROM of 16 MB or more stores FFh as its size code and, from SMBIOS 3.1 on, its
+// size in the word at 18h: bits 15-14 the unit (MB or GB), bits 13-0 the size.
+// The form shows that size in K where the structure holds the word.
+constexpr uint8_t kRomSizeField = 5;
+constexpr uint8_t kExtendedRomSize = 0x18;
+
+uint64_t extended_rom_size(const Editor& editor, uint8_t field) {
+  if (field != kRomSizeField || editor.value(field) != 0xFF || formatted_length() < kExtendedRomSize + 2)
+    return kNoNumber;
+  const uint32_t word = stored_value(kExtendedRomSize, 2);
+  const uint32_t unit = word >> 14, size = word & 0x3FFF;
+  if (unit > 1 || size == 0) return kNoNumber;  // a reserved unit, or no size given
+  return size * (unit == 0 ? 1024ull : 1024ull * 1024ull);
+}
+
 // Formatted length 12h: vendor, version and release date strings at 04h, 05h and
 // 08h, the starting segment at 06h, the ROM size at 09h, the characteristics at 0Ah.
 constexpr Field kFields[] = {
@@ -74,6 +90,7 @@ constexpr EditorLayout kBiosInformation = {
     .fixed_length = 0x12,
     .fields = kFields,
     .add_change_mask = 0xFFFFFFFF,
+    .shown_number = extended_rom_size,
     .show_only_f10 = socketed_bit_toggled,
     .finish = clear_socketed_flags,
 };

@@ -119,7 +119,10 @@ Placed place_value(const Editor& editor, uint8_t field) {
     case FieldKind::Option:
     case FieldKind::Typed:
     case FieldKind::Shown: {
-      if (f.choices) {
+      const uint64_t own = editor.layout->shown_number ? editor.layout->shown_number(editor, field) : kNoNumber;
+      if (own != kNoNumber) {
+        p.text = format_number(own, {.digits = f.choices ? f.choices->digits : f.number.digits});
+      } else if (f.choices) {
         ShownChoice shown = describe(*f.choices, static_cast<uint16_t>(editor.value(field)));
         p.text = std::move(shown.text);
         p.listed = shown.listed;

@@ -121,6 +121,9 @@ struct EditorLayout {
   void (*load)(Editor&) = nullptr;
   // Prints a field's value; true when it did.
   bool (*show_value)(const Editor&, uint8_t field) = nullptr;
+  // The number a field shows where the type reads it from more than the field's
+  // own bits (a size kept in a later field); kNoNumber: the common rule.
+  uint64_t (*shown_number)(const Editor&, uint8_t field) = nullptr;
   // The number of value cells the highlight inverts; a negative result: the common rule.
   int (*value_cells)(const Editor&, uint8_t field) = nullptr;
   // The hint line of a field (outside show-only mode); null result: the common one.

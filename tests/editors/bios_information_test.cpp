@@ -58,6 +58,26 @@ TEST(BiosInformation, TheFormShowsEveryFieldOfARealStructure) {
   }
 }
 
+TEST(BiosInformation, ARomOfSixteenMegabytesOrMoreShowsItsExtendedSize) {
+  // SMBIOS 3.1: size code FFh, and the size in the word at 18h (bits 15-14 the unit).
+  struct Case {
+    uint16_t extended;
+    int column;
+    const char* shown;
+  };
+  for (const Case& c : {Case{0x0020, 43, "32768K"}, Case{0x4001, 41, "1048576K"},
+                        Case{0x8001, 43, "16384K"}, Case{0x0000, 43, "16384K"}}) {
+    auto bios = bios_structure(0xFF);
+    bios.formatted.push_back(static_cast<uint8_t>(c.extended));
+    bios.formatted.push_back(static_cast<uint8_t>(c.extended >> 8));
+    bios.formatted[1] = 0x1A;
+    EditorScenario s({bios});
+    s.edit(0, Keys().f10().esc());
+    EXPECT_EQ(screen_text(c.column, 13, static_cast<int>(std::strlen(c.shown))), c.shown) << c.shown;
+    EXPECT_TRUE(s.flash_unchanged());
+  }
+}
+
 TEST(BiosInformation, AShowOnlyFormChangesNothingButTheSocketedBit) {
   EditorScenario s({bios_structure(0x3F)});
   const auto before = s.stored(0);

@@ -1,8 +1,9 @@
-// Every structure of tables shaped like real machines' (the built-in SMBIOS 2.0
-// sample, an SMBIOS 2.7 desktop) opened in its editor: Esc, and F10 without a
-// change, send nothing and leave the flash byte-identical; and every form shows
-// what the stored bytes mean (read off the table's bytes with the SMBIOS standard
-// and checked against dmidecode's reading of the same table).
+// Every structure of three tables shaped like real machines' (the built-in SMBIOS
+// 2.0 sample, an SMBIOS 2.7 desktop, an SMBIOS 3.x machine) opened in its editor:
+// Esc, and F10 without a change, send nothing and leave the flash byte-identical;
+// and every form of the two real-machine tables shows what the stored bytes mean
+// (read off the bytes with the SMBIOS standard and checked against dmidecode's
+// reading of the same tables).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,7 +30,8 @@ std::vector<NamedTable> tables() {
   const auto sample = platform::parse_table(bytes.data(), bytes.size(), error);
   if (!sample) ADD_FAILURE() << error;
   return {{"SMBIOS 2.0 sample", sample.value_or(std::vector<platform::StoredStructure>{})},
-          {"SMBIOS 2.7 desktop", support::smbios27_table()}};
+          {"SMBIOS 2.7 desktop", support::smbios27_table()},
+          {"SMBIOS 3.x machine", support::smbios3_table()}};
 }
 
 TEST(EveryStructure, EscAndF10WithoutChangesLeaveTheFlashAsItWas) {
@@ -246,6 +248,93 @@ TEST(EveryStructure, EachFormOfTheSmbios27DesktopShowsWhatItsBytesMean) {
           "Log Status :",
           "Log Change Token :",
           "Access Method Address :",
+      }},
+  });
+}
+
+TEST(EveryStructure, EachFormOfTheSmbios3MachineShowsWhatItsBytesMean) {
+  // Handles in decimal on the form's handle line; values outside the 2.0 lists by
+  // their SMBIOS names; the BIOS ROM's size from its SMBIOS 3.1 extended word.
+  expect_forms(support::smbios3_table(), {
+      {0x0000, {
+          "Vendor Name : Tabrix Virtual Firmware",
+          "BIOS Version : 1.16.3-2",
+          "BIOS starting Address Segment : E800",
+          "BIOS Build Date : 04/01/2024",
+          "BIOS Characteristics : Press [ENTER] for detail",
+          "Size of BIOS ROM :32768K",
+      }},
+      {0x0100, {
+          "Manufacturer Name : Tabrix",
+          "Product Name : Virtual Machine",
+          "Version : pc-q35-8.2",
+          "Serial Number : Null",
+      }},
+      {0x0300, {
+          "Manufacturer Name : Tabrix",
+          "Chassis lock : Yes",
+          "Type : Mini PC",
+          "Version : pc-q35-8.2",
+          "Serial Number : Null",
+          "Asset Tag Number : Null",
+      }},
+      {0x0400, {
+          "Socket Designation : CPU 0",
+          "Processor Type : Central Processor",
+          "Processor Family : Intel Core i7",
+          "Processor Manufacturer : GenuineIntel",
+          "Processor ID : 00591522",
+          "Processor Version : Intel(R) Core(TM) i7-10700 CPU @ 2\xAF",
+          "Voltage : 1.1V",
+          "External Clock : 0100",
+          "Max Speed : 4000",
+          "Current Speed : 2400",
+          "CPU Socket : Socketed",
+          "Status : CPU Enabled",
+          "Processor Upgrade : Socket LGA775",
+      }},
+      {0x0700, {
+          "Socket Designation : L2 Cache",
+          "Operational Mode : Write Back",
+          "Cache Memory : Enabled",
+          "Location, relative to the CPU module : Internal",
+          "Cache Socketed : Not Socketed",
+          "Cache Level : 2",
+          "Maximum Granularity : 64K",
+          "Maximum Size : 0256KB",
+          "Installed Granularity : 64K",
+          "Installed Size : 0256KB",
+          "Supported SRAM Type : Press [ENTER] for detail",
+          "Current SRAM : Press [ENTER] for detail",
+      }},
+      {0x0800, {
+          "Internal Reference Designator : SATA0",
+          "Internal Type : SAS/SATA Plug Receptacle",
+          "External Reference Designator : Null",
+          "External Type : None",
+          "Port Type : SATA",
+      }},
+      {0x0900, {
+          "Slot Designation : PCIE1",
+          "Slot Type : PCI Express Gen 3 x16",
+          "Slot Data Bus Width : 16x or x16",
+          "Current Usage : In use",
+          "Slot Length : Full Length",
+          "Slot ID : 0001",
+          "Slot Characteristics : Press [ENTER] for detail",
+      }},
+      {0x0A00, {
+          "Device 01 Status : Device Enabled",
+          "Device 01 Type : SATA Controller",
+          "Description String : Onboard SATA",
+      }},
+      {0x0B00, {"Count : VM OEM string 1"}},
+      {0x0D00, {"Installable Languages : French Canadian", "Current Language : French Canadian"}},
+      {0x0E00, {
+          "Group Name : Cpu Module",
+          "Item Type : Processor Structure",
+          "Item Handle : 1024",
+          "Items in Group : 2",
       }},
   });
 }
