@@ -46,7 +46,7 @@ wait_for "<<<  Quit  (Y/N)?  >>>"
 tmx send-keys -t e2e y
 wait_for "EXIT=0"
 
-python3 "$(dirname "$0")/../tools/flash_to_dump.py" "$FLASH" "$WORK/dump.bin"
+"$TABRIX" --flash "$FLASH" --export "$WORK/dump.bin" >/dev/null || fail "the export failed"
 "$DMIDECODE" --from-dump "$WORK/dump.bin" -t 10 >"$WORK/dmidecode.txt" 2>&1 ||
   { cat "$WORK/dmidecode.txt" >&2; fail "dmidecode could not read the flash"; }
 # The three devices in order, each with its type, status and description.

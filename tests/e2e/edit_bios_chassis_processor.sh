@@ -5,13 +5,12 @@
 # reading the flash, sees each change and the fields next to them as they were.
 source "$(dirname "$0")/lib/terminal.sh" "$1"
 
-TOOLS=$(cd "$(dirname "$0")/../tools" && pwd)
 DMIDECODE=/usr/sbin/dmidecode
 [ -x "$DMIDECODE" ] || DMIDECODE=$(command -v dmidecode) || fail "dmidecode is not installed"
 
 # dmidecode's reading of the flash for one structure type.
 decode() {
-  python3 "$TOOLS/flash_to_dump.py" "$FLASH" "$WORK/dump.bin"
+  "$TABRIX" --flash "$FLASH" --export "$WORK/dump.bin" >/dev/null || fail "the export failed"
   "$DMIDECODE" --from-dump "$WORK/dump.bin" -t "$1" >"$WORK/dmidecode.txt" 2>&1 ||
     { cat "$WORK/dmidecode.txt" >&2; fail "dmidecode could not read the flash"; }
 }

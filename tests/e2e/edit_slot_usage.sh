@@ -33,7 +33,7 @@ wait_for "EXIT=0"
 
 DMIDECODE=/usr/sbin/dmidecode
 [ -x "$DMIDECODE" ] || DMIDECODE=$(command -v dmidecode) || fail "dmidecode is not installed"
-python3 "$(dirname "$0")/../tools/flash_to_dump.py" "$FLASH" "$WORK/dump.bin"
+"$TABRIX" --flash "$FLASH" --export "$WORK/dump.bin" >/dev/null || fail "the export failed"
 "$DMIDECODE" --from-dump "$WORK/dump.bin" -t 9 >"$WORK/dmidecode.txt" 2>&1 ||
   { cat "$WORK/dmidecode.txt" >&2; fail "dmidecode could not read the flash"; }
 # PCI1's lines: in use now, everything else as the sample machine has it.
