@@ -90,9 +90,8 @@ const char* const kItemCountLabel[] = {FORM_LABEL "Items in Group :$"};
 
 // A group of other than one item says how many it holds, below the first item.
 void show_item_count() {
-  const uint8_t length = formatted_length();
-  if (length < kFirstItem) return;
-  const int items = (length - kFirstItem) / kItemSize;
+  if (formatted_length() < kFirstItem) return;
+  const unsigned items = repeated_entries(kFirstItem, kItemSize);
   if (items == 1) return;
   ui::show_text(25, 11, kItemCountLabel);
   show_value_text(42, 11, std::to_string(items), true);

@@ -76,8 +76,8 @@ constexpr Field kFields[] = {
 // formatted area of `length` bytes reaches.
 std::vector<uint16_t> stored_handles(const Editor& editor, unsigned length) {
   std::vector<uint16_t> handles;
-  const unsigned count = editor.raw(kCountOffset, 1);
-  for (unsigned i = 0; i < count && kHandlesOffset + 2 * i + 2 <= length; ++i)
+  const unsigned count = std::min<unsigned>(editor.raw(kCountOffset, 1), repeated_entries(kHandlesOffset, 2, length));
+  for (unsigned i = 0; i < count; ++i)
     handles.push_back(static_cast<uint16_t>(editor.raw(kHandlesOffset + 2 * i, 2)));
   return handles;
 }

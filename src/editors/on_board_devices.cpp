@@ -70,8 +70,7 @@ uint8_t row_of_line(int line) { return static_cast<uint8_t>(kTopRow + line); }
 // The devices of the structure in the StructureBuffer: as many as its length byte
 // holds, each description the string its number names.
 DeviceList stored_devices() {
-  const uint8_t length = formatted_length();
-  const size_t count = length > kFirstDevice ? (length - kFirstDevice) / 2u : 0;
+  const size_t count = repeated_entries(kFirstDevice, 2);
   DeviceList devices(count);
   for (size_t i = 0; i < count; ++i) {
     OnBoardDevice& d = devices[i];

@@ -42,6 +42,10 @@ uint32_t stored_value(unsigned offset, unsigned width) {
   return value;
 }
 
+unsigned repeated_entries(unsigned first, unsigned entry_size, unsigned length) {
+  return length > first && entry_size > 0 ? (length - first) / entry_size : 0;
+}
+
 std::string_view structure_string(unsigned number) {
   std::string_view found;
   if (number == 0) return found;

@@ -19,6 +19,14 @@ uint8_t stored_byte(unsigned offset);
 // `width` bytes (1, 2 or 4) little-endian from `offset`, each as stored_byte reads it.
 uint32_t stored_value(unsigned offset, unsigned width);
 
+// Repeated groups (On Board Devices entries, Group Associations items, Memory
+// Controller handles): how many whole entries of `entry_size` bytes, the first at
+// `first`, a formatted area of `length` bytes holds.
+unsigned repeated_entries(unsigned first, unsigned entry_size, unsigned length);
+inline unsigned repeated_entries(unsigned first, unsigned entry_size) {
+  return repeated_entries(first, entry_size, formatted_length());
+}
+
 // String `number` (1 = first) of the string-set; empty for 0 or a number past the
 // set. A string without its terminating NUL ends at the end of the buffer.
 std::string_view structure_string(unsigned number);
