@@ -5,9 +5,6 @@
 # it had.
 source "$(dirname "$0")/lib/terminal.sh" "$1"
 
-DMIDECODE=$(command -v dmidecode || echo /usr/sbin/dmidecode)
-[ -x "$DMIDECODE" ] || fail "dmidecode is not installed"
-
 start_terminal 80 25
 run_tabrix
 wait_for "Abort&Exit"
@@ -41,14 +38,9 @@ wait_for "===      UPDATE SUCCESS      ==="
 wait_for "Device 03 Status : Device Enabled"
 wait_for "Description String : Onboard LAN e2e"
 
-tmx send-keys -t e2e Escape
-wait_for "<<<  Quit  (Y/N)?  >>>"
-tmx send-keys -t e2e y
-wait_for "EXIT=0"
+quit_tabrix
 
-"$TABRIX" --flash "$FLASH" --export "$WORK/dump.bin" >/dev/null || fail "the export failed"
-"$DMIDECODE" --from-dump "$WORK/dump.bin" -t 10 >"$WORK/dmidecode.txt" 2>&1 ||
-  { cat "$WORK/dmidecode.txt" >&2; fail "dmidecode could not read the flash"; }
+decode_flash 10
 # The three devices in order, each with its type, status and description.
 devices=$(grep -E $'^On Board Device [0-9]+ Information|^\t(Type|Status|Description):' "$WORK/dmidecode.txt")
 expected=$'On Board Device 1 Information\n\tType: Video\n\tStatus: Enabled\n\tDescription: S3 Trio64V+ Video

@@ -4,9 +4,6 @@
 # strings 2 and 3 as they were.
 source "$(dirname "$0")/lib/terminal.sh" "$1"
 
-DMIDECODE=$(command -v dmidecode || echo /usr/sbin/dmidecode)
-[ -x "$DMIDECODE" ] || fail "dmidecode is not installed"
-
 # The flash: a System structure, an OEM Strings structure with three strings, the
 # end of the table.
 python3 - "$FLASH" <<'PY'
@@ -35,14 +32,9 @@ tmx send-keys -t e2e F10
 wait_for "===      UPDATE SUCCESS      ==="
 wait_for "Count : Halcyon OEM build 9702"
 
-tmx send-keys -t e2e Escape
-wait_for "<<<  Quit  (Y/N)?  >>>"
-tmx send-keys -t e2e y
-wait_for "EXIT=0"
+quit_tabrix
 
-"$TABRIX" --flash "$FLASH" --export "$WORK/dump.bin" >/dev/null || fail "the export failed"
-"$DMIDECODE" --from-dump "$WORK/dump.bin" -t 11 >"$WORK/dmidecode.txt" 2>&1 ||
-  { cat "$WORK/dmidecode.txt" >&2; fail "dmidecode could not read the flash"; }
+decode_flash 11
 strings=$(grep -E $'^\tString [0-9]+:' "$WORK/dmidecode.txt")
 expected=$'\tString 1: Halcyon OEM build 9702\n\tString 2: Board rev B\n\tString 3: Asset 00731'
 [ "$strings" = "$expected" ] || fail "dmidecode: $(cat "$WORK/dmidecode.txt")"

@@ -5,15 +5,6 @@
 # reading the flash, sees each change and the fields next to them as they were.
 source "$(dirname "$0")/lib/terminal.sh" "$1"
 
-DMIDECODE=/usr/sbin/dmidecode
-[ -x "$DMIDECODE" ] || DMIDECODE=$(command -v dmidecode) || fail "dmidecode is not installed"
-
-# dmidecode's reading of the flash for one structure type.
-decode() {
-  "$TABRIX" --flash "$FLASH" --export "$WORK/dump.bin" >/dev/null || fail "the export failed"
-  "$DMIDECODE" --from-dump "$WORK/dump.bin" -t "$1" >"$WORK/dmidecode.txt" 2>&1 ||
-    { cat "$WORK/dmidecode.txt" >&2; fail "dmidecode could not read the flash"; }
-}
 expect_line() { grep -qx $'\t'"$1" "$WORK/dmidecode.txt" || fail "dmidecode has no '$1': $(cat "$WORK/dmidecode.txt")"; }
 expect_no_line() { ! grep -qx $'\t'"$1" "$WORK/dmidecode.txt" || fail "dmidecode still has '$1'"; }
 
@@ -23,7 +14,7 @@ wait_for "Abort&Exit"
 wait_for "BIOS Information"
 
 # The sample BIOS starts with the characteristic set.
-decode 0
+decode_flash 0
 expect_line $'\tBIOS ROM is socketed'
 
 # The BIOS form opens show-only; its characteristics list lets the socketed bit
@@ -68,20 +59,17 @@ wait_for "===      UPDATE SUCCESS      ==="
 wait_for "ESC-Abort&Exit"
 screen_text | grep -qF "Max Speed : 0200" || fail "the maximum speed changed"
 
-tmx send-keys -t e2e Escape
-wait_for "<<<  Quit  (Y/N)?  >>>"
-tmx send-keys -t e2e y
-wait_for "EXIT=0"
+quit_tabrix
 
-decode 0
+decode_flash 0
 expect_no_line $'\tBIOS ROM is socketed'
 expect_line $'\tPCI is supported'
 expect_line $'\tBoot from CD is supported'
-decode 3
+decode_flash 3
 expect_line "Type: Low Profile Desktop"
 expect_line "Lock: Not Present"
 expect_line "Asset Tag: IT-ASSET-00731"
-decode 4
+decode_flash 4
 expect_line "Current Speed: 166 MHz"
 expect_line "Max Speed: 200 MHz"
 expect_line "External Clock: 66 MHz"

@@ -40,16 +40,9 @@ wait_for "Add Component"
 tmx send-keys -t e2e F10
 wait_for "===      UPDATE SUCCESS      ==="
 
-tmx send-keys -t e2e Escape
-wait_for "<<<  Quit  (Y/N)?  >>>"
-tmx send-keys -t e2e y
-wait_for "EXIT=0"
+quit_tabrix
 
-DMIDECODE=/usr/sbin/dmidecode
-[ -x "$DMIDECODE" ] || DMIDECODE=$(command -v dmidecode) || fail "dmidecode is not installed"
-"$TABRIX" --flash "$FLASH" --export "$WORK/dump.bin" >/dev/null || fail "the export failed"
-"$DMIDECODE" --from-dump "$WORK/dump.bin" -t 5,6 >"$WORK/dmidecode.txt" 2>&1 ||
-  { cat "$WORK/dmidecode.txt" >&2; fail "dmidecode could not read the flash"; }
+decode_flash 5,6
 out=$(cat "$WORK/dmidecode.txt")
 
 # The edited module: the new size and the double-bank bit; the other fields as they were.

@@ -26,16 +26,9 @@ wait_for "===      UPDATE SUCCESS      ==="
 screen_text | grep -qF "Current Usage : In use" || fail "the form does not show the stored usage"
 screen_text | grep -qF "Slot Type : PCI" || fail "the slot type changed on screen"
 
-tmx send-keys -t e2e Escape
-wait_for "<<<  Quit  (Y/N)?  >>>"
-tmx send-keys -t e2e y
-wait_for "EXIT=0"
+quit_tabrix
 
-DMIDECODE=/usr/sbin/dmidecode
-[ -x "$DMIDECODE" ] || DMIDECODE=$(command -v dmidecode) || fail "dmidecode is not installed"
-"$TABRIX" --flash "$FLASH" --export "$WORK/dump.bin" >/dev/null || fail "the export failed"
-"$DMIDECODE" --from-dump "$WORK/dump.bin" -t 9 >"$WORK/dmidecode.txt" 2>&1 ||
-  { cat "$WORK/dmidecode.txt" >&2; fail "dmidecode could not read the flash"; }
+decode_flash 9
 # PCI1's lines: in use now, everything else as the sample machine has it.
 awk '$0 == "\tDesignation: PCI1" {found = 1} found && /^$/ {exit} found' "$WORK/dmidecode.txt" >"$WORK/pci1.txt"
 for line in "Current Usage: In Use" "Type: 32-bit PCI" "Length: Long" "ID: 1" "3.3 V is provided" "5.0 V is provided"; do

@@ -26,10 +26,7 @@ wait_for "Version : Rev 3.14 e2e"
 [[ "$(screen_row 25)" == "↑↓←→-Move cursor ENTER-Accept DEL-Delete ESC-Abort&Exit"* ]] ||
   fail "hint line after the edit: '$(screen_row 25)'"
 
-tmx send-keys -t e2e Escape
-wait_for "<<<  Quit  (Y/N)?  >>>"
-tmx send-keys -t e2e y
-wait_for "EXIT=0"
+quit_tabrix
 
 # A second run reads the new text from the flash.
 type_line "clear"
@@ -38,17 +35,10 @@ wait_for "Abort&Exit"
 tmx send-keys -t e2e Down
 wait_for "Version : Rev 3.14 e2e"
 screen_text | grep -qF "Product Name : Halcyon P5-133 Desktop" || fail "the other strings changed"
-tmx send-keys -t e2e Escape
-wait_for "<<<  Quit  (Y/N)?  >>>"
-tmx send-keys -t e2e y
-wait_for "EXIT=0"
+quit_tabrix
 
 # dmidecode, reading the flash exported as a dump, sees the same structure.
-DMIDECODE=/usr/sbin/dmidecode
-[ -x "$DMIDECODE" ] || DMIDECODE=$(command -v dmidecode) || fail "dmidecode is not installed"
-"$TABRIX" --flash "$FLASH" --export "$WORK/dump.bin" >/dev/null || fail "the export failed"
-"$DMIDECODE" --from-dump "$WORK/dump.bin" -t 1 >"$WORK/dmidecode.txt" 2>&1 ||
-  { cat "$WORK/dmidecode.txt" >&2; fail "dmidecode could not read the flash"; }
+decode_flash 1
 grep -q "^System Information" "$WORK/dmidecode.txt" || fail "no System Information: $(cat "$WORK/dmidecode.txt")"
 grep -qx $'\tVersion: Rev 3.14 e2e' "$WORK/dmidecode.txt" || fail "dmidecode: $(cat "$WORK/dmidecode.txt")"
 grep -qx $'\tManufacturer: Halcyon Computer Corp.' "$WORK/dmidecode.txt" ||

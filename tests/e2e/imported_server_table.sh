@@ -6,8 +6,6 @@ source "$(dirname "$0")/lib/terminal.sh" "$1"
 
 DUMPER="$(dirname "$TABRIX")/tests/real_table_dump"
 [ -x "$DUMPER" ] || fail "no $DUMPER: build the tests first"
-DMIDECODE=/usr/sbin/dmidecode
-[ -x "$DMIDECODE" ] || DMIDECODE=$(command -v dmidecode) || fail "dmidecode is not installed"
 "$DUMPER" 3 "$WORK/machine.bin"
 "$TABRIX" --flash "$FLASH" --storage-size 16384 --import "$WORK/machine.bin" >/dev/null ||
   fail "the import failed"
@@ -41,14 +39,9 @@ tmx send-keys -t e2e -l "Rev 3.x e2e"
 tmx send-keys -t e2e F10
 wait_for "===      UPDATE SUCCESS      ==="
 wait_for "Version : Rev 3.x e2e"
-tmx send-keys -t e2e Escape
-wait_for "<<<  Quit  (Y/N)?  >>>"
-tmx send-keys -t e2e y
-wait_for "EXIT=0"
+quit_tabrix
 
-"$TABRIX" --flash "$FLASH" --storage-size 16384 --export "$WORK/out.bin" >/dev/null || fail "the export failed"
-"$DMIDECODE" --from-dump "$WORK/out.bin" >"$WORK/dmidecode.txt" 2>&1 ||
-  { cat "$WORK/dmidecode.txt" >&2; fail "dmidecode could not read the export"; }
+decode_flash "" --storage-size 16384
 grep -qx "SMBIOS 3.2.0 present." "$WORK/dmidecode.txt" || fail "dmidecode: $(head -5 "$WORK/dmidecode.txt")"
 grep -qx $'\tVersion: Rev 3.x e2e' "$WORK/dmidecode.txt" || fail "dmidecode: $(grep -A6 '^System Information' "$WORK/dmidecode.txt")"
 [ "$(grep -c '^Memory Device' "$WORK/dmidecode.txt")" = 16 ] || fail "dmidecode does not list 16 Memory Devices"

@@ -35,10 +35,6 @@ platform::StoredStructure languages(uint8_t installable, uint8_t current, std::v
   return s;
 }
 
-std::vector<platform::StoredStructure> table_with(platform::StoredStructure s) {
-  return {support::system_structure(1, "Maker"), std::move(s)};
-}
-
 const std::vector<std::string> kThree = {"enUS", "frCA", "jaJP"};
 
 TEST(BiosLanguage, BothBytesShowTheirLanguageAndOtherValuesAsTheyAre) {
@@ -55,7 +51,7 @@ TEST(BiosLanguage, BothBytesShowTheirLanguageAndOtherValuesAsTheyAre) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.installable_shown);
-    EditorScenario s(table_with(languages(c.installable, c.current, kThree)));
+    EditorScenario s(support::beside_a_system(languages(c.installable, c.current, kThree)));
     s.view(kHandle);
     EXPECT_EQ(screen_text(25, 8, 24 + static_cast<int>(std::strlen(c.installable_shown))),
               std::string("Installable Languages : ") + c.installable_shown);
@@ -91,11 +87,11 @@ TEST(BiosLanguage, PlusAndMinusNeverGoPastTheStringsPresent) {
     const std::vector<std::string> strings(kThree.begin(), kThree.begin() + std::min<size_t>(c.strings, 3));
     std::vector<std::string> all = strings;
     while (all.size() < c.strings) all.push_back("xxXX");
-    EditorScenario look(table_with(languages(c.installable, c.current, all)));
+    EditorScenario look(support::beside_a_system(languages(c.installable, c.current, all)));
     look.edit(kHandle, c.keys);
     EXPECT_EQ(screen_text(44, 9, 15), c.current_shown);
 
-    EditorScenario s(table_with(languages(c.installable, c.current, all)));
+    EditorScenario s(support::beside_a_system(languages(c.installable, c.current, all)));
     const auto before = s.stored(kHandle);
     s.edit(kHandle, Keys(c.keys).f10());
     const auto r = s.requests();

@@ -40,10 +40,6 @@ platform::StoredStructure group(const std::vector<std::pair<uint8_t, uint16_t>>&
   return s;
 }
 
-std::vector<platform::StoredStructure> table_with(platform::StoredStructure s) {
-  return {support::system_structure(1, "Maker"), std::move(s)};
-}
-
 TEST(GroupAssociations, TheFormShowsTheFirstItemAndHowManyTheGroupHolds) {
   struct Case {
     std::vector<std::pair<uint8_t, uint16_t>> items;
@@ -60,7 +56,7 @@ TEST(GroupAssociations, TheFormShowsTheFirstItemAndHowManyTheGroupHolds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type_shown);
-    EditorScenario s(table_with(group(c.items)));
+    EditorScenario s(support::beside_a_system(group(c.items)));
     s.view(kHandle);
     EXPECT_EQ(screen_text(25, 8, 24), "Group Name : Cache Group");
     EXPECT_EQ(screen_text(25, 9, 12 + static_cast<int>(std::strlen(c.type_shown))),
@@ -93,11 +89,11 @@ TEST(GroupAssociations, TheItemTypeWrapsAndTheHandleTakesFourDigits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    EditorScenario look(table_with(group({c.item, {4, 41}})));
+    EditorScenario look(support::beside_a_system(group({c.item, {4, 41}})));
     look.edit(kHandle, c.keys);
     EXPECT_EQ(screen_text(c.column, c.row, static_cast<int>(std::strlen(c.shown))), c.shown);
 
-    EditorScenario s(table_with(group({c.item, {4, 41}})));
+    EditorScenario s(support::beside_a_system(group({c.item, {4, 41}})));
     const auto before = s.stored(kHandle);
     s.edit(kHandle, Keys(c.keys).f10());
     const auto r = s.requests();
@@ -118,7 +114,7 @@ TEST(GroupAssociations, TheItemTypeWrapsAndTheHandleTakesFourDigits) {
 }
 
 TEST(GroupAssociations, ANewNameIsSentByItsNumberAndTheItemsStay) {
-  EditorScenario s(table_with(group({{17, 40}, {17, 41}})));
+  EditorScenario s(support::beside_a_system(group({{17, 40}, {17, 41}})));
   s.edit(kHandle, Keys().backspace(5).text("Memory").f10());
   const auto r = s.requests();
   ASSERT_EQ(r.size(), 1u);

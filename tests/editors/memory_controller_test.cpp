@@ -73,8 +73,7 @@ TEST(MemoryController, AStoredControllerIsShownWholeAndEscOrF10WithoutChangesWri
         {16, "Number of Associated Memory Slots : 3"},
         {17, "Memory Module Configuration Handle : 105 , 106 , 2000"},
     };
-    for (const auto& [row, text] : rows)
-      EXPECT_EQ(screen_text(25, row, static_cast<int>(std::string(text).size())), text) << support::screen_dump();
+    support::expect_form_rows(rows);
     EXPECT_TRUE(s.requests().empty());
     EXPECT_TRUE(s.flash_unchanged());
   }

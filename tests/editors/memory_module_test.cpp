@@ -54,8 +54,7 @@ TEST(MemoryModule, ADoubleBankModuleIsShownWholeAndLeftAsStoredByEscAndF10) {
         {12, "Installed Size : 0064MB"},     {13, "Enabled Size : 0064MB"},
         {14, "Bank Connection : Double Bank"}, {15, "Error Status : None"},
     };
-    for (const auto& [row, text] : rows)
-      EXPECT_EQ(screen_text(25, row, static_cast<int>(std::string(text).size())), text) << support::screen_dump();
+    support::expect_form_rows(rows);
     EXPECT_TRUE(s.requests().empty());
     EXPECT_TRUE(s.flash_unchanged());
   }

@@ -29,10 +29,6 @@ platform::StoredStructure strings_structure(uint8_t type, std::vector<std::strin
   return s;
 }
 
-std::vector<platform::StoredStructure> table_with(platform::StoredStructure s) {
-  return {support::system_structure(1, "Maker"), std::move(s)};
-}
-
 TEST(StringList, TheFirstStringChangesAloneInBothTypes) {
   struct Case {
     std::vector<std::string> stored;
@@ -53,7 +49,7 @@ TEST(StringList, TheFirstStringChangesAloneInBothTypes) {
   for (uint8_t type : {11, 12}) {
     for (const Case& c : cases) {
       SCOPED_TRACE("type " + std::to_string(type) + ": \"" + c.sent + "\"");
-      EditorScenario s(table_with(strings_structure(type, c.stored)));
+      EditorScenario s(support::beside_a_system(strings_structure(type, c.stored)));
       s.edit(kHandle, c.keys);
       const auto r = s.requests();
       ASSERT_EQ(r.size(), 1u);
@@ -79,7 +75,7 @@ TEST(StringList, EscAndF10WithoutAChangeLeaveTheFlashAsItWas) {
       Keys().up().down().enter().text("!").backspace().f10(),  // the field is entered again each time
   };
   for (const Keys& keys : cases) {
-    EditorScenario s(table_with(strings_structure(11, {"One", "Two", "Three"})));
+    EditorScenario s(support::beside_a_system(strings_structure(11, {"One", "Two", "Three"})));
     s.edit(kHandle, keys);
     EXPECT_TRUE(s.requests().empty());
     EXPECT_TRUE(s.flash_unchanged());

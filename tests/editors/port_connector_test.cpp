@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,27 +15,17 @@
 
 namespace {
 
-using support::attr_at;
 using support::EditorScenario;
 using support::Keys;
 using support::screen_text;
+using support::Shown;
+using support::expect_shown;
 namespace pnp = platform::pnp;
 
 constexpr uint16_t kHandle = 2;
 
 platform::StoredStructure port(uint8_t internal, uint8_t external, uint8_t port_type) {
   return support::make_structure(8, kHandle, {1, internal, 2, external, port_type}, {"J12", "COM A"});
-}
-
-struct Shown {
-  int column, row;
-  const char* text;
-  uint8_t attribute;  // 79h a listed value, 71h a value outside the lists
-};
-
-void expect_shown(const Shown& v) {
-  EXPECT_EQ(screen_text(v.column, v.row, static_cast<int>(std::strlen(v.text))), v.text);
-  EXPECT_EQ(attr_at(v.column, v.row), v.attribute) << v.text;
 }
 
 TEST(PortConnector, CodesOutsideTheListsShowTheirSmbiosNameOrTheirCodeNeverNone) {

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,10 +17,11 @@
 
 namespace {
 
-using support::attr_at;
 using support::EditorScenario;
 using support::Keys;
 using support::screen_text;
+using support::Shown;
+using support::expect_shown;
 namespace pnp = platform::pnp;
 
 constexpr uint16_t kHandle = 3;
@@ -34,17 +34,6 @@ platform::StoredStructure slot(uint8_t type, uint8_t width, uint8_t usage, uint8
                                  {1, type, width, usage, length, static_cast<uint8_t>(id),
                                   static_cast<uint8_t>(id >> 8), characteristics, 0x01, 0x00, 0x00, 0x02, 0x08},
                                  {"PCIE1"});
-}
-
-struct Shown {
-  int column, row;
-  const char* text;
-  uint8_t attribute;  // 79h a listed value, 71h a value outside the lists
-};
-
-void expect_shown(const Shown& v) {
-  EXPECT_EQ(screen_text(v.column, v.row, static_cast<int>(std::strlen(v.text))), v.text);
-  EXPECT_EQ(attr_at(v.column, v.row), v.attribute) << v.text;
 }
 
 TEST(SystemSlots, EachCodeIsShownByItsSmbiosMeaning) {

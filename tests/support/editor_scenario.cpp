@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "app/startup.h"
 #include "forms/component_form.h"
@@ -19,6 +20,20 @@ bool start_without_menu() {
   ui::detect_video();
   forms::install_form_hooks();
   return true;
+}
+
+void expect_shown(const Shown& value) {
+  EXPECT_EQ(screen_text(value.column, value.row, static_cast<int>(std::strlen(value.text))), value.text);
+  EXPECT_EQ(attr_at(value.column, value.row), value.attribute) << value.text;
+}
+
+void expect_form_rows(std::span<const std::pair<int, const char*>> rows) {
+  for (const auto& [row, text] : rows)
+    EXPECT_EQ(screen_text(25, row, static_cast<int>(std::strlen(text))), text) << screen_dump();
+}
+
+std::vector<platform::StoredStructure> beside_a_system(platform::StoredStructure s) {
+  return {system_structure(1, "Maker"), std::move(s)};
 }
 
 EditorScenario::EditorScenario(std::vector<platform::StoredStructure> table, uint16_t storage_size)

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -31,6 +33,21 @@ bool with_keys(ScriptedMachine& machine, const Keys& keys, Operation operation) 
     return false;
   }
 }
+
+// A value as the form shows it: its text at a place, in a colour (79h a value of
+// the form's lists, 71h a value outside them).
+struct Shown {
+  int column, row;
+  const char* text;
+  uint8_t attribute;
+};
+void expect_shown(const Shown& value);
+
+// Form rows as they read from column 25: the label and its value.
+void expect_form_rows(std::span<const std::pair<int, const char*>> rows);
+
+// A table of a System structure (handle 1) and `s`.
+std::vector<platform::StoredStructure> beside_a_system(platform::StoredStructure s);
 
 class EditorScenario {
  public:

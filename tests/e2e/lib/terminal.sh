@@ -83,6 +83,27 @@ run_tabrix() {
   type_line "clear; sh -c 'echo \$\$ > $WORK/pid; exec $TABRIX --flash $FLASH $*'; echo EXIT=\$?"
 }
 
+# Esc on the main menu, Y to the quit question, and the program's end.
+quit_tabrix() {
+  tmx send-keys -t e2e Escape
+  wait_for "<<<  Quit  (Y/N)?  >>>"
+  tmx send-keys -t e2e y
+  wait_for "EXIT=0"
+}
+
+# dmidecode's reading of the flash, exported by tabrix as a dump, into
+# $WORK/dmidecode.txt: the structure types in $1 (every type when empty). Further
+# arguments are options for tabrix (a storage size, say).
+decode_flash() {
+  local types=$1 dmidecode
+  shift
+  dmidecode=$(command -v dmidecode || echo /usr/sbin/dmidecode)
+  [ -x "$dmidecode" ] || fail "dmidecode is not installed"
+  "$TABRIX" --flash "$FLASH" "$@" --export "$WORK/dump.bin" >/dev/null || fail "the export failed"
+  "$dmidecode" --from-dump "$WORK/dump.bin" ${types:+-t "$types"} >"$WORK/dmidecode.txt" 2>&1 ||
+    { cat "$WORK/dmidecode.txt" >&2; fail "dmidecode could not read the flash"; }
+}
+
 # The rendition of the cell at ROW:COLUMN, as cell_style.py names it.
 cell_style() { tmx capture-pane -e -p -t e2e | python3 "$E2E_LIB/cell_style.py" "$1" | cut -d' ' -f2; }
 
