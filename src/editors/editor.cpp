@@ -152,6 +152,12 @@ int value_cells(const Editor& editor, uint8_t field) {
   return common_value_cells(editor, field);
 }
 
+// Where a field's value starts: left of its value column for a wide number before
+// a unit; at the value column for a type that counts its own cells.
+uint8_t value_column(const Editor& editor, uint8_t field) {
+  return editor.layout->value_cells ? editor.layout_of(field).column : place_value(editor, field).column;
+}
+
 // Prints a plain text at a position in the value colour (or the colour of values
 // outside the lists), cut at column 79.
 void show_plain(uint8_t column, uint8_t row, const std::string& text, bool listed) {
@@ -299,11 +305,6 @@ void handle_f10(Editor& editor) {
 
 }  // namespace
 
-uint8_t Editor::row_of(uint8_t f) const {
-  const uint8_t row = layout_of(f).row;
-  return row != 0 ? row : static_cast<uint8_t>(kFirstFieldRow + f);
-}
-
 uint32_t Editor::raw(unsigned offset, unsigned width) const {
   uint32_t v = 0;
   for (unsigned i = 0; i < width && offset + i < sizeof formatted; ++i)
@@ -384,10 +385,9 @@ void show_field_value(const Editor& editor, uint8_t field) {
 }
 
 void erase_field_value(const Editor& editor, uint8_t field) {
-  const Field& f = editor.layout_of(field);
   const int cells = value_cells(editor, field);
   if (cells <= 0) return;
-  const uint8_t column = editor.layout->value_cells ? f.column : place_value(editor, field).column;
+  const uint8_t column = value_column(editor, field);
   const uint8_t row = editor.row_of(field);
   ui::fill_window(column, row, static_cast<uint8_t>(std::min(79, column + cells - 1)), row, kFormColour);
 }
@@ -412,7 +412,7 @@ void highlight_field(const Editor& editor, uint8_t field) {
   }
   if (hint) ui::show_text(1, 25, hint);
   const int cells = std::min(value_cells(editor, field), 64);
-  const uint8_t column = editor.layout->value_cells ? f.column : place_value(editor, field).column;
+  const uint8_t column = value_column(editor, field);
   const uint8_t row = editor.row_of(field);
   if (cells > 0) ui::invert_area(column, row, static_cast<uint8_t>(std::min(79, column + cells - 1)), row);
 }

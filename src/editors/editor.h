@@ -26,7 +26,7 @@ namespace editors {
 
 inline constexpr int kStringLength = 64;  // characters a string working copy holds
 inline constexpr int kMaxFields = 13;     // field indexes 0 to 12
-inline constexpr int kFirstFieldRow = 8;  // field i stands on row 8 + i as a rule
+inline constexpr int kFirstFieldRow = 8;  // field i stands on row 8 + i
 
 enum class FieldKind : uint8_t {
   String,   // edited in place with edit_field; offset: its string-number byte
@@ -42,7 +42,6 @@ struct Field {
   uint8_t column;      // the value column
   uint8_t width = 1;   // bytes of the stored value: 1, 2 or 4 (a BitList also 8)
   uint32_t mask = 0;   // the bits of the stored value the field owns; 0: all of them
-  uint8_t row = 0;     // 0: row 8 + the field's index
   const Enumeration* choices = nullptr;  // Option: its values, texts and step path
   NumberFormat number = {};              // Typed and Shown numbers
   const BitItems* bits = nullptr;        // BitList: the check list's title and items
@@ -78,16 +77,7 @@ constexpr Field shown_number(uint8_t offset, uint8_t width, uint8_t column, uint
   return {.kind = FieldKind::Shown, .offset = offset, .column = column, .width = width,
           .number = {.digits = digits}};
 }
-constexpr Field shown_choice(uint8_t offset, uint8_t column, const Enumeration& choices,
-                             uint32_t mask = 0, uint8_t width = 1) {
-  return {.kind = FieldKind::Shown, .offset = offset, .column = column, .width = width,
-          .mask = mask, .choices = &choices};
-}
 // Modifiers.
-constexpr Field on_row(Field f, uint8_t row) {
-  f.row = row;
-  return f;
-}
 // A number printed in the blanks before a unit of its label ("Size :     K"): a value
 // wider than its digits grows to the left, so the unit stays in place.
 constexpr Field before_unit(Field f) {
@@ -154,7 +144,8 @@ struct Editor {
 
   uint8_t field_count() const { return static_cast<uint8_t>(layout->fields.size()); }
   const Field& layout_of(uint8_t f) const { return layout->fields[f]; }
-  uint8_t row_of(uint8_t f) const;
+  // Field f stands on row 8 + f.
+  uint8_t row_of(uint8_t f) const { return static_cast<uint8_t>(kFirstFieldRow + f); }
   // The field's value: its bits of the stored value, shifted down.
   uint32_t value(uint8_t f) const;
   void set_value(uint8_t f, uint32_t v);

@@ -34,12 +34,6 @@ ShownChoice describe(const Enumeration& e, uint16_t code) {
   return {unknown_code(code), false};
 }
 
-bool on_path(const Enumeration& e, uint16_t code) {
-  for (size_t i = 0; i < path_size(e); ++i)
-    if (path_at(e, i) == code) return true;
-  return false;
-}
-
 uint16_t step_choice(const Enumeration& e, uint16_t code, int direction) {
   const size_t n = path_size(e);
   if (n == 0) return code;

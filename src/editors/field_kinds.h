@@ -66,8 +66,6 @@ ShownChoice describe(const Enumeration& e, uint16_t code);
 const char* listed_text(const Enumeration& e, uint16_t code);
 // + (direction 1) and - (-1).
 uint16_t step_choice(const Enumeration& e, uint16_t code, int direction);
-// True when + and - reach the code.
-bool on_path(const Enumeration& e, uint16_t code);
 
 // A number as the form shows it.
 std::string format_number(uint64_t value, const NumberFormat& format);

@@ -420,10 +420,10 @@ TEST(StringSet, AnEmptyStringIsLoadedWithoutReadingAnything) {
   EXPECT_TRUE(s.machine().set_calls().empty());
 }
 
-// Every registered layout agrees with the form's tables: one label per field, each
-// field on row 8 + its index unless it names its row, values after their labels
-// (numbers before a unit inside the label's blanks), values inside the formatted
-// area, and no more fields than the editable-field table has.
+// Every registered layout agrees with the form's tables: one label per field (field
+// i on row 8 + i), values after their labels (numbers before a unit inside the
+// label's blanks), values inside the formatted area, and no more fields than the
+// editable-field table has.
 TEST(EditorRegistry, EveryLayoutAgreesWithItsFormTable) {
   for (uint8_t type = 0; type < forms::kFormTypes; ++type) {
     SCOPED_TRACE("type " + std::to_string(type));
@@ -453,9 +453,6 @@ TEST(EditorRegistry, EveryLayoutAgreesWithItsFormTable) {
     for (size_t i = 0; i < layout.fields.size(); ++i) {
       SCOPED_TRACE("field " + std::to_string(i) + " \"" + labels[i] + "\"");
       const Field& f = layout.fields[i];
-      if (f.row != 0) {
-        EXPECT_NE(f.row, 8 + i) << "a row given where the rule gives it";
-      }
       const size_t colon = labels[i].rfind(':');
       ASSERT_NE(colon, std::string::npos);
       const int after_colon = 25 + static_cast<int>(colon) + 1;  // the column after the ':'
