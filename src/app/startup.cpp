@@ -104,12 +104,13 @@ int auto_program(const std::string& file) {
     if (!outcome.ok()) {
       const bool changed = outcome.failure != ReplaceFailure::Refused;
       say(file + ": " + outcome.reason +
-          (!changed             ? "; the flash was not changed"
-           : outcome.restored   ? "; the flash holds its previous structures again"
-                                : "; the previous structures could not all be put back, the next start will"));
+          (!changed           ? "; the flash was not changed"
+           : outcome.restored ? "; the flash holds its previous structures again"
+                              : "; the flash holds the file's structures, and the next start removes the journal"));
     }
-    for (const Renumbered& r : outcome.renumbered)
-      say(renumbered_text(r));
+    // Only a replacement that happened moved structures to other handles.
+    if (outcome.ok())
+      for (const Renumbered& r : outcome.renumbered) say(renumbered_text(r));
   }
   pool::release_pool_image(pool::pool_image);
   free_buffers();
@@ -123,10 +124,10 @@ std::string renumbered_text(const bios::Renumbered& r) {
          " to the file's structure and now has handle " + bios::hex_handle(r.new_handle);
 }
 
-int transfer_table(const platform::Options& options) {
+int transfer_table(const platform::Options& options, const platform::TableFile& imported) {
   std::string message;
   if (!options.import_file.empty()) {
-    if (!platform::import_into_flash(options.import_file, message)) {
+    if (!platform::import_into_flash(options.import_file, imported, message)) {
       std::cerr << "tabrix: " << message << "\n";
       return 2;
     }
@@ -192,8 +193,11 @@ bool initialise_program(int& status) {
   dmi.StructureBuffer = dmi.SetRequest + 12;
 
   // A programming that a kill interrupted is finished (or undone) before anything else.
-  recovery_note = recover_interrupted_replacement();
-  if (!recovery_note.empty()) m.dos.write_stderr("tabrix: " + recovery_note + "\n");
+  for (const std::string& note : {m.store ? m.store->notice() : std::string(), recover_interrupted_replacement()}) {
+    if (note.empty()) continue;
+    m.dos.write_stderr("tabrix: " + note + "\n");
+    recovery_note += (recovery_note.empty() ? "" : "\n") + note;
+  }
   rescan_inventory();
   select_ordinal(0);  // the first structure in inventory order, when there is one
   return true;
@@ -241,12 +245,18 @@ int run_tabrix(int argc, const char* const* argv) {
     return 0;
   }
   std::string error;
+  // The table to import is read before the flash is opened and locked.
+  platform::TableFile imported;
+  if (!options.import_file.empty() && !platform::read_import_file(options.import_file, imported, error)) {
+    std::cerr << "tabrix: " << error << "\n";
+    return 2;
+  }
   if (!platform::boot_machine(options, error)) {
     std::cerr << "tabrix: " << error << "\n";
     return 2;
   }
   const bool transfer = !options.import_file.empty() || !options.export_file.empty();
-  const int status = transfer ? transfer_table(options) : start_program(options.arguments);
+  const int status = transfer ? transfer_table(options, imported) : start_program(options.arguments);
   platform::remove_machine();
   return status;
 }

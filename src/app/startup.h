@@ -9,6 +9,7 @@
 #include "bios/replacement.h"
 #include "platform/bytes.h"
 #include "platform/options.h"
+#include "platform/smbios_dump.h"
 
 namespace app {
 
@@ -26,13 +27,16 @@ bool initialise_program(int& status);
 // machine's options). Returns the exit status.
 int start_program(const std::vector<std::string>& arguments);
 
-// --import and --export on the installed machine; returns the exit status.
-int transfer_table(const platform::Options& options);
+// --import and --export on the installed machine; `imported` is the table of
+// --import, read before the machine was made. Returns the exit status.
+int transfer_table(const platform::Options& options, const platform::TableFile& imported);
 
 // The whole program: options, the machine, then start_program.
 int run_tabrix(int argc, const char* const* argv);
 
-// What start-up did about a programming that a kill interrupted; "" when nothing.
+// What start-up found that the user should know before anything else: a store open
+// for viewing only, what it did about a programming that a kill interrupted; one
+// line each, "" when nothing.
 extern std::string recovery_note;
 
 // The line that says which structure of the flash took a new handle, so that a

@@ -16,15 +16,22 @@ namespace platform {
 namespace {
 
 bool read_whole(const std::string& file, std::vector<uint8_t>& bytes, std::string& error) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opening a pipe without a writer would wait: the open does not, and what is not
+  // a regular file is refused before anything is read.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     error = std::strerror(errno);
     return false;
   }
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
+  if (::fstat(fd, &st) != 0)
+    error = std::strerror(errno);
+  else if (S_ISDIR(st.st_mode))
     error = "a directory";
+  else if (!S_ISREG(st.st_mode))
+    error = "not a regular file";
+  if (!error.empty()) {
+    ::close(fd);
     return false;
   }
   uint8_t chunk[8192];
@@ -66,10 +73,9 @@ bool write_whole(const std::string& file, const std::vector<uint8_t>& bytes, std
 
 }  // namespace
 
-bool import_into_flash(const std::string& file, std::string& message) {
+bool read_import_file(const std::string& file, TableFile& table, std::string& message) {
   std::vector<uint8_t> bytes;
   std::string fault;
-  TableFile table;
   if (!read_whole(file, bytes, fault)) {
     message = file + ": cannot be read: " + fault;
     return false;
@@ -78,6 +84,11 @@ bool import_into_flash(const std::string& file, std::string& message) {
     message = file + ": not a table to import: " + fault;
     return false;
   }
+  return true;
+}
+
+bool import_into_flash(const std::string& file, const TableFile& table, std::string& message) {
+  std::string fault;
   FlashStore& store = *machine().store;
   if (!store.replace_table(table.table, table.version, fault)) {
     message = file + ": " + fault + "; the flash was not changed";
@@ -86,6 +97,9 @@ bool import_into_flash(const std::string& file, std::string& message) {
   message = "imported " + std::to_string(store.structures().size()) + " structures from " + file + " (" + table.kind +
             (table.version.known() ? ", SMBIOS " + table.version.text() : "") + ") into the flash store " +
             store.path();
+  if (store.kept_storage_size())
+    message += "; the storage size of " + std::to_string(store.kept_storage_size()) +
+               " bytes that holds it is kept with the store";
   return true;
 }
 

@@ -4,12 +4,19 @@
 
 #include <string>
 
+#include "platform/smbios_dump.h"
+
 namespace platform {
 
-// Replaces the installed machine's flash with the table in `file`, checked whole
-// before anything changes, and keeps the SMBIOS version the file names. True with
-// a line that says what was imported; false with the fault (the flash unchanged).
-bool import_into_flash(const std::string& file, std::string& message);
+// Reads and checks the table in `file` for an import. It runs before the flash is
+// opened, so that no lock is held while it reads; only a regular file is read (a
+// pipe or a device could keep it waiting for ever). False with the fault.
+bool read_import_file(const std::string& file, TableFile& table, std::string& message);
+
+// Replaces the installed machine's flash with `table` (read from `file` by
+// read_import_file) and keeps the SMBIOS version the file names. True with a line
+// that says what was imported; false with the fault (the flash unchanged).
+bool import_into_flash(const std::string& file, const TableFile& table, std::string& message);
 
 // Writes the flash as a dmidecode dump to `file`, with the version the flash keeps
 // (or, without one, the version its structures imply). True with a line that says
