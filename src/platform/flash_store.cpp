@@ -171,6 +171,36 @@ void change_first_counted_string(StoredStructure& s, const std::string& text) {
   }
 }
 
+// StringChanged on `s`: the string whose number stands at `field` gets `value_text`.
+// False when the structure cannot take another string.
+bool change_string(StoredStructure& s, uint8_t field, const std::string& value_text) {
+  if (names_first_counted_string(s, field)) {
+    change_first_counted_string(s, value_text);
+    return true;
+  }
+  uint8_t& number = s.formatted[field];
+  // Another field of a known layout naming the same string keeps it: the edited
+  // field gets a string of its own, or none when emptied.
+  const auto refs = string_number_offsets(s);
+  const bool shared = number != 0 && refs && std::any_of(refs->begin(), refs->end(), [&](size_t o) {
+                        return o != field && s.formatted[o] == number;
+                      });
+  if (value_text.empty()) {
+    if (shared)
+      number = 0;
+    else
+      drop_string(s, field);
+  } else if (number >= 1 && number <= s.strings.size() && !shared) {
+    s.strings[number - 1] = value_text;
+  } else {
+    // No string yet (or a number past the set): the text becomes a new last string.
+    if (s.strings.size() >= 255) return false;
+    s.strings.push_back(value_text);
+    number = static_cast<uint8_t>(s.strings.size());
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<FlashStore> FlashStore::open(const std::string& given_path, std::optional<uint16_t> storage_size,
@@ -492,12 +522,14 @@ uint16_t FlashStore::read_structure(uint16_t handle, uint8_t* out, uint16_t& nex
 uint16_t FlashStore::change(uint8_t* request, bool perform) {
   if (access() == Access::ReadOnly) return pnp::DMI_READ_ONLY;
   if (access() == Access::Locked) return pnp::DMI_CURRENTLY_LOCKED;
+  // A check, or a change inside a batch (it waits in memory for the batch's commit):
+  // the table changes in place, and only when the change succeeds.
+  if (!perform || in_batch()) return apply(table_, request, perform);
+  // Otherwise a copy of the table changes, and takes the table's place once it is on the disk.
   std::vector<StoredStructure> table = table_;
-  const uint16_t code = apply(table, request);
-  if (code != pnp::DMI_SUCCESS || !perform) return code;
-  if (table_size(table) > storage_size_) return pnp::DMI_ADD_STRUCTURE_FAILED;
-  // Inside a batch the change waits in memory for the batch's commit.
-  if (!in_batch() && !write_durably(serialize_table(table))) return pnp::DMI_READ_ONLY;
+  const uint16_t code = apply(table, request, true);
+  if (code != pnp::DMI_SUCCESS) return code;
+  if (!write_durably(serialize_table(table))) return pnp::DMI_READ_ONLY;
   table_ = std::move(table);
   return pnp::DMI_SUCCESS;
 }
@@ -525,7 +557,7 @@ void FlashStore::abandon_batch() {
   batch_origin_.reset();
 }
 
-uint16_t FlashStore::apply(std::vector<StoredStructure>& table, uint8_t* request) const {
+uint16_t FlashStore::apply(std::vector<StoredStructure>& table, uint8_t* request, bool perform) const {
   const uint8_t command = request[pnp::kRequestCommand];
   const uint8_t field = request[pnp::kRequestFieldOffset];
   const uint32_t mask = get_dword(request + pnp::kRequestChangeMask);
@@ -551,7 +583,7 @@ uint16_t FlashStore::apply(std::vector<StoredStructure>& table, uint8_t* request
     };
     // The end of the table gives its handle to a structure that asks for it.
     const bool end_yields = has_end && !end_of_table && table.back().handle() == handle;
-    uint16_t chosen = handle;
+    uint16_t chosen = handle, end_handle = 0;
     if (chosen >= kFirstReservedHandle || (used(chosen) && !end_yields) ||
         (chosen == 0 && end_of_table && !table.empty())) {
       chosen = lowest_free(kFirstReservedHandle);
@@ -563,10 +595,13 @@ uint16_t FlashStore::apply(std::vector<StoredStructure>& table, uint8_t* request
       uint16_t moved = static_cast<uint16_t>(highest + 1);
       if (highest + 1 >= kFirstReservedHandle) moved = lowest_free(chosen);
       if (moved >= kFirstReservedHandle) return pnp::DMI_ADD_STRUCTURE_FAILED;
-      table.back().set_handle(moved);
+      end_handle = moved;
     }
     s.set_handle(chosen);
     put_word(structure + 2, chosen);
+    if (!perform) return pnp::DMI_SUCCESS;
+    if (table_size(table) + s.size() > storage_size_) return pnp::DMI_ADD_STRUCTURE_FAILED;
+    if (end_yields) table.back().set_handle(end_handle);
     // In handle order among the others, so that a table rebuilt structure by
     // structure keeps its order; always before the end of the table.
     auto last = has_end && !end_of_table ? table.end() - 1 : table.end();
@@ -589,43 +624,25 @@ uint16_t FlashStore::apply(std::vector<StoredStructure>& table, uint8_t* request
       uint32_t old = 0;
       for (size_t i = 0; i < width; ++i) old |= static_cast<uint32_t>(p[i]) << (8 * i);
       const uint32_t now = (old & mask) | value;
+      if (!perform) return pnp::DMI_SUCCESS;
       for (size_t i = 0; i < width; ++i) p[i] = static_cast<uint8_t>(now >> (8 * i));
       return pnp::DMI_SUCCESS;
     }
     case pnp::DeleteStructure:
       if (it == table.end()) return pnp::DMI_INVALID_HANDLE;
-      table.erase(it);
+      if (perform) table.erase(it);
       return pnp::DMI_SUCCESS;
     case pnp::StringChanged: {
       if (it == table.end()) return pnp::DMI_INVALID_HANDLE;
       if (field < 4 || field >= it->formatted.size()) return pnp::DMI_BAD_PARAMETER;
       if (data_length < 1 || data_length > storage_size_ - 4) return pnp::DMI_BAD_PARAMETER;
       const char* text = reinterpret_cast<const char*>(structure + 4);
-      const std::string value_text(text, strnlen(text, data_length));
-      if (names_first_counted_string(*it, field)) {
-        change_first_counted_string(*it, value_text);
-        return pnp::DMI_SUCCESS;
-      }
-      uint8_t& number = it->formatted[field];
-      // Another field of a known layout naming the same string keeps it: the edited
-      // field gets a string of its own, or none when emptied.
-      const auto refs = string_number_offsets(*it);
-      const bool shared = number != 0 && refs && std::any_of(refs->begin(), refs->end(), [&](size_t o) {
-                            return o != field && it->formatted[o] == number;
-                          });
-      if (value_text.empty()) {
-        if (shared)
-          number = 0;
-        else
-          drop_string(*it, field);
-      } else if (number >= 1 && number <= it->strings.size() && !shared) {
-        it->strings[number - 1] = value_text;
-      } else {
-        // No string yet (or a number past the set): the text becomes a new last string.
-        if (it->strings.size() >= 255) return pnp::DMI_BAD_PARAMETER;
-        it->strings.push_back(value_text);
-        number = static_cast<uint8_t>(it->strings.size());
-      }
+      // The structure changes as a copy, which takes its place when the change is made and fits.
+      StoredStructure edited = *it;
+      if (!change_string(edited, field, std::string(text, strnlen(text, data_length)))) return pnp::DMI_BAD_PARAMETER;
+      if (!perform) return pnp::DMI_SUCCESS;
+      if (table_size(table) - it->size() + edited.size() > storage_size_) return pnp::DMI_ADD_STRUCTURE_FAILED;
+      *it = std::move(edited);
       return pnp::DMI_SUCCESS;
     }
     default:

@@ -33,7 +33,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using platform::StoredStructure;
-constexpr int kRepeats = 7;  // each figure is the median of this many runs
+constexpr int kRepeats = 11;  // each figure is the median of this many runs
 
 double ms_since(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -82,26 +82,23 @@ bool write_all(int fd, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-// The floor: `writes` durable replacements of a file of `bytes` bytes.
+// The floor: `writes` durable replacements of a file of `bytes` bytes, once.
 double floor_ms(const std::string& dir, size_t bytes, unsigned writes) {
   const std::vector<uint8_t> data(bytes, 0x5A);
   const std::string target = dir + "/floor.bin", tmp = dir + "/floor.tmp";
-  std::vector<double> times;
-  for (int r = 0; r < kRepeats; ++r) {
-    const auto t0 = Clock::now();
-    for (unsigned w = 0; w < writes; ++w) {
-      const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-      if (fd < 0 || !write_all(fd, data) || ::fsync(fd) != 0) std::perror("floor");
-      ::close(fd);
-      ::rename(tmp.c_str(), target.c_str());
-      const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      ::fsync(dfd);
-      ::close(dfd);
-    }
-    times.push_back(ms_since(t0));
+  const auto t0 = Clock::now();
+  for (unsigned w = 0; w < writes; ++w) {
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || !write_all(fd, data) || ::fsync(fd) != 0) std::perror("floor");
+    ::close(fd);
+    ::rename(tmp.c_str(), target.c_str());
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::fsync(dfd);
+    ::close(dfd);
   }
+  const double ms = ms_since(t0);
   ::unlink(target.c_str());
-  return median(times);
+  return ms;
 }
 
 struct InProgram {
@@ -127,26 +124,24 @@ InProgram program_in_process(const std::string& flash, const std::string& pool, 
   return result;
 }
 
+// `tabrix --flash F POOL P` as a user runs it, once.
 double program_as_process(const std::string& tabrix, const std::string& flash, const std::string& pool,
                           const std::vector<uint8_t>& before, bool& ok) {
-  std::vector<double> times;
-  for (int r = 0; r < kRepeats; ++r) {
-    support::write_file(flash, before);
-    const auto t0 = Clock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::execl(tabrix.c_str(), tabrix.c_str(), "--flash", flash.c_str(), "--storage-size", "65535", pool.c_str(),
-              "P", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    times.push_back(ms_since(t0));
-    ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  support::write_file(flash, before);
+  const auto t0 = Clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::execl(tabrix.c_str(), tabrix.c_str(), "--flash", flash.c_str(), "--storage-size", "65535", pool.c_str(), "P",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
   }
-  return median(times);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const double ms = ms_since(t0);
+  ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return ms;
 }
 
 }  // namespace
@@ -174,17 +169,29 @@ int main(int argc, char** argv) {
     const InProgram in = program_in_process(flash, pool, before);
     const size_t table = support::read_file(flash).size();
     const unsigned ops = in.table_writes + in.dos_operations;
-    const double many = floor_ms(dir, table, ops), three = floor_ms(dir, table, 3);
     for (size_t p = 0; p < programs.size(); ++p) {
+      // The runs and the floors take turns, so that they share what else the machine does.
       bool ok = in.ok;
-      const double process = program_as_process(programs[p], flash, pool, before, ok);
+      std::vector<double> runs, floors, threes;
+      for (int r = 0; r < kRepeats; ++r) {
+        runs.push_back(program_as_process(programs[p], flash, pool, before, ok));
+        floors.push_back(floor_ms(dir, table, ops));
+        threes.push_back(floor_ms(dir, table, 3));
+      }
+      const double process = median(runs), many = median(floors), three = median(threes);
       if (!ok) ++failures;
-      std::printf("%10zu %8zu %8u %8u (%u+%u) %10.2f %10.2f %12.2f %8.2f %12.2f %8.2f%s%s\n", count, table,
-                  in.bios_changes, ops, in.table_writes, in.dos_operations, in.ms, process, many, process / many,
-                  three, process / three, programs.size() > 1 ? "  " : "", programs.size() > 1 ? programs[p].c_str() : "");
+      if (p == 0) {
+        std::printf("%10zu %8zu %8u %8u (%u+%u) %10.2f %10.2f %12.2f %8.2f %12.2f %8.2f  %s\n", count, table,
+                    in.bios_changes, ops, in.table_writes, in.dos_operations, in.ms, process, many, process / many,
+                    three, process / three, programs[p].c_str());
+      } else {
+        // Another build: its own durable operations are not counted here.
+        std::printf("%10zu %8zu %8s %15s %10s %10.2f %12s %8s %12.2f %8.2f  %s\n", count, table, "", "", "", process,
+                    "", "", three, process / three, programs[p].c_str());
+      }
     }
   }
-  std::printf("Ratios are of `tabrix P`'s time; the program's own time is the \"in program\" column.\n");
-  std::filesystem::remove_all(dir);
+  std::printf("Ratios are of `tabrix P`'s time; the programming's own time in this build is \"in program\".\n");
+  if (!std::getenv("TABRIX_BENCH_KEEP")) std::filesystem::remove_all(dir);
   return failures == 0 ? 0 : 1;
 }
