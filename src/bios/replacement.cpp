@@ -375,8 +375,10 @@ bool FlashTransaction::commit(std::string& reason) {
   std::vector<Image> old_set, new_set;
   for (const auto& [handle, bytes] : was)
     if (auto it = is.find(handle); it == is.end() || it->second != bytes) old_set.push_back(bytes);
-  for (const auto& s : now)
-    if (auto it = was.find(s.handle()); it == was.end() || it->second != is[s.handle()]) new_set.push_back(is[s.handle()]);
+  for (const auto& s : now) {
+    const Image& bytes = is[s.handle()];
+    if (auto it = was.find(s.handle()); it == was.end() || it->second != bytes) new_set.push_back(bytes);
+  }
   before_.clear();
 
   const bool journaled = !old_set.empty() || !new_set.empty();

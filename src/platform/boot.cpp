@@ -37,8 +37,9 @@ bool boot_machine(const Options& options, std::string& error) {
       return false;
     }
   }
-  auto store = FlashStore::open(path, options.storage_size_given ? std::optional<uint16_t>(options.storage_size) : std::nullopt,
-                               sample_machine_table(), error);
+  const std::optional<uint16_t> storage_size =
+      options.storage_size_given ? std::optional<uint16_t>(options.storage_size) : std::nullopt;
+  auto store = FlashStore::open(path, storage_size, sample_machine_table(), error);
   if (!store) return false;
   auto m = std::make_unique<Machine>(std::move(store));
   m->video.set_mode(options.mono ? 7 : 3);

@@ -488,9 +488,9 @@ bool FlashStore::replace_table(const std::vector<uint8_t>& table, SmbiosVersion 
     ::unlink(pending.c_str());
     return false;
   }
-  // From here the new table is in place; a pending version file that could not be
-  // renamed is put in place by the next start.
-  const bool renamed = ::rename(pending.c_str(), version_path().c_str()) == 0;
+  // The new table is in place with its version: should this rename not happen, the
+  // next start finds the pending version file naming the table and puts it in place.
+  ::rename(pending.c_str(), version_path().c_str());
   sync_directory();
   table_ = std::move(*parsed);
   version_ = version;
@@ -498,10 +498,6 @@ bool FlashStore::replace_table(const std::vector<uint8_t>& table, SmbiosVersion 
   storage_size_ = given_size_.value_or(kept_size_ ? kept_size_ : kDefaultSize);
   too_large_ = false;
   notice_.clear();
-  if (!renamed) {
-    error = "cannot keep the SMBIOS version beside the flash store: " + system_error();
-    return false;
-  }
   return true;
 }
 

@@ -55,7 +55,8 @@ class FlashStore {
   // Whether this instance holds the store's lock (and may replace its files).
   bool holds_lock() const { return access_ == Access::ReadWrite; }
   void force_access(Access a) { access_ = a; }  // test doubles: a write-protected flash
-  // Why a store this instance could change is open for viewing only; "" when it is not.
+  // Why the store is open for viewing only when its table is larger than the
+  // storage size; "" otherwise.
   const std::string& notice() const { return notice_; }
 
   // The structures as stored now (a locked-out reader first picks up the writer's changes).

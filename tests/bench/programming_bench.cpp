@@ -124,7 +124,8 @@ InProgram program_in_process(const std::string& flash, const std::string& pool, 
   return result;
 }
 
-// `tabrix --flash F POOL P` as a user runs it, once.
+// `tabrix --flash F POOL P` as a user runs it, once. A pool file that is not there
+// times a start alone (it ends with status 1 after start-up).
 double program_as_process(const std::string& tabrix, const std::string& flash, const std::string& pool,
                           const std::vector<uint8_t>& before, bool& ok) {
   support::write_file(flash, before);
@@ -133,6 +134,7 @@ double program_as_process(const std::string& tabrix, const std::string& flash, c
   if (child == 0) {
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 1);
+    ::dup2(null, 2);
     ::execl(tabrix.c_str(), tabrix.c_str(), "--flash", flash.c_str(), "--storage-size", "65535", pool.c_str(), "P",
             static_cast<char*>(nullptr));
     ::_exit(127);
@@ -140,7 +142,7 @@ double program_as_process(const std::string& tabrix, const std::string& flash, c
   int status = 0;
   ::waitpid(child, &status, 0);
   const double ms = ms_since(t0);
-  ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == (std::filesystem::exists(pool) ? 0 : 1);
   return ms;
 }
 
@@ -158,10 +160,10 @@ int main(int argc, char** argv) {
   const std::string flash = dir + "/flash.smbios", pool = dir + "/POOL.DMI";
 
   std::printf("Programming a pool (median of %d runs, in %s)\n", kRepeats, dir.c_str());
-  std::printf("%10s %8s %8s %15s %10s %10s %12s %8s %12s %8s\n", "structures", "table", "BIOS", "durable ops",
-              "in program", "", "floor of as", "", "three-write", "");
-  std::printf("%10s %8s %8s %15s %10s %10s %12s %8s %12s %8s\n", "", "bytes", "changes", "(flash+journal)", "ms",
-              "tabrix P", "many writes", "ratio", "floor", "ratio");
+  std::printf("%10s %6s %7s %11s %8s %9s %8s %8s %6s %8s %6s\n", "structures", "table", "BIOS", "durable ops",
+              "program", "tabrix P", "start", "floor of", "", "3-write", "");
+  std::printf("%10s %6s %7s %11s %8s %9s %8s %8s %6s %8s %6s\n", "", "bytes", "changes", "flash+DOS", "ms", "ms",
+              "only ms", "as many", "ratio", "floor", "ratio");
   int failures = 0;
   for (size_t count : {20, 70, 200}) {
     const auto before = support::table_bytes(flash_table(count));
@@ -172,26 +174,28 @@ int main(int argc, char** argv) {
     for (size_t p = 0; p < programs.size(); ++p) {
       // The runs and the floors take turns, so that they share what else the machine does.
       bool ok = in.ok;
-      std::vector<double> runs, floors, threes;
+      std::vector<double> runs, starts, floors, threes;
       for (int r = 0; r < kRepeats; ++r) {
         runs.push_back(program_as_process(programs[p], flash, pool, before, ok));
+        starts.push_back(program_as_process(programs[p], flash, dir + "/NONE.DMI", before, ok));
         floors.push_back(floor_ms(dir, table, ops));
         threes.push_back(floor_ms(dir, table, 3));
       }
-      const double process = median(runs), many = median(floors), three = median(threes);
+      const double process = median(runs), start = median(starts), many = median(floors), three = median(threes);
       if (!ok) ++failures;
-      if (p == 0) {
-        std::printf("%10zu %8zu %8u %8u (%u+%u) %10.2f %10.2f %12.2f %8.2f %12.2f %8.2f  %s\n", count, table,
-                    in.bios_changes, ops, in.table_writes, in.dos_operations, in.ms, process, many, process / many,
-                    three, process / three, programs[p].c_str());
-      } else {
-        // Another build: its own durable operations are not counted here.
-        std::printf("%10zu %8zu %8s %15s %10s %10.2f %12s %8s %12.2f %8.2f  %s\n", count, table, "", "", "", process,
-                    "", "", three, process / three, programs[p].c_str());
-      }
+      // The durable operations are counted in this build; another build's are not.
+      const std::string counted =
+          p == 0 ? std::to_string(ops) + " (" + std::to_string(in.table_writes) + "+" + std::to_string(in.dos_operations) + ")"
+                 : "";
+      char ratio[16] = "";
+      if (p == 0) std::snprintf(ratio, sizeof ratio, "%.2f", process / many);
+      std::printf("%10zu %6zu %7u %11s %8.2f %9.2f %8.2f %8.2f %6s %8.2f %6.2f  %s%s\n", count, table, in.bios_changes,
+                  counted.c_str(), in.ms, process, start, many, ratio, three, process / three, programs[p].c_str(),
+                  ok ? "" : "  (failed)");
     }
   }
-  std::printf("Ratios are of `tabrix P`'s time; the programming's own time in this build is \"in program\".\n");
-  if (!std::getenv("TABRIX_BENCH_KEEP")) std::filesystem::remove_all(dir);
+  std::printf("program: the programming in this build, in the program; tabrix P: the whole run as a user\n"
+              "runs it; start only: a run that finds no pool file. Ratios are tabrix P's.\n");
+  std::filesystem::remove_all(dir);
   return failures == 0 ? 0 : 1;
 }
