@@ -85,7 +85,7 @@ struct Steps {
 
 // Counts the BIOS's changes and the durable steps of the machine's flash and DOS,
 // and stops the program where `stop` says.
-Steps& watch(ScriptedMachine& m, Steps& n, const Stop& stop) {
+void watch(ScriptedMachine& m, Steps& n, const Stop& stop) {
   m.machine().bios.after_change = [&n, stop] {
     if (++n.changes == stop.change) throw Killed{};
   };
@@ -95,7 +95,6 @@ Steps& watch(ScriptedMachine& m, Steps& n, const Stop& stop) {
   m.machine().store->after_durable_write = durable;
   m.machine().dos.after_durable_operation = durable;
   if (stop.refuse_at) m.machine().bios.fail_set_call(stop.refuse_at, platform::pnp::DMI_ADD_STRUCTURE_FAILED);
-  return n;
 }
 
 // Programs the file, stopping where `stop` says. Returns the steps made.
