@@ -579,7 +579,8 @@ uint16_t FlashStore::apply(std::vector<StoredStructure>& table, uint8_t* request
     };
     // The end of the table gives its handle to a structure that asks for it.
     const bool end_yields = has_end && !end_of_table && table.back().handle() == handle;
-    uint16_t chosen = handle, end_handle = 0;
+    uint16_t chosen = handle;
+    std::optional<uint16_t> end_moves_to;  // the end of the table's new handle
     if (chosen >= kFirstReservedHandle || (used(chosen) && !end_yields) ||
         (chosen == 0 && end_of_table && !table.empty())) {
       chosen = lowest_free(kFirstReservedHandle);
@@ -591,13 +592,13 @@ uint16_t FlashStore::apply(std::vector<StoredStructure>& table, uint8_t* request
       uint16_t moved = static_cast<uint16_t>(highest + 1);
       if (highest + 1 >= kFirstReservedHandle) moved = lowest_free(chosen);
       if (moved >= kFirstReservedHandle) return pnp::DMI_ADD_STRUCTURE_FAILED;
-      end_handle = moved;
+      end_moves_to = moved;
     }
     s.set_handle(chosen);
     put_word(structure + 2, chosen);
     if (!perform) return pnp::DMI_SUCCESS;
     if (table_size(table) + s.size() > storage_size_) return pnp::DMI_ADD_STRUCTURE_FAILED;
-    if (end_yields) table.back().set_handle(end_handle);
+    if (end_moves_to) table.back().set_handle(*end_moves_to);
     // In handle order among the others, so that a table rebuilt structure by
     // structure keeps its order; always before the end of the table.
     auto last = has_end && !end_of_table ? table.end() - 1 : table.end();

@@ -229,6 +229,21 @@ TEST(FlashStore, TheEndOfTheTableGivesItsHandleToAnAddedStructure) {
     EXPECT_EQ(t[4].type(), 127) << c.name;
     EXPECT_EQ(t[4].handle(), c.end_after) << c.name;
   }
+  // A reserved handle is given to nobody: the added structure takes the lowest free
+  // one and the end of the table keeps its own, also inside a batch.
+  auto table = small_table();
+  table.back().set_handle(0xFF10);
+  for (const bool batched : {false, true}) {
+    StoreFixture f(table);
+    if (batched) {
+      ASSERT_TRUE(f.store->begin_batch());
+    }
+    Request r(AddStructure, 0xFF10);
+    r.image(support::table_bytes({make_structure(2, 0xFF10, {1, 0, 0, 0}, {"Board"})}));
+    ASSERT_EQ(f.store->change(r.data(), true), DMI_SUCCESS);
+    EXPECT_EQ(r.handle(), 3);
+    EXPECT_EQ(f.store->structures().back().handle(), 0xFF10) << batched;
+  }
 }
 
 TEST(FlashStore, AStringTwoFieldsShareStaysWithTheFieldNotEdited) {
