@@ -1,7 +1,9 @@
 #include "app/interactive.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/menu.h"
 #include "app/startup.h"
@@ -52,9 +54,17 @@ void program_command_line_file(const std::string& name) {
   pool::release_pool_image(pool::pool_image);
 }
 
-// Says what start-up did about a programming that a kill interrupted.
+// Says what start-up found: a store open for viewing only, what it did about a
+// programming that a kill interrupted.
 void show_recovery_note() {
-  if (!recovery_note.empty()) pool::show_message("!!! DMI flash !!!", {recovery_note});
+  if (recovery_note.empty()) return;
+  std::vector<std::string> lines;
+  for (size_t at = 0; at <= recovery_note.size();) {
+    const size_t end = std::min(recovery_note.find('\n', at), recovery_note.size());
+    lines.push_back(recovery_note.substr(at, end - at));
+    at = end + 1;
+  }
+  pool::show_message("!!! DMI flash !!!", lines);
 }
 
 void end_screen() {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "app/field_commands.h"
 #include "app/interactive.h"
@@ -105,12 +106,13 @@ int auto_program(const std::string& file) {
     if (!outcome.ok()) {
       const bool changed = outcome.failure != ReplaceFailure::Refused;
       say(file + ": " + outcome.reason +
-          (!changed             ? "; the flash was not changed"
-           : outcome.restored   ? "; the flash holds its previous structures again"
-                                : "; the previous structures could not all be put back, the next start will"));
+          (!changed           ? "; the flash was not changed"
+           : outcome.restored ? "; the flash holds its previous structures again"
+                              : "; the flash holds the file's structures, and the next start removes the journal"));
     }
-    for (const Renumbered& r : outcome.renumbered)
-      say(renumbered_text(r));
+    // Only a replacement that happened moved structures to other handles.
+    if (outcome.ok())
+      for (const Renumbered& r : outcome.renumbered) say(renumbered_text(r));
   }
   pool::release_pool_image(pool::pool_image);
   free_buffers();
@@ -205,8 +207,11 @@ bool initialise_program(int& status) {
   dmi.StructureBuffer = dmi.SetRequest + 12;
 
   // A programming that a kill interrupted is finished (or undone) before anything else.
-  recovery_note = recover_interrupted_replacement();
-  if (!recovery_note.empty()) m.dos.write_stderr("tabrix: " + recovery_note + "\n");
+  for (const std::string& note : {m.store ? m.store->notice() : std::string(), recover_interrupted_replacement()}) {
+    if (note.empty()) continue;
+    m.dos.write_stderr("tabrix: " + note + "\n");
+    recovery_note += (recovery_note.empty() ? "" : "\n") + note;
+  }
   rescan_inventory();
   select_ordinal(0);  // the first structure in inventory order, when there is one
   return true;
@@ -265,7 +270,10 @@ int run_tabrix(int argc, const char* const* argv) {
   std::string message;
   if (table_work) {
     if (!options.import_file.empty() &&
-        !platform::read_import_file(options.import_file, options.storage_size, imported, message)) {
+        !platform::read_import_file(options.import_file,
+                                     options.storage_size_given ? std::optional<uint16_t>(options.storage_size)
+                                                                : std::nullopt,
+                                     imported, message)) {
       std::cerr << "tabrix: " << message << "\n";
       return 2;
     }

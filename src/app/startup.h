@@ -37,7 +37,9 @@ int work_on_table(const platform::Options& options, const platform::TableFile* i
 // The whole program: options, the machine, then start_program.
 int run_tabrix(int argc, const char* const* argv);
 
-// What start-up did about a programming that a kill interrupted; "" when nothing.
+// What start-up found that the user should know before anything else: a store open
+// for viewing only, what it did about a programming that a kill interrupted; one
+// line each, "" when nothing.
 extern std::string recovery_note;
 
 // The line that says which structure of the flash took a new handle, so that a

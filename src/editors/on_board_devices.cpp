@@ -69,7 +69,6 @@ const char* const kNoDevices[] = {FORM_NULL "No devices$"};
 // The status line's notes when the BIOS refused the rebuilt structure after the
 // old one was deleted: the old one is back, or the journal keeps it for the next start.
 const char* const kOriginalPutBack[] = {"\x10" "\x09" " ===  NOT REPLACED: ORIGINAL PUT BACK  === $"};
-const char* const kPutBackAtNextStart[] = {"\x10" "\x09" " === NOT REPLACED: PUT BACK AT NEXT START === $"};
 
 uint8_t first_shown_device = 0;  // the device in the window's top slot
 
@@ -216,8 +215,8 @@ void report(uint16_t code) {
 // F10 on a stored structure: the rebuilt structure replaces the old one under its
 // handle as one journaled replacement, so that the flash holds one or the other
 // whatever happens: the BIOS checks both steps and the new structure must fit
-// before the old one is deleted, a refused addition puts the old one back before
-// any window is shown, and a kill is made good at the next start.
+// before the old one is deleted, a refused addition leaves the old one in the flash
+// before any window is shown, and a kill leaves the old or the new one.
 void replace_structure(const DeviceList& devices) {
   const std::vector<uint8_t> original = stored_image();
   if (!build_on_board_devices(devices)) return report(bios::DMI_ADD_STRUCTURE_FAILED);
@@ -226,7 +225,7 @@ void replace_structure(const DeviceList& devices) {
   const bios::ReplaceOutcome outcome = bios::replace_structure(original, rebuilt);
   report(bios::inventory.last_status);
   if (outcome.failure == bios::ReplaceFailure::Programming) {
-    forms::set_status_note(outcome.restored ? kOriginalPutBack : kPutBackAtNextStart);
+    forms::set_status_note(kOriginalPutBack);
     forms::show_last_status();
   }
 }

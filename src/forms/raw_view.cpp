@@ -46,7 +46,6 @@ const char* const kEditHint[] = {HINT_KEY "\x18\x19" HINT_TEXT "-Row " HINT_KEY 
                                  "/" HINT_KEY "DEL" HINT_TEXT "-String " HINT_KEY "F10" HINT_TEXT "-Update " HINT_KEY
                                  "ESC" HINT_TEXT "-Abort         $"};
 const char* const kNotWritten[] = {"\x10" "\x09" " ===  NOT WRITTEN: STRUCTURE AS IT WAS  === $"};
-const char* const kJournalKept[] = {"\x10" "\x09" " ===  NOT WRITTEN: RESTART TO PUT IT BACK  === $"};
 
 // The structure as the raw view shows and edits it.
 struct RawImage {
@@ -409,7 +408,7 @@ void write(RawEditor& e) {
   bios::inventory.last_status = outcome.ok() ? bios::DMI_SUCCESS : (outcome.code ? outcome.code : bios::DMI_BAD_PARAMETER);
   show_status();
   if (!outcome.ok()) {
-    set_status_note(outcome.restored ? kNotWritten : kJournalKept);
+    set_status_note(kNotWritten);
     show_last_status();
   }
 }

@@ -141,17 +141,16 @@ TEST(RawEditor, EscAndF10WithoutAChangeWriteNothing) {
 }
 
 TEST(RawEditor, ARefusalPartWayPutsTheStructureBack) {
-  // The deletion goes through, the addition is refused: the old structure goes back
+  // The deletion goes through, the addition is refused: the old structure stays
   // under its handle, and the status line says it was not written.
   ScriptedMachine m(support::table_bytes(table()));
   m.machine().bios.fail_set_call(2, pnp::DMI_ADD_STRUCTURE_FAILED);
   support::run(m, Keys(raw(1)).text("77").down().enter().text("?").enter().f10().esc());
   const auto r = support::requests(m);
-  ASSERT_EQ(r.size(), 3u);
+  ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].command, pnp::DeleteStructure);
   EXPECT_EQ(r[1].command, pnp::AddStructure);
   EXPECT_EQ(r[1].result, pnp::DMI_ADD_STRUCTURE_FAILED);
-  EXPECT_EQ(r[2].command, pnp::AddStructure);
   EXPECT_EQ(m.flash_bytes(), support::table_bytes(table()));
   EXPECT_EQ(screen_text(32, 4, 43), " ===  NOT WRITTEN: STRUCTURE AS IT WAS  ===");
   EXPECT_FALSE(std::filesystem::exists(m.flash_path() + ".journal"));
@@ -171,19 +170,20 @@ TEST(RawEditor, ARefusalPartWayPutsTheStructureBack) {
 
 struct Killed {};
 
-TEST(RawEditor, AKillBetweenTheDeletionAndTheAdditionIsFinishedOrUndoneAtTheNextStart) {
+// F10 replaces the structure in one transaction: a kill before its journal is in
+// place leaves the old structure, a kill after it the new one.
+TEST(RawEditor, AKillAtAnyStepOfTheWriteLeavesTheOldOrTheNewStructure) {
   struct Case {
     const char* name;
-    unsigned refuse_at;  // that change fails
-    unsigned kill_at;    // the program stops for good after that change
+    unsigned kill_at_change;   // the program stops for good after that BIOS change
+    unsigned kill_at_durable;  // or after that durable step
     const char* note;
     bool ends_new;
   } cases[] = {
-      {"after the deletion", 0, 1, "was finished: it holds the new structure", true},
-      {"after the addition", 0, 2, "was finished: it holds the new structure", true},
-      // Refused before the kill: the next start tries the new structure again.
-      {"after the refused addition", 2, 2, "was finished: it holds the new structure", true},
-      {"while putting the old structure back", 2, 3, "was undone: it holds the previous structure", false},
+      {"after the deletion", 1, 0, "", false},
+      {"after the addition", 2, 0, "", false},
+      {"with the journal in place", 0, 1, "was finished: it holds the new structure", true},
+      {"with the table in place", 0, 2, "was finished: it holds the new structure", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -192,20 +192,28 @@ TEST(RawEditor, AKillBetweenTheDeletionAndTheAdditionIsFinishedOrUndoneAtTheNext
     support::write_file(flash, support::table_bytes(table()));
     {
       ScriptedMachine m(flash, 8192);
-      unsigned changes = 0;
+      unsigned changes = 0, durable = 0;
       m.machine().bios.after_change = [&] {
-        if (++changes == c.kill_at) throw Killed{};
+        if (++changes == c.kill_at_change) throw Killed{};
       };
-      if (c.refuse_at) m.machine().bios.fail_set_call(c.refuse_at, pnp::DMI_ADD_STRUCTURE_FAILED);
+      auto step = [&] {
+        if (++durable == c.kill_at_durable) throw Killed{};
+      };
+      m.machine().store->after_durable_write = step;
+      m.machine().dos.after_durable_operation = step;
       support::add_keys(m, Keys(raw(1)).text("5A"));
       support::add_keys(m, Keys().f10());
       EXPECT_THROW(m.run({}), Killed);
     }
     ScriptedMachine later(flash, 8192);
     later.run({});
-    EXPECT_NE(later.errors().find("an interrupted change of the structure with handle 2100h " + std::string(c.note)),
-              std::string::npos)
-        << later.errors();
+    if (*c.note) {
+      EXPECT_NE(later.errors().find("an interrupted change of the structure with handle 2100h " + std::string(c.note)),
+                std::string::npos)
+          << later.errors();
+    } else {
+      EXPECT_EQ(later.errors(), "");
+    }
     EXPECT_EQ(support::stored(later, kOem).formatted[4], c.ends_new ? 0x5A : 0x01);
     EXPECT_FALSE(std::filesystem::exists(flash + ".journal"));
   }
