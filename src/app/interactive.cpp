@@ -37,7 +37,6 @@ void set_up_screen() {
   pool::dialog_path = std::string(1, drive) + ":\\" + dos.current_directory(drive);
   start_directory = pool::dialog_path;
   ui::hide_cursor();
-  ui::detect_video();
   ui::show_text(1, 1, main_screen_text);
   // The menu starts on Edit DMI: the browser's hint line, with its raw view key.
   ui::show_text(1, 25, bios::inventory.structure_count > 0 ? ui::hint_browse : ui::hint_menu);
@@ -61,7 +60,7 @@ void end_screen() {
   auto& video = platform::machine().video;
   const uint16_t port = video.crt_index_port();
   video.out_port(port, 0x0A);  // the cursor start register
-  video.out_port(static_cast<uint16_t>(port + 1), ui::display_mode == 7 ? 11 : 13);
+  video.out_port(static_cast<uint16_t>(port + 1), ui::detect_video().display_mode == 7 ? 11 : 13);
   platform::machine().dos.change_directory(start_directory);
   ui::fill_window(1, 1, 80, 25, 0x07);
   ui::move_cursor(1, 1);
@@ -71,7 +70,6 @@ void end_screen() {
 }  // namespace
 
 void show_low_memory_message() {
-  ui::detect_video();
   // The message goes on the row below the cursor; the emulated screen does not
   // scroll, so a cursor on the last row is taken one row up first.
   if (ui::cursor_row() >= 25) ui::move_cursor(1, 24);
@@ -104,7 +102,6 @@ int run_interactive(bool load_confirmed, const std::string& file) {
 
 void reset_interactive_state() {
   start_directory.clear();
-  ui::reset_screen();
   ui::reset_line_editor();
   reset_menu();
 }

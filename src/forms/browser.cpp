@@ -55,8 +55,9 @@ bool may_delete(uint8_t type) { return has_form(type) ? descriptor_of(type)->edi
 // The list entry of a structure: the short name of its type, centred in columns 2-20.
 void show_list_name(uint8_t type, uint8_t row) {
   if (const TypeDescriptor* d = descriptor_of(type)) {
-    if (!d->editable) ui::colour_override = 1;
-    show_short_name(d->short_name(), row);
+    // A type that opens show-only is listed in foreground 11 on background 3.
+    uint16_t colour_override = d->editable ? 0 : 1;
+    show_short_name(d->short_name(), row, &colour_override);
     return;
   }
   const std::string name = platform::smbios_short_name(type);

@@ -58,12 +58,13 @@ ui::ScreenText status_note = nullptr;
 void clear_title_line() { ui::fill_window(22, 4, 79, 4, 0x77); }
 
 // A plain text in one colour (a ScreenText colour escape).
-void show_in_colour(uint8_t column, uint8_t row, const char* colour, std::string_view text) {
+void show_in_colour(uint8_t column, uint8_t row, const char* colour, std::string_view text,
+                    uint16_t* colour_override = nullptr) {
   std::string line = colour;
   line += text;
   line += '$';
   const char* const list[] = {line.c_str()};
-  ui::show_text(column, row, list);
+  ui::show_text(column, row, list, colour_override);
 }
 
 // The form header's name: foreground 6 on background 7.
@@ -84,9 +85,9 @@ int show_only_bit(uint8_t type, uint8_t field) {
 
 const TypeDescriptor* descriptor_of(uint8_t type) { return editors::type_registry().find(type); }
 
-void show_short_name(std::string_view name, uint8_t row) {
+void show_short_name(std::string_view name, uint8_t row, uint16_t* colour_override) {
   const int length = static_cast<int>(name.size());
-  show_in_colour(static_cast<uint8_t>(13 - (length + 3) / 2), row, "\x05" "4", name);  // 4 on 3
+  show_in_colour(static_cast<uint8_t>(13 - (length + 3) / 2), row, "\x05" "4", name, colour_override);  // 4 on 3
 }
 
 void show_labels(std::span<const Field> fields, uint8_t row) {

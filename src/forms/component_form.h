@@ -20,8 +20,9 @@ inline constexpr uint8_t kEditTitle = 3;
 
 // The descriptor of a structure type, or nullptr when the program has no form for it.
 const TypeDescriptor* descriptor_of(uint8_t type);
-// A type's short name in the list area, centred in columns 2 to 20.
-void show_short_name(std::string_view name, uint8_t row);
+// A type's short name in the list area, centred in columns 2 to 20 (colour_override:
+// show_text's one-shot override).
+void show_short_name(std::string_view name, uint8_t row, uint16_t* colour_override = nullptr);
 // Prints the labels of `fields` from column 25 of `row` down, one field a row.
 void show_labels(std::span<const Field> fields, uint8_t row);
 
