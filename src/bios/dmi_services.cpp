@@ -5,15 +5,13 @@
 
 namespace bios {
 
-DmiServices dmi;
-
-uint16_t get_dmi_information() {
+uint16_t get_dmi_information(Dmi& dmi) {
   return platform::far_call_get_dmi_information(
-      dmi.PnpBiosEntry, &dmi.dmiBIOSRevision, &inventory.structure_count, &dmi.StructureSize,
+      dmi.PnpBiosEntry, &dmi.dmiBIOSRevision, &dmi.inventory.structure_count, &dmi.StructureSize,
       &dmi.dmiStorageBase, &dmi.dmiStorageSize, dmi.BiosSelector);
 }
 
-uint16_t count_bios_structures(uint16_t& num_structures) {
+uint16_t count_bios_structures(const Dmi& dmi, uint16_t& num_structures) {
   uint8_t revision = 0;
   uint16_t structure_size = 0, storage_size = 0;
   uint32_t storage_base = 0;
@@ -22,25 +20,22 @@ uint16_t count_bios_structures(uint16_t& num_structures) {
                                                 dmi.BiosSelector);
 }
 
-uint16_t get_dmi_structure() { return get_dmi_structure_at(current_handle()); }
+uint16_t get_dmi_structure(Dmi& dmi) { return get_dmi_structure_at(dmi, current_handle(dmi.inventory)); }
 
-uint16_t get_dmi_structure_at(uint16_t handle) {
+uint16_t get_dmi_structure_at(Dmi& dmi, uint16_t handle) {
   dmi.structure_handle = handle;
-  return platform::far_call_get_dmi_structure(dmi.PnpBiosEntry, &dmi.structure_handle,
-                                              dmi.StructureBuffer, dmi.BiosSelector,
-                                              dmi.BiosSelector);
-}
-
-uint16_t set_dmi_structure() {
-  return platform::far_call_set_dmi_structure(dmi.PnpBiosEntry, dmi.SetRequest, dmi.WorkBuffer, 1,
+  return platform::far_call_get_dmi_structure(dmi.PnpBiosEntry, &dmi.structure_handle, StructureBuffer(),
                                               dmi.BiosSelector, dmi.BiosSelector);
 }
 
-uint16_t check_dmi_structure() {
-  return platform::far_call_set_dmi_structure(dmi.PnpBiosEntry, dmi.SetRequest, dmi.WorkBuffer, 0,
+uint16_t set_dmi_structure(const Dmi& dmi) {
+  return platform::far_call_set_dmi_structure(dmi.PnpBiosEntry, SetRequest(), buffers().WorkBuffer, 1,
                                               dmi.BiosSelector, dmi.BiosSelector);
 }
 
-void reset_dmi_services() { dmi = DmiServices{}; }
+uint16_t check_dmi_structure(const Dmi& dmi) {
+  return platform::far_call_set_dmi_structure(dmi.PnpBiosEntry, SetRequest(), buffers().WorkBuffer, 0,
+                                              dmi.BiosSelector, dmi.BiosSelector);
+}
 
 }  // namespace bios

@@ -32,35 +32,36 @@ void fill_request(uint8_t command, const Image& s) {
   set_ChangeMask(0xFFFFFFFFu);
   set_ChangeValue(0);
   set_DataLength(static_cast<uint16_t>(s.size()));
-  std::memcpy(dmi.StructureBuffer, s.data(), s.size());
+  std::memcpy(StructureBuffer(), s.data(), s.size());
 }
 
 // Adds a structure; `given` is the handle the BIOS used.
-uint16_t add_structure(const Image& s, uint16_t& given) {
+uint16_t add_structure(const Dmi& dmi, const Image& s, uint16_t& given) {
   fill_request(AddStructure, s);
-  const uint16_t code = set_dmi_structure();
+  const uint16_t code = set_dmi_structure(dmi);
   given = structure_handle_in_buffer();
   return code;
 }
 
-uint16_t delete_structure(uint16_t handle) {
-  if (const uint16_t got = get_dmi_structure_at(handle); got != DMI_SUCCESS) return got;
+uint16_t delete_structure(Dmi& dmi, uint16_t handle) {
+  if (const uint16_t got = get_dmi_structure_at(dmi, handle); got != DMI_SUCCESS) return got;
   Command() = DeleteStructure;
-  return set_dmi_structure();
+  return set_dmi_structure(dmi);
 }
 
 // The structures the BIOS holds, in its chain's order. False when one does not end
 // within the storage (the BIOS delivered no structure the program can keep).
-bool read_table(std::vector<Image>& out) {
+bool read_table(Dmi& dmi, std::vector<Image>& out) {
   out.clear();
   bool whole = true;
-  walk_bios_structures([&] {
-    const size_t length = structure_length(dmi.StructureBuffer, dmi.dmiStorageSize);
+  walk_bios_structures(dmi, [&] {
+    const uint8_t* s = StructureBuffer();
+    const size_t length = structure_length(s, dmi.dmiStorageSize);
     if (length == 0) {
       whole = false;
       return false;
     }
-    out.emplace_back(dmi.StructureBuffer, dmi.StructureBuffer + length);
+    out.emplace_back(s, s + length);
     return true;
   });
   return whole;
@@ -163,19 +164,19 @@ void remove_journal() {
 // uses, then adds `target`: whatever mixture of the two sets the flash holds, it
 // ends holding `target` with the structures that stay. Returns the BIOS's code of
 // the first refusal.
-uint16_t put_set_in_place(const std::vector<Image>& target, const std::vector<Image>& other) {
+uint16_t put_set_in_place(Dmi& dmi, const std::vector<Image>& target, const std::vector<Image>& other) {
   std::set<uint16_t> handles;
   for (const auto* set : {&target, &other})
     for (const Image& s : *set) handles.insert(image_handle(s));
   std::vector<Image> now;
-  if (!read_table(now)) return DMI_BAD_PARAMETER;
+  if (!read_table(dmi, now)) return DMI_BAD_PARAMETER;
   for (const Image& s : now) {
     if (image_type(s) > 15 && !handles.count(image_handle(s))) continue;
-    if (const uint16_t code = delete_structure(image_handle(s)); code != DMI_SUCCESS) return code;
+    if (const uint16_t code = delete_structure(dmi, image_handle(s)); code != DMI_SUCCESS) return code;
   }
   for (const Image& s : target) {
     uint16_t given = 0;
-    if (const uint16_t code = add_structure(s, given); code != DMI_SUCCESS) return code;
+    if (const uint16_t code = add_structure(dmi, s, given); code != DMI_SUCCESS) return code;
   }
   return DMI_SUCCESS;
 }
@@ -207,7 +208,7 @@ std::string record_name(size_t index, const Image& s) {
 }
 
 // Takes the records the SMBIOS way and checks them; false with the reason.
-bool take_records(const uint8_t* image, size_t length, Plan& plan, std::string& reason) {
+bool take_records(const Dmi& dmi, const uint8_t* image, size_t length, Plan& plan, std::string& reason) {
   const auto records = pool_records(image, length);
   for (size_t i = 0; i < records.size(); ++i) {
     Image s;
@@ -268,10 +269,10 @@ void make_plan(const std::vector<Image>& table, Plan& plan) {
 // The checks before anything changes, with the BIOS's own rules: every deletion and
 // every addition (but that of the end of the table, which the BIOS takes only once
 // the old one is gone), and room for the new set.
-bool check_plan(const Plan& plan, ReplaceOutcome& outcome) {
+bool check_plan(const Dmi& dmi, const Plan& plan, ReplaceOutcome& outcome) {
   for (const Image& s : plan.old_set) {
     fill_request(DeleteStructure, s);
-    if (const uint16_t code = check_dmi_structure(); code != DMI_SUCCESS) {
+    if (const uint16_t code = check_dmi_structure(dmi); code != DMI_SUCCESS) {
       outcome.code = code;
       outcome.reason = "the flash refuses to delete the structure with handle " + hex_handle(image_handle(s)) +
                        ": " + dmi_code_text(code);
@@ -282,7 +283,7 @@ bool check_plan(const Plan& plan, ReplaceOutcome& outcome) {
     const Image& s = plan.new_set[i];
     if (image_type(s) == kEndOfTable) continue;
     fill_request(AddStructure, s);
-    if (const uint16_t code = check_dmi_structure(); code != DMI_SUCCESS) {
+    if (const uint16_t code = check_dmi_structure(dmi); code != DMI_SUCCESS) {
       outcome.code = code;
       outcome.reason = (i < plan.records.size() ? record_name(i, s) : "the structure with handle " +
                                                                           hex_handle(image_handle(s))) +
@@ -303,10 +304,10 @@ bool check_plan(const Plan& plan, ReplaceOutcome& outcome) {
 
 // Puts the previous structures back after a refusal part-way; the journal goes when
 // that worked, and stays for the next start when it did not.
-bool undo(const Plan& plan) {
+bool undo(Dmi& dmi, const Plan& plan) {
   std::string ignored;
   write_journal(Direction::Undo, plan.old_set, plan.new_set, ignored);
-  if (put_set_in_place(plan.old_set, plan.new_set) != DMI_SUCCESS) return false;
+  if (put_set_in_place(dmi, plan.old_set, plan.new_set) != DMI_SUCCESS) return false;
   remove_journal();
   return true;
 }
@@ -340,18 +341,19 @@ std::string dmi_code_text(uint16_t code) {
   return std::string(text) + " (" + buf + ")";
 }
 
-ReplaceOutcome replace_all_from_image(const uint8_t* image, size_t length, const ReplaceProgress& progress) {
+ReplaceOutcome replace_all_from_image(Dmi& dmi, const uint8_t* image, size_t length, const ReplaceProgress& progress) {
+  StructureInventory& inventory = dmi.inventory;
   ReplaceOutcome outcome;
   outcome.failure = ReplaceFailure::Refused;
-  outcome.deletes = whole_set_count() > 0;
+  outcome.deletes = whole_set_count(inventory) > 0;
   inventory.last_status = 0;
   Plan plan;
   std::vector<Image> table;
-  if (!take_records(image, length, plan, outcome.reason)) {
+  if (!take_records(dmi, image, length, plan, outcome.reason)) {
     inventory.last_status = DMI_BAD_PARAMETER;
     return outcome;
   }
-  if (!read_table(table)) {
+  if (!read_table(dmi, table)) {
     outcome.reason = "the flash holds a structure that does not end within the storage size";
     inventory.last_status = DMI_BAD_PARAMETER;
     return outcome;
@@ -359,7 +361,7 @@ ReplaceOutcome replace_all_from_image(const uint8_t* image, size_t length, const
   make_plan(table, plan);
   outcome.deletes = !plan.old_set.empty();
   outcome.renumbered = plan.renumbered;
-  if (!check_plan(plan, outcome)) {
+  if (!check_plan(dmi, plan, outcome)) {
     inventory.last_status = outcome.code ? outcome.code : DMI_BAD_PARAMETER;
     return outcome;
   }
@@ -371,26 +373,26 @@ ReplaceOutcome replace_all_from_image(const uint8_t* image, size_t length, const
 
   // What gives way first, then the structures of types 0 to 15 as the inventory
   // deletes them, then the file's records, then what gave way with its new handle.
-  rescan_inventory();
+  rescan_inventory(dmi);
   uint16_t code = DMI_SUCCESS;
   outcome.failure = ReplaceFailure::Deleting;
   if (outcome.deletes && progress.deleting) progress.deleting();
   for (const Image& s : plan.old_set)
-    if (image_type(s) > 15 && (code = delete_structure(image_handle(s))) != DMI_SUCCESS) break;
-  if (code == DMI_SUCCESS && whole_set_count() > 0) {
-    delete_all_structures();
+    if (image_type(s) > 15 && (code = delete_structure(dmi, image_handle(s))) != DMI_SUCCESS) break;
+  if (code == DMI_SUCCESS && whole_set_count(inventory) > 0) {
+    delete_all_structures(dmi);
     code = inventory.last_status;
   }
   if (code == DMI_SUCCESS) {
     if (outcome.deletes && progress.deleted) progress.deleted();
     outcome.failure = ReplaceFailure::Programming;
     if (progress.programming) progress.programming();
-    add_all_from_image(image, length);
+    add_all_from_image(dmi, image, length);
     code = inventory.last_status;
     for (const Image& s : plan.moved) {
       if (code != DMI_SUCCESS) break;
       uint16_t given = 0;
-      code = add_structure(s, given);
+      code = add_structure(dmi, s, given);
     }
   }
   if (code != DMI_SUCCESS) {
@@ -398,19 +400,19 @@ ReplaceOutcome replace_all_from_image(const uint8_t* image, size_t length, const
     outcome.reason = (outcome.failure == ReplaceFailure::Deleting ? "a deletion was refused: "
                                                                    : "an addition was refused: ") +
                      dmi_code_text(code);
-    outcome.restored = undo(plan);
-    rescan_inventory();
+    outcome.restored = undo(dmi, plan);
+    rescan_inventory(dmi);
     inventory.last_status = code;
     return outcome;
   }
   remove_journal();
-  rescan_inventory();
+  rescan_inventory(dmi);
   inventory.last_status = 0;
   outcome.failure = ReplaceFailure::None;
   return outcome;
 }
 
-std::string recover_interrupted_replacement() {
+std::string recover_interrupted_replacement(Dmi& dmi) {
   Direction direction = Direction::Finish;
   std::vector<Image> old_set, new_set;
   switch (read_journal(direction, old_set, new_set)) {
@@ -422,14 +424,14 @@ std::string recover_interrupted_replacement() {
   }
   const auto* target = direction == Direction::Finish ? &new_set : &old_set;
   const auto* other = direction == Direction::Finish ? &old_set : &new_set;
-  uint16_t code = put_set_in_place(*target, *other);
+  uint16_t code = put_set_in_place(dmi, *target, *other);
   if (code == DMI_CURRENTLY_LOCKED) return "";  // the instance that holds the flash sees to it
   if (code != DMI_SUCCESS && code != DMI_READ_ONLY && direction == Direction::Finish) {
     // The new set does not go in after all: the previous one goes back.
     std::string ignored;
     write_journal(Direction::Undo, old_set, new_set, ignored);
     direction = Direction::Undo;
-    code = put_set_in_place(old_set, new_set);
+    code = put_set_in_place(dmi, old_set, new_set);
   }
   if (code != DMI_SUCCESS)
     return "an interrupted programming of the flash could not be completed: " + dmi_code_text(code) +

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "bios/dmi.h"
+
 namespace bios {
 
 // A structure that stays in the flash but gave its handle to a record of the file.
@@ -53,12 +55,12 @@ struct ReplaceProgress {
 
 // Replaces the flash's structures of types 0 to 15 with the records of a pool image
 // (checked by the pool reader) and reads the inventory again.
-ReplaceOutcome replace_all_from_image(const uint8_t* image, size_t length,
+ReplaceOutcome replace_all_from_image(Dmi& dmi, const uint8_t* image, size_t length,
                                       const ReplaceProgress& progress = {});
 
 // At start: finishes (or finishes undoing) a replacement that a kill or a power
 // loss interrupted, and says what it did; "" when there was none.
-std::string recover_interrupted_replacement();
+std::string recover_interrupted_replacement(Dmi& dmi);
 
 // A BIOS return code in words: "the flash is read-only (8Dh)".
 std::string dmi_code_text(uint16_t code);

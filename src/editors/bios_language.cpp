@@ -6,7 +6,6 @@
 #include "bios/dmi_services.h"
 #include "editors/editor.h"
 #include "editors/structure_strings.h"
-#include "ui/form_flags.h"
 
 namespace editors {
 
@@ -34,8 +33,8 @@ constexpr Field kFields[] = {
 // The highest value + and - reach: a value is a string number (or a count of
 // strings), so it never goes past the strings the structure holds; a new
 // structure gets the strings its values name.
-int highest_value() {
-  if (ui::add_mode != 0) return kListed;
+int highest_value(const Editor& editor) {
+  if (editor.form.add_mode != 0) return kListed;
   return std::min<int>(kListed, static_cast<int>(structure_strings().size()));
 }
 
@@ -43,7 +42,7 @@ int highest_value() {
 // past the strings) goes to 1 with + and to the highest with -. Without strings
 // there is nothing to step to.
 bool step_language(Editor& editor, uint8_t field, int direction) {
-  const int highest = highest_value();
+  const int highest = highest_value(editor);
   if (highest == 0) return true;
   const int now = static_cast<int>(editor.value(field));
   int next;
@@ -64,10 +63,10 @@ bool step_language(Editor& editor, uint8_t field, int direction) {
 size_t write_languages(Editor& editor, size_t) {
   const int shown = static_cast<int>(std::max(editor.value(0), editor.value(1)));
   const int count = std::clamp(shown, 1, kListed);
-  uint8_t* s = bios::dmi.StructureBuffer;
+  uint8_t* s = bios::StructureBuffer();
   size_t at = kFormattedLength;
   for (int i = 0; i < count; ++i) at += std::strlen(kLanguageStrings[i]) + 1;
-  if (at + 1 > bios::dmi.dmiStorageSize) return 0;
+  if (at + 1 > bios::structure_buffer_size()) return 0;
   s[kInstallable] = static_cast<uint8_t>(count);
   at = kFormattedLength;
   for (int i = 0; i < count; ++i) {
@@ -90,8 +89,8 @@ constexpr EditorLayout kBiosLanguage = {
 // A new structure: one installable language, US English current.
 constexpr uint8_t kNewLanguage[kCurrent - 4 + 1] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 
-void display_bios_language() { display_structure(kBiosLanguage); }
-void edit_bios_language() { run_editor(kBiosLanguage); }
+void display_bios_language(forms::EditSession& form) { display_structure(form, kBiosLanguage); }
+void edit_bios_language(forms::EditSession& form) { run_editor(form, kBiosLanguage); }
 
 }  // namespace
 

@@ -11,7 +11,6 @@
 #include "forms/component_form.h"
 #include "ui/bit_list.h"
 #include "ui/colours.h"
-#include "ui/form_flags.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
@@ -38,8 +37,8 @@ namespace {
 
 constexpr uint8_t kFormColour = 0x77;
 
-uint8_t* structure() { return bios::dmi.StructureBuffer; }
-size_t buffer_size() { return bios::dmi.dmiStorageSize; }
+uint8_t* structure() { return bios::StructureBuffer(); }
+size_t buffer_size() { return bios::structure_buffer_size(); }
 
 // The lowest set bit of a mask: how far the field's bits are shifted up.
 unsigned shift_of(uint32_t mask) {
@@ -185,16 +184,17 @@ void step_option(Editor& editor, uint8_t field, int direction) {
 // digit is appended and the oldest falls off past the field's digits. A digit that
 // would take the value past what the field holds is refused.
 void type_digit(Editor& editor, uint8_t field) {
-  forms::check_value_change(field);
-  if (ui::value_change_refused == 1) return;
+  forms::check_value_change(editor.form, field);
+  if (editor.form.value_change_refused == 1) return;
   const Field& f = editor.layout_of(field);
-  const auto c = static_cast<uint8_t>(ui::last_key & 0xFF);
+  uint16_t& last_key = editor.form.input.last_key;
+  const auto c = static_cast<uint8_t>(last_key & 0xFF);
   int digit = -1;
   if (c >= '0' && c <= '9') digit = c - '0';
   if (f.number.hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
   if (f.number.hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
   if (digit < 0) return;
-  ui::last_key = static_cast<uint16_t>(digit);
+  last_key = static_cast<uint16_t>(digit);
   uint64_t v = editor.value(field);
   if (editor.digit_entry == 0) {
     v = 0;
@@ -215,8 +215,10 @@ void open_bit_list(Editor& editor, uint8_t field) {
   if (!f.bits) return;
   uint32_t low = f.width == 8 ? editor.raw(f.offset, 4) : editor.value(field);
   uint32_t high = f.width == 8 ? editor.raw(f.offset + 4u, 4) : 0;
-  ui::edit_bit_list(f.column, editor.row_of(field), f.bits->title, f.bits->items, low, high);
-  if (ui::last_key != ui::key::Enter && ui::last_key != ui::key::F10) return;
+  ui::edit_bit_list(editor.form.input, editor.form, f.column, editor.row_of(field), f.bits->title, f.bits->items, low,
+                    high);
+  const uint16_t k = editor.form.input.last_key;
+  if (k != ui::key::Enter && k != ui::key::F10) return;
   if (f.width == 8) {
     editor.set_raw(f.offset, 4, low);
     editor.set_raw(f.offset + 4u, 4, high);
@@ -286,17 +288,17 @@ bool strings_differ(const char* working, const Field& f) {
 }
 
 void end_editor(Editor& editor) {
-  ui::show_only_mode = 0;
+  editor.form.show_only_mode = 0;
   if (editor.layout->finish) editor.layout->finish(editor);
   editor.ended = true;
 }
 
 void handle_f10(Editor& editor) {
-  if (ui::show_only_mode == 1 &&
+  if (editor.form.show_only_mode == 1 &&
       !(editor.layout->show_only_f10 && editor.layout->show_only_f10(editor)))
     return;
-  if (ui::add_mode != 0) {
-    if (!assemble_structure(editor)) ui::last_key = ui::key::Esc;  // nothing to send
+  if (editor.form.add_mode != 0) {
+    if (!assemble_structure(editor)) editor.form.input.last_key = ui::key::Esc;  // nothing to send
   } else {
     send_changes(editor);
   }
@@ -341,9 +343,8 @@ bool Editor::stored_here(uint8_t f) const {
   return s.offset + width <= formatted_length();
 }
 
-void load_working_copies(Editor& editor, const EditorLayout& layout, bool apply_rules) {
-  editor = Editor{};
-  editor.layout = &layout;
+void load_working_copies(Editor& editor, bool apply_rules) {
+  const EditorLayout& layout = *editor.layout;
   for (uint8_t i = 0; i < editor.field_count() && i < kMaxFields; ++i) {
     const Field& f = layout.fields[i];
     if (f.kind == FieldKind::String) {
@@ -396,7 +397,7 @@ void highlight_field(const Editor& editor, uint8_t field) {
   const Field& f = editor.layout_of(field);
   if (f.kind == FieldKind::String) return;
   ui::ScreenText hint = nullptr;
-  if (ui::show_only_mode == 1) {
+  if (editor.form.show_only_mode == 1) {
     hint = ui::hint_show_only;
   } else {
     if (editor.layout->hint) hint = editor.layout->hint(editor, field);
@@ -417,18 +418,18 @@ void highlight_field(const Editor& editor, uint8_t field) {
   if (cells > 0) ui::invert_area(column, row, static_cast<uint8_t>(std::min(79, column + cells - 1)), row);
 }
 
-void display_structure(const EditorLayout& layout, bool apply_rules) {
-  Editor editor;
-  load_working_copies(editor, layout, apply_rules);
+void display_structure(forms::EditSession& form, const EditorLayout& layout, bool apply_rules) {
+  Editor editor(form, layout);
+  load_working_copies(editor, apply_rules);
   for (uint8_t i = 0; i < editor.field_count(); ++i) show_field_value(editor, i);
 }
 
-void send_pending_change() {
+void send_pending_change(forms::EditSession& form) {
   // A problem window of an earlier request read a key of its own; the remaining
   // changes are still sent.
-  ui::change_pending = 1;
-  ui::last_key = ui::key::F10;
-  forms::commit_change();
+  form.change_pending = 1;
+  form.input.last_key = ui::key::F10;
+  forms::commit_change(form);
 }
 
 void send_changes(Editor& editor) {
@@ -449,8 +450,8 @@ void send_changes(Editor& editor) {
       if (!differ[i]) continue;
       const size_t n = std::strlen(editor.strings[i]);
       if (4 + n + 2 > buffer_size()) {  // the request cannot be built in this buffer
-        bios::inventory.last_status = bios::DMI_BAD_PARAMETER;
-        forms::show_status();
+        editor.form.dmi.inventory.last_status = bios::DMI_BAD_PARAMETER;
+        forms::show_status(editor.form.panels);
         continue;
       }
       uint8_t* s = structure();
@@ -459,9 +460,9 @@ void send_changes(Editor& editor) {
       s[5 + n] = 0;
       bios::FieldOffset() = layout.fields[i].offset;
       bios::set_DataLength(static_cast<uint16_t>(n + 1));
-      send_pending_change();
+      send_pending_change(editor.form);
     }
-    bios::get_dmi_structure();  // also undoes the text written over the formatted area
+    bios::get_dmi_structure(editor.form.dmi);  // also undoes the text written over the formatted area
     rebuild_string_set(editor);
   }
 
@@ -480,9 +481,9 @@ void send_changes(Editor& editor) {
     const unsigned bits = 8u * value.width;
     if (value.sign_extended && bits < 32 && (now >> (bits - 1)) & 1u) change |= ~width_mask(value.width);
     bios::set_ChangeValue(change);
-    send_pending_change();
+    send_pending_change(editor.form);
   }
-  ui::last_key = ui::key::F10;
+  editor.form.input.last_key = ui::key::F10;
 }
 
 bool assemble_structure(Editor& editor) {
@@ -496,8 +497,8 @@ bool assemble_structure(Editor& editor) {
     }
   total += has_strings ? 1 : 2;  // the set's closing NUL; a structure without strings has two
   if (total > buffer_size()) {
-    bios::inventory.last_status = bios::DMI_ADD_STRUCTURE_FAILED;
-    forms::show_status();
+    editor.form.dmi.inventory.last_status = bios::DMI_ADD_STRUCTURE_FAILED;
+    forms::show_status(editor.form.panels);
     return false;
   }
   uint8_t* s = structure();
@@ -524,8 +525,8 @@ bool assemble_structure(Editor& editor) {
   if (layout.assemble) {
     at = layout.assemble(editor, at);
     if (at == 0) {
-      bios::inventory.last_status = bios::DMI_ADD_STRUCTURE_FAILED;
-      forms::show_status();
+      editor.form.dmi.inventory.last_status = bios::DMI_ADD_STRUCTURE_FAILED;
+      forms::show_status(editor.form.panels);
       return false;
     }
   }
@@ -537,9 +538,9 @@ bool assemble_structure(Editor& editor) {
   return true;
 }
 
-void run_editor(const EditorLayout& layout) {
-  Editor editor;
-  load_working_copies(editor, layout, true);
+void run_editor(forms::EditSession& form, const EditorLayout& layout) {
+  Editor editor(form, layout);
+  load_working_copies(editor, true);
   if (editor.field_count() == 0) {
     end_editor(editor);
     return;
@@ -548,20 +549,20 @@ void run_editor(const EditorLayout& layout) {
     const uint8_t field = editor.field;
     const Field& f = layout.fields[field];
     if (f.kind == FieldKind::String) {
-      forms::check_string_change(field);
+      forms::check_string_change(form, field);
       const uint8_t row = editor.row_of(field);
-      ui::edit_field(f.column, row, nullptr, editor.strings[field], kStringLength,
-                     ui::kFormField | ui::kClipValue, 0);
+      ui::edit_field(form.input, f.column, row, nullptr, editor.strings[field], kStringLength,
+                     ui::kFormField | ui::kClipValue, 0, &form);
       ui::fill_window(f.column, row, 79, row, kFormColour);
       show_field_value(editor, field);
     } else {
       highlight_field(editor, field);
-      ui::read_key();
+      form.input.read_key();
       highlight_field(editor, field);
     }
 
     if (layout.key && layout.key(editor)) continue;
-    const uint16_t k = ui::last_key;
+    const uint16_t k = form.input.last_key;
     const uint8_t count = editor.field_count();
     if (k == ui::key::Up) {
       editor.field = field == 0 ? static_cast<uint8_t>(count - 1) : field - 1;
@@ -570,16 +571,16 @@ void run_editor(const EditorLayout& layout) {
       editor.field = field + 1 >= count ? 0 : field + 1;
       if (layout.moves_restart_digits) editor.digit_entry = 0;
     } else if (is_plus(k) || is_minus(k)) {
-      forms::check_value_change(field);
-      if (ui::value_change_refused == 1) continue;
+      forms::check_value_change(form, field);
+      if (form.value_change_refused == 1) continue;
       const int direction = is_plus(k) ? 1 : -1;
       if (layout.step && layout.step(editor, field, direction)) continue;
       step_option(editor, field, direction);
     } else if (k == ui::key::Enter) {
-      ui::bit_list_field = field;
+      form.bit_list_field = field;
       if (f.kind == FieldKind::BitList) {
         open_bit_list(editor, field);
-        if (ui::last_key == ui::key::F10) handle_f10(editor);
+        if (form.input.last_key == ui::key::F10) handle_f10(editor);
       }
     } else if (k == ui::key::F10) {
       handle_f10(editor);
@@ -588,7 +589,7 @@ void run_editor(const EditorLayout& layout) {
     } else if (f.kind == FieldKind::Typed) {
       type_digit(editor, field);
     } else if (layout.check_other_keys) {
-      forms::check_value_change(field);
+      forms::check_value_change(form, field);
     }
   }
 }

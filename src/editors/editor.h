@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "editors/field_kinds.h"
+#include "forms/edit_session.h"
 #include "ui/screen_text.h"
 
 namespace editors {
@@ -84,9 +85,12 @@ struct EditorLayout {
   void (*finish)(Editor&) = nullptr;
 };
 
-// The working copies of one run of an editor.
+// The working copies of one run of an editor, in the form's edit session.
 struct Editor {
-  const EditorLayout* layout = nullptr;
+  Editor(forms::EditSession& session, const EditorLayout& editor_layout) : form(session), layout(&editor_layout) {}
+
+  forms::EditSession& form;
+  const EditorLayout* layout;
   char strings[kMaxFields][kStringLength + 2] = {};  // by field index
   uint8_t formatted[264] = {};  // the non-string values, at their offsets
   uint8_t field = 0;            // the field cursor
@@ -110,14 +114,14 @@ struct Editor {
 // Loads the working copies from the StructureBuffer (strings the SMBIOS way, at
 // most 64 characters; values from their offsets). `apply_rules`: run the type's
 // loading rules.
-void load_working_copies(Editor& editor, const EditorLayout& layout, bool apply_rules);
+void load_working_copies(Editor& editor, bool apply_rules);
 
 // The display operation: every field's value as the StructureBuffer holds it
 // (`apply_rules`: with the type's loading rules, for a type whose form shows its
 // defaults). The buffer is not changed.
-void display_structure(const EditorLayout& layout, bool apply_rules = false);
+void display_structure(forms::EditSession& form, const EditorLayout& layout, bool apply_rules = false);
 // The edit operation: the key loop until Esc or F10.
-void run_editor(const EditorLayout& layout);
+void run_editor(forms::EditSession& form, const EditorLayout& layout);
 
 // Pieces the types use for fields of their own.
 void show_string_value(uint8_t column, uint8_t row, std::string_view text);
@@ -134,7 +138,7 @@ void send_changes(Editor& editor);
 bool assemble_structure(Editor& editor);
 // Sends one filled-in SetRequest through commit_change with F10 as the key that
 // asked for it.
-void send_pending_change();
+void send_pending_change(forms::EditSession& form);
 
 // Hint lines of the fields (string fields use the line editor's).
 extern const char* const hint_option_field[];

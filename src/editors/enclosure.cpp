@@ -70,8 +70,8 @@ constexpr Field kFields[] = {
 
 constexpr EditorLayout kEnclosure = {.fixed_length = 9, .fields = kFields};
 
-void display_enclosure() { display_structure(kEnclosure); }
-void edit_enclosure() { run_editor(kEnclosure); }
+void display_enclosure(forms::EditSession& form) { display_structure(form, kEnclosure); }
+void edit_enclosure(forms::EditSession& form) { run_editor(form, kEnclosure); }
 
 }  // namespace
 

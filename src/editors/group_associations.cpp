@@ -97,11 +97,11 @@ void show_item_count() {
   show_value_text(42, 11, std::to_string(items), true);
 }
 
-void display_group_associations() {
-  display_structure(kGroupAssociations);
+void display_group_associations(forms::EditSession& form) {
+  display_structure(form, kGroupAssociations);
   show_item_count();
 }
-void edit_group_associations() { run_editor(kGroupAssociations); }
+void edit_group_associations(forms::EditSession& form) { run_editor(form, kGroupAssociations); }
 
 }  // namespace
 

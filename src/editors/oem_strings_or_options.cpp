@@ -19,7 +19,7 @@ constexpr Field kFields[] = {
 // Add mode: the count says how many strings the new structure holds, so an empty
 // text gives count 0 and an empty string-set (its two NULs).
 size_t count_the_string(Editor& editor, size_t length) {
-  bios::dmi.StructureBuffer[kCountOffset] = editor.strings[0][0] != '\0' ? 1 : 0;
+  bios::StructureBuffer()[kCountOffset] = editor.strings[0][0] != '\0' ? 1 : 0;
   return length;
 }
 
@@ -29,8 +29,8 @@ constexpr EditorLayout kStringList = {
     .assemble = count_the_string,
 };
 
-void display_string_list() { display_structure(kStringList); }
-void edit_string_list() { run_editor(kStringList); }
+void display_string_list(forms::EditSession& form) { display_structure(form, kStringList); }
+void edit_string_list(forms::EditSession& form) { run_editor(form, kStringList); }
 
 }  // namespace
 

@@ -10,7 +10,6 @@
 #include "editors/structure_strings.h"
 #include "forms/component_form.h"
 #include "ui/colours.h"
-#include "ui/form_flags.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
@@ -70,8 +69,6 @@ const char* const kNoDevices[] = {FORM_NULL "No devices$"};
 const char* const kOriginalPutBack[] = {"\x10" "\x09" " ===  NOT REPLACED: ORIGINAL PUT BACK  === $"};
 const char* const kOriginalLost[] = {"\x10" "\x09" " ===  NOT REPLACED: STRUCTURE LOST  === $"};
 
-uint8_t first_shown_device = 0;  // the device in the window's top slot
-
 uint8_t row_of_line(int line) { return static_cast<uint8_t>(kTopRow + line); }
 
 // The devices of the structure in the StructureBuffer: as many as its length byte
@@ -129,8 +126,9 @@ void show_type_value(uint8_t type, uint8_t row) {
 
 void show_description(const char* text, uint8_t row) { show_string_value(kDescriptionColumn, row, text); }
 
-// Draws `devices` from the top slot on, with the scroll marks.
-void draw_window(const DeviceList& devices, bool up_mark) {
+// Draws `devices` from `first_shown_device` (the device in the window's top slot)
+// on, with the scroll marks.
+void draw_window(const DeviceList& devices, size_t first_shown_device, bool up_mark) {
   ui::fill_window(22, kTopRow, 79, 23, kFormColour);
   if (devices.empty()) {
     ui::show_text(kLabelColumn, kTopRow, kNoDevices);
@@ -184,8 +182,8 @@ size_t built_size(const DeviceList& devices) {
 // The structure in the StructureBuffer as the ROM holds it: its bytes up to the
 // NULs that close its string-set.
 std::vector<uint8_t> stored_image() {
-  const uint8_t* s = bios::dmi.StructureBuffer;
-  const size_t size = bios::dmi.dmiStorageSize;
+  const uint8_t* s = bios::StructureBuffer();
+  const size_t size = bios::structure_buffer_size();
   size_t at = std::max<size_t>(formatted_length(), 4);
   size_t end = size;
   if (at + 1 < size && s[at] == 0 && s[at + 1] == 0) {
@@ -215,52 +213,56 @@ void fill_add_request(size_t length) {
 
 // The replacement was refused after the old structure was deleted: the old bytes
 // go back under the same handle, and the status line says what became of them.
-void put_back(const std::vector<uint8_t>& original) {
-  std::memcpy(bios::dmi.StructureBuffer, original.data(), original.size());
+void put_back(forms::EditSession& form, const std::vector<uint8_t>& original) {
+  std::memcpy(bios::StructureBuffer(), original.data(), original.size());
   fill_add_request(original.size());
-  const uint16_t result = bios::set_dmi_structure();
-  forms::set_status_note((result & 0xFF) == bios::DMI_SUCCESS ? kOriginalPutBack : kOriginalLost);
-  forms::show_last_status();
+  const uint16_t result = bios::set_dmi_structure(form.dmi);
+  form.panels.status_note = (result & 0xFF) == bios::DMI_SUCCESS ? kOriginalPutBack : kOriginalLost;
+  forms::show_last_status(form.panels);
 }
 
-void report(uint16_t code) {
-  bios::inventory.last_status = code;
-  forms::show_status();
+void report(forms::EditSession& form, uint16_t code) {
+  form.dmi.inventory.last_status = code;
+  forms::show_status(form.panels);
 }
 
 // F10 on a stored structure: the old structure is deleted and the rebuilt one
 // added under the same handle. Nothing is deleted when the new one cannot be built
 // or the BIOS refuses the deletion; a refused addition puts the old one back.
-void replace_structure(const DeviceList& devices) {
-  if (built_size(devices) > bios::dmi.dmiStorageSize) return report(bios::DMI_ADD_STRUCTURE_FAILED);
+void replace_structure(forms::EditSession& form, const DeviceList& devices) {
+  if (built_size(devices) > bios::structure_buffer_size()) return report(form, bios::DMI_ADD_STRUCTURE_FAILED);
   const std::vector<uint8_t> original = stored_image();
   bios::Command() = bios::DeleteStructure;
-  const uint16_t deleted = bios::set_dmi_structure();
-  if ((deleted & 0xFF) != bios::DMI_SUCCESS) return report(deleted);
+  const uint16_t deleted = bios::set_dmi_structure(form.dmi);
+  if ((deleted & 0xFF) != bios::DMI_SUCCESS) return report(form, deleted);
   build_on_board_devices(devices);
-  send_pending_change();
-  if (bios::inventory.last_status != bios::DMI_SUCCESS) put_back(original);
+  send_pending_change(form);
+  if (form.dmi.inventory.last_status != bios::DMI_SUCCESS) put_back(form, original);
 }
 
 // One run of the editor.
 struct DeviceEditor {
+  explicit DeviceEditor(forms::EditSession& session) : form(session) {}
+
+  forms::EditSession& form;
   DeviceList devices;
   DeviceList loaded;  // as the run started: F10 without a change sends nothing
+  uint8_t first_shown_device = 0;  // the device in the window's top slot
   int line = 0;
   bool ended = false;
 
   size_t count() const { return devices.size(); }
   size_t device_on_line() const { return first_shown_device + static_cast<size_t>(line / kLinesPerDevice); }
   OnBoardDevice& current() { return devices[device_on_line()]; }
-  void redraw() const { redraw_device_window(devices); }
+  void redraw() const { draw_window(devices, first_shown_device, true); }
 };
 
 void move_up(DeviceEditor& e) {
   if (e.line > 0) {
     --e.line;
     if (e.line % kLinesPerDevice == 3) --e.line;
-  } else if (first_shown_device > 0) {
-    --first_shown_device;
+  } else if (e.first_shown_device > 0) {
+    --e.first_shown_device;
     e.line = kDescriptionLine;
     e.redraw();
   } else if (e.count() <= static_cast<size_t>(kSlots)) {
@@ -270,11 +272,11 @@ void move_up(DeviceEditor& e) {
 
 void move_down(DeviceEditor& e) {
   if (e.line == kLastLine) {
-    if (first_shown_device + static_cast<size_t>(kSlots) < e.count()) {
-      ++first_shown_device;
+    if (e.first_shown_device + static_cast<size_t>(kSlots) < e.count()) {
+      ++e.first_shown_device;
       e.line = kLastLine - 2;
       e.redraw();
-    } else if (first_shown_device == 0) {
+    } else if (e.first_shown_device == 0) {
       e.line = 0;
     }
     return;
@@ -285,8 +287,8 @@ void move_down(DeviceEditor& e) {
 }
 
 void step_value(DeviceEditor& e, int direction) {
-  forms::check_value_change(static_cast<uint8_t>(e.line % kLinesPerDevice));
-  if (ui::value_change_refused == 1) return;
+  forms::check_value_change(e.form, static_cast<uint8_t>(e.line % kLinesPerDevice));
+  if (e.form.value_change_refused == 1) return;
   OnBoardDevice& d = e.current();
   const int kind = e.line % kLinesPerDevice;
   if (kind != kStatusLine && kind != kTypeLine) return;
@@ -307,7 +309,7 @@ void add_device(DeviceEditor& e) {
   e.devices.emplace_back();
   const int n = static_cast<int>(e.count());
   if (n > kSlots) {
-    first_shown_device = static_cast<uint8_t>(n - kSlots);
+    e.first_shown_device = static_cast<uint8_t>(n - kSlots);
     e.line = kLastLine - 2;
   } else {
     e.line = kLinesPerDevice * (n - 1);
@@ -324,10 +326,10 @@ void delete_device(DeviceEditor& e) {
   }
   e.devices.erase(e.devices.begin() + static_cast<std::ptrdiff_t>(e.device_on_line()));
   const size_t n = e.count();
-  if (first_shown_device + static_cast<size_t>(kSlots) <= n) {
+  if (e.first_shown_device + static_cast<size_t>(kSlots) <= n) {
     // the window is still full
-  } else if (first_shown_device > 0) {
-    --first_shown_device;
+  } else if (e.first_shown_device > 0) {
+    --e.first_shown_device;
   } else if (static_cast<size_t>(e.line / kLinesPerDevice) >= n) {
     e.line -= kLinesPerDevice;
   }
@@ -335,19 +337,20 @@ void delete_device(DeviceEditor& e) {
 }
 
 void press_f10(DeviceEditor& e) {
-  if (ui::show_only_mode == 1) return;
-  if (ui::add_mode != 0) {
+  forms::EditSession& form = e.form;
+  if (form.show_only_mode == 1) return;
+  if (form.add_mode != 0) {
     if (build_on_board_devices(e.devices)) {
-      ui::change_pending = 1;
-      ui::last_key = ui::key::F10;
+      form.change_pending = 1;
+      form.input.last_key = ui::key::F10;
     } else {
-      report(bios::DMI_ADD_STRUCTURE_FAILED);
-      ui::last_key = ui::key::Esc;  // nothing to send
+      report(form, bios::DMI_ADD_STRUCTURE_FAILED);
+      form.input.last_key = ui::key::Esc;  // nothing to send
     }
   } else if (!same_devices(e.devices, e.loaded)) {
-    replace_structure(e.devices);
+    replace_structure(form, e.devices);
   }
-  ui::show_only_mode = 0;
+  form.show_only_mode = 0;
   e.ended = true;
 }
 
@@ -356,22 +359,22 @@ void press_f10(DeviceEditor& e) {
 void read_line_key(DeviceEditor& e) {
   if (e.count() == 0) {
     ui::show_text(1, 25, hint_device_list);
-    ui::read_key();
+    e.form.input.read_key();
     return;
   }
   OnBoardDevice& d = e.current();
   if (e.line % kLinesPerDevice == kDescriptionLine) {
-    forms::check_string_change(kDescriptionLine);
+    forms::check_string_change(e.form, kDescriptionLine);
     const uint8_t row = row_of_line(e.line);
-    ui::edit_field(kDescriptionColumn, row, nullptr, d.description, kStringLength,
-                   ui::kFormField | ui::kClipValue | ui::kDeviceKeys, 0);
+    ui::edit_field(e.form.input, kDescriptionColumn, row, nullptr, d.description, kStringLength,
+                   ui::kFormField | ui::kClipValue | ui::kDeviceKeys, 0, &e.form);
     ui::fill_window(kDescriptionColumn, row, 79, row, kFormColour);
     show_description(d.description, row);
     return;
   }
   ui::show_text(1, 25, hint_device_list);
   highlight_device_line(static_cast<uint8_t>(e.line), d.status, d.type);
-  ui::read_key();
+  e.form.input.read_key();
   highlight_device_line(static_cast<uint8_t>(e.line), d.status, d.type);
 }
 
@@ -380,12 +383,7 @@ bool is_minus(uint16_t k) { return k == ui::key::Minus || k == ui::key::PadMinus
 
 }  // namespace
 
-void display_on_board_devices() {
-  first_shown_device = 0;
-  draw_window(stored_devices(), false);
-}
-
-void redraw_device_window(const DeviceList& devices) { draw_window(devices, true); }
+void display_on_board_devices(forms::EditSession&) { draw_window(stored_devices(), 0, false); }
 
 void highlight_device_line(uint8_t line, uint8_t status, uint8_t type) {
   const int cells = value_cells(line, status, type);
@@ -397,8 +395,8 @@ void highlight_device_line(uint8_t line, uint8_t status, uint8_t type) {
 
 bool build_on_board_devices(const DeviceList& devices) {
   const size_t length = built_size(devices);
-  if (length > bios::dmi.dmiStorageSize) return false;
-  uint8_t* s = bios::dmi.StructureBuffer;
+  if (length > bios::structure_buffer_size()) return false;
+  uint8_t* s = bios::StructureBuffer();
   size_t at = kFirstDevice + 2 * devices.size();
   s[1] = static_cast<uint8_t>(at);
   uint8_t number = 0;
@@ -422,15 +420,14 @@ bool build_on_board_devices(const DeviceList& devices) {
   return true;
 }
 
-void edit_on_board_devices() {
-  DeviceEditor e;
+void edit_on_board_devices(forms::EditSession& form) {
+  DeviceEditor e(form);
   e.devices = stored_devices();
   e.loaded = e.devices;
-  first_shown_device = 0;
   e.redraw();
   while (!e.ended) {
     read_line_key(e);
-    const uint16_t k = ui::last_key;
+    const uint16_t k = form.input.last_key;
     const bool on_device = e.count() > 0;
     if (k == ui::key::Up) {
       if (on_device) move_up(e);
@@ -445,12 +442,12 @@ void edit_on_board_devices() {
     } else if (k == ui::key::Enter) {
       // nothing
     } else if (k == ui::key::Esc) {
-      ui::show_only_mode = 0;
+      form.show_only_mode = 0;
       e.ended = true;
     } else if (k == ui::key::F10) {
       press_f10(e);
     } else if (on_device) {
-      forms::check_value_change(static_cast<uint8_t>(e.line % kLinesPerDevice));
+      forms::check_value_change(form, static_cast<uint8_t>(e.line % kLinesPerDevice));
     }
   }
 }

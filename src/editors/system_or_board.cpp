@@ -17,8 +17,8 @@ constexpr Field kFields[] = {
 
 constexpr EditorLayout kSystemOrBoard = {.fixed_length = 8, .fields = kFields};
 
-void display_system_or_board() { display_structure(kSystemOrBoard); }
-void edit_system_or_board() { run_editor(kSystemOrBoard); }
+void display_system_or_board(forms::EditSession& form) { display_structure(form, kSystemOrBoard); }
+void edit_system_or_board(forms::EditSession& form) { run_editor(form, kSystemOrBoard); }
 
 }  // namespace
 

@@ -54,8 +54,8 @@ void put_text(int column, int row, const std::string& text, uint8_t attribute, i
 // The body of the view for the structure in the StructureBuffer. Nothing is read
 // past the buffer, whatever the structure's length byte says.
 std::vector<Line> body_lines() {
-  const uint8_t* s = bios::dmi.StructureBuffer;
-  const size_t size = bios::dmi.dmiStorageSize;
+  const uint8_t* s = bios::StructureBuffer();
+  const size_t size = bios::structure_buffer_size();
   std::vector<Line> lines;
   const size_t formatted = std::min<size_t>(size >= 2 ? s[1] : 0, size);
   lines.push_back({"Formatted area : ", std::to_string(formatted) + " bytes"});
@@ -88,7 +88,7 @@ std::vector<Line> body_lines() {
 }
 
 void draw_header() {
-  const uint8_t* s = bios::dmi.StructureBuffer;
+  const uint8_t* s = bios::StructureBuffer();
   const uint8_t type = s[0];
   put_text(kLeft, 6, "Type : ", kLabel);
   put_text(kLeft + 7, 6, platform::smbios_type_name(type), kHeader);
@@ -131,14 +131,14 @@ unsigned draw_raw_view(ui::ScreenText title, unsigned first) {
   return count;
 }
 
-void open_raw_view() {
-  reload_structure();
+void open_raw_view(Panels& panels) {
+  reload_structure(panels.dmi);
   unsigned first = 0;
   for (;;) {
     const unsigned count = draw_raw_view(ui::title_show_only, first);
     const unsigned last_first = count > kBodyRows ? count - kBodyRows : 0;
     ui::show_text(1, 25, kHint);
-    switch (ui::read_key()) {
+    switch (panels.input.read_key()) {
       case ui::key::Up: first = first > 0 ? first - 1 : 0; break;
       case ui::key::Down: first = std::min(first + 1, last_first); break;
       case ui::key::PgUp: first = first > kBodyRows ? first - kBodyRows : 0; break;

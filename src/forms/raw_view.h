@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "forms/panels.h"
 #include "ui/screen_text.h"
 
 namespace forms {
@@ -19,6 +20,6 @@ unsigned draw_raw_view(ui::ScreenText title, unsigned first = 0);
 
 // Reads the structure at the current position and shows it show-only until Esc
 // (or Enter, F2, F10); Up, Down, PgUp, PgDn, Home and End scroll a long view.
-void open_raw_view();
+void open_raw_view(Panels& panels);
 
 }  // namespace forms

@@ -1,15 +1,19 @@
-#include "ui/panel_state.h"
+#include "forms/panels.h"
 
+#include "forms/browser.h"
+#include "forms/component_form.h"
 #include "ui/colours.h"
+#include "ui/line_editor.h"
 
-namespace ui {
+namespace forms {
 
-uint8_t menu_state = kMenuIdle;
-uint8_t list_redraw = 0;
-uint8_t browse_row = 0;
-uint16_t browse_top = 0;
-uint8_t add_row = 0;
-uint8_t non_addable_count = 0;
+Panels::Panels(bios::Dmi& d, ui::Input& i, const TypeRegistry& r) : dmi(d), input(i), registry(r), form(*this) {}
+
+void Panels::message_box(uint8_t column, uint8_t row, ui::ScreenText lines) { ui::open_window(column, row, lines); }
+
+void Panels::show_status() { forms::show_status(*this); }
+
+void Panels::structure_deleted() { forms::structure_deleted(*this); }
 
 // Key names in foreground 15 on background 0, the rest in foreground 7.
 
@@ -26,14 +30,4 @@ const char* const hint_menu_no_enter[] = {
         "-Abort"
         "                                                $"};
 
-
-void reset_panel_state() {
-  menu_state = kMenuIdle;
-  list_redraw = 0;
-  browse_row = 0;
-  browse_top = 0;
-  add_row = 0;
-  non_addable_count = 0;
-}
-
-}  // namespace ui
+}  // namespace forms
