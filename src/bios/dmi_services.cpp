@@ -1,5 +1,7 @@
 #include "bios/dmi_services.h"
 
+#include <algorithm>
+
 #include "bios/inventory.h"
 #include "platform/pnp_bios.h"
 
@@ -36,6 +38,42 @@ uint16_t set_dmi_structure(const Dmi& dmi) {
 uint16_t check_dmi_structure(const Dmi& dmi) {
   return platform::far_call_set_dmi_structure(dmi.PnpBiosEntry, SetRequest(), buffers().WorkBuffer, 0,
                                               dmi.BiosSelector, dmi.BiosSelector);
+}
+
+namespace {
+
+bool write_request(const DmiRequest& request) {
+  if (request.data.size() > structure_buffer_size()) return false;
+  uint8_t* header = SetRequest();
+  header[kRequestCommand] = request.Command;
+  header[kRequestFieldOffset] = request.FieldOffset;
+  platform::put_dword(header + kRequestChangeMask, request.ChangeMask);
+  platform::put_dword(header + kRequestChangeValue, request.ChangeValue);
+  platform::put_word(header + kRequestDataLength, request.DataLength);
+  std::copy(request.data.begin(), request.data.end(), StructureBuffer());
+  return true;
+}
+
+}  // namespace
+
+DmiRequest add_request(const std::vector<uint8_t>& image, uint32_t change_mask) {
+  return {.Command = AddStructure,
+          .ChangeMask = change_mask,
+          .DataLength = static_cast<uint16_t>(image.size()),
+          .data = image};
+}
+
+uint16_t set_dmi_structure(const Dmi& dmi, const DmiRequest& request) {
+  return write_request(request) ? set_dmi_structure(dmi) : DMI_BAD_PARAMETER;
+}
+
+uint16_t check_dmi_structure(const Dmi& dmi, const DmiRequest& request) {
+  return write_request(request) ? check_dmi_structure(dmi) : DMI_BAD_PARAMETER;
+}
+
+uint16_t delete_dmi_structure(const Dmi& dmi) {
+  SetRequest()[kRequestCommand] = DeleteStructure;
+  return set_dmi_structure(dmi);
 }
 
 }  // namespace bios

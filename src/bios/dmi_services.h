@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "bios/dmi.h"
 #include "platform/bytes.h"
@@ -29,6 +30,32 @@ uint16_t set_dmi_structure(const Dmi& dmi);
 // Function 52h with Control = 0: the BIOS only checks the request, nothing changes.
 uint16_t check_dmi_structure(const Dmi& dmi);
 
+// One Set DMI Structure request as a value: the SetRequest header and the bytes of
+// the structure it carries, from the structure's header on (for a string change the
+// header, the text and two NULs; for a value change or a deletion, the structure
+// whose handle it names).
+struct DmiRequest {
+  uint8_t Command = 0;
+  uint8_t FieldOffset = 0;
+  uint32_t ChangeMask = 0;
+  uint32_t ChangeValue = 0;
+  uint16_t DataLength = 0;
+  std::vector<uint8_t> data;
+};
+// An AddStructure request for the structure `image` (FieldOffset 0, ChangeValue 0,
+// DataLength its size).
+DmiRequest add_request(const std::vector<uint8_t>& image, uint32_t change_mask);
+// Writes the request into the SetRequest, its bytes at the start of the
+// StructureBuffer (false, nothing written, when they do not fit the buffer), and
+// calls function 52h with Control 1; the BIOS's result.
+uint16_t set_dmi_structure(const Dmi& dmi, const DmiRequest& request);
+// The same with Control 0: the BIOS only checks the request.
+uint16_t check_dmi_structure(const Dmi& dmi, const DmiRequest& request);
+// Function 52h, Control 1, deleting the structure in the StructureBuffer (the BIOS
+// finds it by its handle). Only Command is set; the other header fields keep the
+// values of the previous request.
+uint16_t delete_dmi_structure(const Dmi& dmi);
+
 // The buffers: allocated by start-up, nullptr before.
 inline platform::DmiBuffers& buffers() { return platform::machine().dmi_buffers; }
 inline uint8_t* StructureBuffer() { return buffers().StructureBuffer; }
@@ -36,13 +63,6 @@ inline uint8_t* SetRequest() { return buffers().SetRequest; }
 // The bytes the StructureBuffer holds (dmiStorageSize); 0 before the buffers exist.
 inline size_t structure_buffer_size() { return buffers().StructureBuffer ? buffers().size : 0; }
 
-// The SetRequest header.
-inline uint8_t& Command() { return SetRequest()[kRequestCommand]; }
-inline uint8_t& FieldOffset() { return SetRequest()[kRequestFieldOffset]; }
-inline void set_ChangeMask(uint32_t v) { platform::put_dword(SetRequest() + kRequestChangeMask, v); }
-inline void set_ChangeValue(uint32_t v) { platform::put_dword(SetRequest() + kRequestChangeValue, v); }
-inline void set_DataLength(uint16_t v) { platform::put_word(SetRequest() + kRequestDataLength, v); }
-inline uint16_t DataLength() { return platform::get_word(SetRequest() + kRequestDataLength); }
 
 // The StructureBuffer's header.
 inline uint8_t structure_type() { return StructureBuffer()[0]; }

@@ -1,7 +1,6 @@
 #include "bios/inventory.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "bios/dmi_services.h"
 #include "bios/structure_image.h"
@@ -97,8 +96,7 @@ bool bios_table_changed(const Dmi& dmi) {
 
 void delete_current_structure(Dmi& dmi) {
   StructureInventory& inventory = dmi.inventory;
-  Command() = DeleteStructure;
-  inventory.last_status = set_dmi_structure(dmi);
+  inventory.last_status = delete_dmi_structure(dmi);
   if (!dmi.auto_mode && dmi.display) dmi.display->show_status();
   if (inventory.last_status != 0) return;
 
@@ -148,13 +146,7 @@ void add_all_from_image(Dmi& dmi, const uint8_t* pool_image, size_t length) {
       inventory.last_status = DMI_BAD_PARAMETER;
       break;
     }
-    Command() = AddStructure;
-    FieldOffset() = 0;
-    set_ChangeMask(0xFFFFFFFFu);
-    set_ChangeValue(0);
-    set_DataLength(static_cast<uint16_t>(structure.size()));
-    std::memcpy(StructureBuffer(), structure.data(), structure.size());
-    if (const uint16_t r = set_dmi_structure(dmi); r != 0) {
+    if (const uint16_t r = set_dmi_structure(dmi, add_request(structure, 0xFFFFFFFFu)); r != 0) {
       inventory.last_status = r;
       break;
     }

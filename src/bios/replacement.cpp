@@ -26,27 +26,23 @@ uint8_t image_type(const Image& s) { return s[0]; }
 
 // ---- the BIOS requests ----
 
-void fill_request(uint8_t command, const Image& s) {
-  Command() = command;
-  FieldOffset() = 0;
-  set_ChangeMask(0xFFFFFFFFu);
-  set_ChangeValue(0);
-  set_DataLength(static_cast<uint16_t>(s.size()));
-  std::memcpy(StructureBuffer(), s.data(), s.size());
+// A request that carries the whole structure `s`, every bit of it to be taken.
+DmiRequest whole_structure(uint8_t command, const Image& s) {
+  DmiRequest request = add_request(s, 0xFFFFFFFFu);
+  request.Command = command;
+  return request;
 }
 
 // Adds a structure; `given` is the handle the BIOS used.
 uint16_t add_structure(const Dmi& dmi, const Image& s, uint16_t& given) {
-  fill_request(AddStructure, s);
-  const uint16_t code = set_dmi_structure(dmi);
+  const uint16_t code = set_dmi_structure(dmi, whole_structure(AddStructure, s));
   given = structure_handle_in_buffer();
   return code;
 }
 
 uint16_t delete_structure(Dmi& dmi, uint16_t handle) {
   if (const uint16_t got = get_dmi_structure_at(dmi, handle); got != DMI_SUCCESS) return got;
-  Command() = DeleteStructure;
-  return set_dmi_structure(dmi);
+  return delete_dmi_structure(dmi);
 }
 
 // The structures the BIOS holds, in its chain's order. False when one does not end
@@ -271,8 +267,7 @@ void make_plan(const std::vector<Image>& table, Plan& plan) {
 // the old one is gone), and room for the new set.
 bool check_plan(const Dmi& dmi, const Plan& plan, ReplaceOutcome& outcome) {
   for (const Image& s : plan.old_set) {
-    fill_request(DeleteStructure, s);
-    if (const uint16_t code = check_dmi_structure(dmi); code != DMI_SUCCESS) {
+    if (const uint16_t code = check_dmi_structure(dmi, whole_structure(DeleteStructure, s)); code != DMI_SUCCESS) {
       outcome.code = code;
       outcome.reason = "the flash refuses to delete the structure with handle " + hex_handle(image_handle(s)) +
                        ": " + dmi_code_text(code);
@@ -282,8 +277,7 @@ bool check_plan(const Dmi& dmi, const Plan& plan, ReplaceOutcome& outcome) {
   for (size_t i = 0; i < plan.new_set.size(); ++i) {
     const Image& s = plan.new_set[i];
     if (image_type(s) == kEndOfTable) continue;
-    fill_request(AddStructure, s);
-    if (const uint16_t code = check_dmi_structure(dmi); code != DMI_SUCCESS) {
+    if (const uint16_t code = check_dmi_structure(dmi, whole_structure(AddStructure, s)); code != DMI_SUCCESS) {
       outcome.code = code;
       outcome.reason = (i < plan.records.size() ? record_name(i, s) : "the structure with handle " +
                                                                           hex_handle(image_handle(s))) +

@@ -95,7 +95,7 @@ constexpr EditorLayout kBiosInformation = {
 };
 
 void display_bios_information(forms::EditSession& form) { display_structure(form, kBiosInformation); }
-void edit_bios_information(forms::EditSession& form) { run_editor(form, kBiosInformation); }
+forms::Changes edit_bios_information(forms::EditSession& form) { return run_editor(form, kBiosInformation); }
 
 }  // namespace
 

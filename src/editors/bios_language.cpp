@@ -90,7 +90,7 @@ constexpr EditorLayout kBiosLanguage = {
 constexpr uint8_t kNewLanguage[kCurrent - 4 + 1] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 
 void display_bios_language(forms::EditSession& form) { display_structure(form, kBiosLanguage); }
-void edit_bios_language(forms::EditSession& form) { run_editor(form, kBiosLanguage); }
+forms::Changes edit_bios_language(forms::EditSession& form) { return run_editor(form, kBiosLanguage); }
 
 }  // namespace
 

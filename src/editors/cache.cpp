@@ -114,7 +114,7 @@ constexpr EditorLayout kCache = {
 };
 
 void display_cache(forms::EditSession& form) { display_structure(form, kCache); }
-void edit_cache(forms::EditSession& form) { run_editor(form, kCache); }
+forms::Changes edit_cache(forms::EditSession& form) { return run_editor(form, kCache); }
 
 }  // namespace
 

@@ -227,47 +227,6 @@ void open_bit_list(Editor& editor, uint8_t field) {
   }
 }
 
-// After the string requests, the buffer is read again and shows the edited strings
-// whatever the BIOS accepted: each string field's text goes where its number points
-// (a new last string where it has none). The formatted area, strings no field names
-// and everything beyond the editor's layout stay as read.
-void rebuild_string_set(const Editor& editor) {
-  const uint8_t length = formatted_length();
-  if (length < 4) return;
-  std::vector<std::string> strings;
-  for (std::string_view s : structure_strings()) strings.emplace_back(s);
-  uint8_t* s = structure();
-  std::vector<std::pair<uint8_t, uint8_t>> numbers;  // (offset, number) to write
-  for (uint8_t i = 0; i < editor.field_count(); ++i) {
-    const Field& f = editor.layout_of(i);
-    if (f.kind != FieldKind::String || f.offset >= length) continue;
-    const char* text = editor.strings[i];
-    const uint8_t number = f.string_number != 0 ? f.string_number : s[f.offset];
-    if (number >= 1 && number <= strings.size()) {
-      if (text[0] == '\0' && f.string_number == 0)
-        numbers.emplace_back(f.offset, 0);  // the text stays unnamed in the buffer
-      else
-        strings[number - 1] = text;
-    } else if (text[0] != '\0' && strings.size() < 255) {
-      strings.emplace_back(text);
-      if (f.string_number == 0) numbers.emplace_back(f.offset, static_cast<uint8_t>(strings.size()));
-    }
-  }
-  size_t needed = length + 1;
-  for (const auto& t : strings) needed += t.size() + 1;
-  if (strings.empty()) needed = length + 2u;
-  if (needed > buffer_size()) return;  // the buffer keeps the structure as read
-  for (auto [offset, number] : numbers) s[offset] = number;
-  size_t at = length;
-  for (const auto& t : strings) {
-    std::memcpy(s + at, t.data(), t.size());
-    at += t.size();
-    s[at++] = 0;
-  }
-  s[at++] = 0;
-  if (strings.empty()) s[at] = 0;
-}
-
 // The string a field shows: the one its number byte names, or its fixed number.
 std::string_view stored_string(const Field& f) {
   return f.string_number != 0 ? structure_string(f.string_number) : field_string(f.offset);
@@ -298,9 +257,12 @@ void handle_f10(Editor& editor) {
       !(editor.layout->show_only_f10 && editor.layout->show_only_f10(editor)))
     return;
   if (editor.form.add_mode != 0) {
-    if (!assemble_structure(editor)) editor.form.input.last_key = ui::key::Esc;  // nothing to send
+    editor.changes = {assemble_structure(editor)};
+    if (editor.changes.front().kind == forms::Change::Kind::Refused)
+      editor.form.input.last_key = ui::key::Esc;  // nothing to send
   } else {
-    send_changes(editor);
+    editor.changes = changes_to_send(editor);
+    editor.form.input.last_key = ui::key::F10;
   }
   end_editor(editor);
 }
@@ -424,69 +386,51 @@ void display_structure(forms::EditSession& form, const EditorLayout& layout, boo
   for (uint8_t i = 0; i < editor.field_count(); ++i) show_field_value(editor, i);
 }
 
-void send_pending_change(forms::EditSession& form) {
-  // A problem window of an earlier request read a key of its own; the remaining
-  // changes are still sent.
-  form.change_pending = 1;
-  form.input.last_key = ui::key::F10;
-  forms::commit_change(form);
-}
-
-void send_changes(Editor& editor) {
+forms::Changes changes_to_send(const Editor& editor) {
   const EditorLayout& layout = *editor.layout;
-  bool has_strings = false;
-  bool differ[kMaxFields] = {};
-  for (uint8_t i = 0; i < editor.field_count(); ++i) {
-    if (layout.fields[i].kind != FieldKind::String) continue;
-    has_strings = true;
-    differ[i] = strings_differ(editor.strings[i], layout.fields[i]);
-  }
+  // The structure's header: the BIOS finds the structure by its handle.
+  const std::vector<uint8_t> header(structure(), structure() + 4);
+  forms::Changes changes;
 
-  if (has_strings) {
-    bios::Command() = bios::StringChanged;
-    bios::set_ChangeMask(0);
-    bios::set_ChangeValue(0);
-    for (uint8_t i = 0; i < editor.field_count(); ++i) {
-      if (!differ[i]) continue;
-      const size_t n = std::strlen(editor.strings[i]);
-      if (4 + n + 2 > buffer_size()) {  // the request cannot be built in this buffer
-        editor.form.dmi.inventory.last_status = bios::DMI_BAD_PARAMETER;
-        forms::show_status(editor.form.panels);
-        continue;
-      }
-      uint8_t* s = structure();
-      if (n > 0) std::memcpy(s + 4, editor.strings[i], n);
-      s[4 + n] = 0;
-      s[5 + n] = 0;
-      bios::FieldOffset() = layout.fields[i].offset;
-      bios::set_DataLength(static_cast<uint16_t>(n + 1));
-      send_pending_change(editor.form);
+  bool has_strings = false;
+  for (uint8_t i = 0; i < editor.field_count(); ++i) {
+    const Field& f = layout.fields[i];
+    if (f.kind != FieldKind::String) continue;
+    has_strings = true;
+    if (!strings_differ(editor.strings[i], f)) continue;
+    const size_t n = std::strlen(editor.strings[i]);
+    if (4 + n + 2 > buffer_size()) {  // the request cannot be built in this buffer
+      changes.push_back(forms::Change::refused(bios::DMI_BAD_PARAMETER));
+      continue;
     }
-    bios::get_dmi_structure(editor.form.dmi);  // also undoes the text written over the formatted area
-    rebuild_string_set(editor);
+    // The text behind the header with its NUL and one more.
+    bios::DmiRequest request{.Command = bios::StringChanged,
+                             .FieldOffset = f.offset,
+                             .DataLength = static_cast<uint16_t>(n + 1),
+                             .data = header};
+    request.data.insert(request.data.end(), editor.strings[i], editor.strings[i] + n);
+    request.data.insert(request.data.end(), {0, 0});
+    changes.push_back(forms::Change::send(std::move(request)));
   }
+  // Also undoes the text the string requests wrote over the formatted area.
+  if (has_strings) changes.push_back(forms::Change::read_again());
 
   for (const StoredValue& value : stored_values(layout)) {
     const uint32_t now = editor.raw(value.offset, value.width);
     if (now == stored_value(value.offset, value.width)) continue;
-    if (value.offset + value.width <= formatted_length())
-      for (unsigned b = 0; b < value.width; ++b)
-        structure()[value.offset + b] = static_cast<uint8_t>(now >> (8 * b));
-    bios::Command() = value.width == 1   ? bios::ByteChanged
-                      : value.width == 2 ? bios::WordChanged
-                                         : bios::DoubleWordChanged;
-    bios::FieldOffset() = value.offset;
-    bios::set_ChangeMask(0);
     uint32_t change = now;
     const unsigned bits = 8u * value.width;
     if (value.sign_extended && bits < 32 && (now >> (bits - 1)) & 1u) change |= ~width_mask(value.width);
-    bios::set_ChangeValue(change);
-    send_pending_change(editor.form);
+    const uint8_t command = value.width == 1   ? bios::ByteChanged
+                            : value.width == 2 ? bios::WordChanged
+                                               : bios::DoubleWordChanged;
+    changes.push_back(forms::Change::send(
+        {.Command = command, .FieldOffset = value.offset, .ChangeValue = change, .data = header}));
   }
-  editor.form.input.last_key = ui::key::F10;
+  return changes;
 }
 
-bool assemble_structure(Editor& editor) {
+forms::Change assemble_structure(Editor& editor) {
   const EditorLayout& layout = *editor.layout;
   size_t total = layout.fixed_length;
   bool has_strings = false;
@@ -496,11 +440,7 @@ bool assemble_structure(Editor& editor) {
       total += std::strlen(editor.strings[i]) + 1;
     }
   total += has_strings ? 1 : 2;  // the set's closing NUL; a structure without strings has two
-  if (total > buffer_size()) {
-    editor.form.dmi.inventory.last_status = bios::DMI_ADD_STRUCTURE_FAILED;
-    forms::show_status(editor.form.panels);
-    return false;
-  }
+  if (total > buffer_size()) return forms::Change::refused(bios::DMI_ADD_STRUCTURE_FAILED);
   uint8_t* s = structure();
   s[1] = layout.fixed_length;
   for (const StoredValue& value : stored_values(layout)) {
@@ -524,26 +464,17 @@ bool assemble_structure(Editor& editor) {
   if (!has_strings) s[at++] = 0;
   if (layout.assemble) {
     at = layout.assemble(editor, at);
-    if (at == 0) {
-      editor.form.dmi.inventory.last_status = bios::DMI_ADD_STRUCTURE_FAILED;
-      forms::show_status(editor.form.panels);
-      return false;
-    }
+    if (at == 0) return forms::Change::refused(bios::DMI_ADD_STRUCTURE_FAILED);
   }
-  bios::Command() = bios::AddStructure;
-  bios::FieldOffset() = 0;
-  bios::set_ChangeMask(layout.add_change_mask);
-  bios::set_ChangeValue(0);
-  bios::set_DataLength(static_cast<uint16_t>(at));
-  return true;
+  return forms::Change::send(bios::add_request(std::vector<uint8_t>(s, s + at), layout.add_change_mask));
 }
 
-void run_editor(forms::EditSession& form, const EditorLayout& layout) {
+forms::Changes run_editor(forms::EditSession& form, const EditorLayout& layout) {
   Editor editor(form, layout);
   load_working_copies(editor, true);
   if (editor.field_count() == 0) {
     end_editor(editor);
-    return;
+    return {};
   }
   while (!editor.ended) {
     const uint8_t field = editor.field;
@@ -592,6 +523,7 @@ void run_editor(forms::EditSession& form, const EditorLayout& layout) {
       forms::check_value_change(form, field);
     }
   }
+  return std::move(editor.changes);
 }
 
 }  // namespace editors

@@ -7,9 +7,10 @@
 // label, built with the small constexpr builders of forms/field_table.h from the
 // shared field kinds (strings, enumerations with their SMBIOS codes, typed numbers,
 // bit lists, values shown only), and gets its display and edit operations from
-// display_structure and run_editor. What F10 sends follows from that table: every
-// value a field changes is compared and sent once, the values in the order of
-// their offsets, fields that share a byte or word together. What a type does
+// display_structure and run_editor. What F10 asks to send follows from that table:
+// every value a field changes is compared and sent once, the values in the order
+// of their offsets, fields that share a byte or word together; the editor returns
+// the requests and the component form sends them. What a type does
 // differently goes into the optional operations of its EditorLayout. The module
 // exports its type's descriptor (forms/type_descriptor.h); the registry
 // (registry.h) lists them.
@@ -21,6 +22,7 @@
 #include <string_view>
 
 #include "editors/field_kinds.h"
+#include "forms/changes.h"
 #include "forms/edit_session.h"
 #include "ui/screen_text.h"
 
@@ -77,9 +79,9 @@ struct EditorLayout {
   bool (*key)(Editor&) = nullptr;
   // F10 in show-only mode: true when the type sends its changes all the same.
   bool (*show_only_f10)(Editor&) = nullptr;
-  // Add mode, after the common assembly: the type's own bytes (the structure in
-  // the StructureBuffer, `length` bytes long so far); returns the new length, or 0
-  // when the structure does not fit.
+  // Add mode, after the common assembly: the type's own bytes (the structure being
+  // built in the StructureBuffer, `length` bytes long so far); returns the new
+  // length, or 0 when the structure does not fit.
   size_t (*assemble)(Editor&, size_t length) = nullptr;
   // Every exit, by Esc or F10: the type's own flags back to 0.
   void (*finish)(Editor&) = nullptr;
@@ -96,6 +98,7 @@ struct Editor {
   uint8_t field = 0;            // the field cursor
   uint8_t digit_entry = 0;      // 1 once a digit was typed on the field under the cursor
   bool ended = false;
+  forms::Changes changes;       // what F10 asked to send
 
   uint8_t field_count() const { return static_cast<uint8_t>(layout->fields.size()); }
   const Field& layout_of(uint8_t f) const { return layout->fields[f]; }
@@ -120,8 +123,8 @@ void load_working_copies(Editor& editor, bool apply_rules);
 // (`apply_rules`: with the type's loading rules, for a type whose form shows its
 // defaults). The buffer is not changed.
 void display_structure(forms::EditSession& form, const EditorLayout& layout, bool apply_rules = false);
-// The edit operation: the key loop until Esc or F10.
-void run_editor(forms::EditSession& form, const EditorLayout& layout);
+// The edit operation: the key loop until Esc or F10; what F10 asked to send.
+forms::Changes run_editor(forms::EditSession& form, const EditorLayout& layout);
 
 // Pieces the types use for fields of their own.
 void show_string_value(uint8_t column, uint8_t row, std::string_view text);
@@ -131,14 +134,12 @@ void show_field_value(const Editor& editor, uint8_t field);
 void erase_field_value(const Editor& editor, uint8_t field);
 void highlight_field(const Editor& editor, uint8_t field);
 // F10 in edit mode: one request per changed field, strings first in field order,
-// then the changed values in the order of their offsets. F10 in add mode: the whole
-// structure assembled in the SetRequest; false when it does not fit the buffer (the
-// refusal is shown).
-void send_changes(Editor& editor);
-bool assemble_structure(Editor& editor);
-// Sends one filled-in SetRequest through commit_change with F10 as the key that
-// asked for it.
-void send_pending_change(forms::EditSession& form);
+// the structure read again after them, then the changed values in the order of
+// their offsets. F10 in add mode: the whole structure assembled in the
+// StructureBuffer and one AddStructure request for it; refused
+// (DMI_ADD_STRUCTURE_FAILED) when it does not fit the buffer.
+forms::Changes changes_to_send(const Editor& editor);
+forms::Change assemble_structure(Editor& editor);
 
 // Hint lines of the fields (string fields use the line editor's).
 extern const char* const hint_option_field[];

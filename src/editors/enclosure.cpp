@@ -71,7 +71,7 @@ constexpr Field kFields[] = {
 constexpr EditorLayout kEnclosure = {.fixed_length = 9, .fields = kFields};
 
 void display_enclosure(forms::EditSession& form) { display_structure(form, kEnclosure); }
-void edit_enclosure(forms::EditSession& form) { run_editor(form, kEnclosure); }
+forms::Changes edit_enclosure(forms::EditSession& form) { return run_editor(form, kEnclosure); }
 
 }  // namespace
 

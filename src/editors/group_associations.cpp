@@ -101,7 +101,7 @@ void display_group_associations(forms::EditSession& form) {
   display_structure(form, kGroupAssociations);
   show_item_count();
 }
-void edit_group_associations(forms::EditSession& form) { run_editor(form, kGroupAssociations); }
+forms::Changes edit_group_associations(forms::EditSession& form) { return run_editor(form, kGroupAssociations); }
 
 }  // namespace
 

@@ -194,9 +194,9 @@ void display_memory_controller(forms::EditSession& form) {
   display_structure(form, kMemoryController, true);  // zero codes shown as the defaults F10 writes
 }
 
-void edit_memory_controller(forms::EditSession& form) {
+forms::Changes edit_memory_controller(forms::EditSession& form) {
   if (form.add_mode != 0) associate_modules(form.dmi.inventory);
-  run_editor(form, kMemoryController);
+  return run_editor(form, kMemoryController);
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ constexpr EditorLayout kMemoryModule = {
 // With the loading rule: a new module shows the bank byte F10 will write.
 void display_memory_module(forms::EditSession& form) { display_structure(form, kMemoryModule, true); }
 
-void edit_memory_module(forms::EditSession& form) { run_editor(form, kMemoryModule); }
+forms::Changes edit_memory_module(forms::EditSession& form) { return run_editor(form, kMemoryModule); }
 
 }  // namespace
 

@@ -30,7 +30,7 @@ constexpr EditorLayout kStringList = {
 };
 
 void display_string_list(forms::EditSession& form) { display_structure(form, kStringList); }
-void edit_string_list(forms::EditSession& form) { run_editor(form, kStringList); }
+forms::Changes edit_string_list(forms::EditSession& form) { return run_editor(form, kStringList); }
 
 }  // namespace
 

@@ -65,10 +65,6 @@ const char* const hint_device_list[] = {
              "-Add/Del device          $"};
 const char* const kNoDevices[] = {FORM_NULL "No devices$"};
 
-// The status line's notes when the replaced structure could not be stored.
-const char* const kOriginalPutBack[] = {"\x10" "\x09" " ===  NOT REPLACED: ORIGINAL PUT BACK  === $"};
-const char* const kOriginalLost[] = {"\x10" "\x09" " ===  NOT REPLACED: STRUCTURE LOST  === $"};
-
 uint8_t row_of_line(int line) { return static_cast<uint8_t>(kTopRow + line); }
 
 // The devices of the structure in the StructureBuffer: as many as its length byte
@@ -203,41 +199,16 @@ std::vector<uint8_t> stored_image() {
   return std::vector<uint8_t>(s, s + end);
 }
 
-void fill_add_request(size_t length) {
-  bios::Command() = bios::AddStructure;
-  bios::FieldOffset() = 0;
-  bios::set_ChangeMask(0x0000FFFF);
-  bios::set_ChangeValue(0);
-  bios::set_DataLength(static_cast<uint16_t>(length));
-}
-
-// The replacement was refused after the old structure was deleted: the old bytes
-// go back under the same handle, and the status line says what became of them.
-void put_back(forms::EditSession& form, const std::vector<uint8_t>& original) {
-  std::memcpy(bios::StructureBuffer(), original.data(), original.size());
-  fill_add_request(original.size());
-  const uint16_t result = bios::set_dmi_structure(form.dmi);
-  form.panels.status_note = (result & 0xFF) == bios::DMI_SUCCESS ? kOriginalPutBack : kOriginalLost;
-  forms::show_last_status(form.panels);
-}
-
-void report(forms::EditSession& form, uint16_t code) {
-  form.dmi.inventory.last_status = code;
-  forms::show_status(form.panels);
-}
-
-// F10 on a stored structure: the old structure is deleted and the rebuilt one
-// added under the same handle. Nothing is deleted when the new one cannot be built
-// or the BIOS refuses the deletion; a refused addition puts the old one back.
-void replace_structure(forms::EditSession& form, const DeviceList& devices) {
-  if (built_size(devices) > bios::structure_buffer_size()) return report(form, bios::DMI_ADD_STRUCTURE_FAILED);
-  const std::vector<uint8_t> original = stored_image();
-  bios::Command() = bios::DeleteStructure;
-  const uint16_t deleted = bios::set_dmi_structure(form.dmi);
-  if ((deleted & 0xFF) != bios::DMI_SUCCESS) return report(form, deleted);
-  build_on_board_devices(devices);
-  send_pending_change(form);
-  if (form.dmi.inventory.last_status != bios::DMI_SUCCESS) put_back(form, original);
+// F10 on a stored structure: the old structure is to be deleted and the rebuilt one
+// added under the same handle (a refused addition puts the old one back). Nothing
+// is asked when the new one cannot be built.
+forms::Change replacement(const DeviceList& devices) {
+  if (built_size(devices) > bios::structure_buffer_size())
+    return forms::Change::refused(bios::DMI_ADD_STRUCTURE_FAILED);
+  std::vector<uint8_t> original = stored_image();
+  std::optional<bios::DmiRequest> addition = build_on_board_devices(devices);
+  if (!addition) return forms::Change::refused(bios::DMI_ADD_STRUCTURE_FAILED);
+  return forms::Change::replace(std::move(*addition), std::move(original));
 }
 
 // One run of the editor.
@@ -250,6 +221,7 @@ struct DeviceEditor {
   uint8_t first_shown_device = 0;  // the device in the window's top slot
   int line = 0;
   bool ended = false;
+  forms::Changes changes;  // what F10 asked to send
 
   size_t count() const { return devices.size(); }
   size_t device_on_line() const { return first_shown_device + static_cast<size_t>(line / kLinesPerDevice); }
@@ -340,15 +312,14 @@ void press_f10(DeviceEditor& e) {
   forms::EditSession& form = e.form;
   if (form.show_only_mode == 1) return;
   if (form.add_mode != 0) {
-    if (build_on_board_devices(e.devices)) {
-      form.change_pending = 1;
-      form.input.last_key = ui::key::F10;
+    if (std::optional<bios::DmiRequest> addition = build_on_board_devices(e.devices)) {
+      e.changes = {forms::Change::send(std::move(*addition))};
     } else {
-      report(form, bios::DMI_ADD_STRUCTURE_FAILED);
+      e.changes = {forms::Change::refused(bios::DMI_ADD_STRUCTURE_FAILED)};
       form.input.last_key = ui::key::Esc;  // nothing to send
     }
   } else if (!same_devices(e.devices, e.loaded)) {
-    replace_structure(form, e.devices);
+    e.changes = {replacement(e.devices)};
   }
   form.show_only_mode = 0;
   e.ended = true;
@@ -393,9 +364,9 @@ void highlight_device_line(uint8_t line, uint8_t status, uint8_t type) {
                   row_of_line(line));
 }
 
-bool build_on_board_devices(const DeviceList& devices) {
+std::optional<bios::DmiRequest> build_on_board_devices(const DeviceList& devices) {
   const size_t length = built_size(devices);
-  if (length > bios::structure_buffer_size()) return false;
+  if (length > bios::structure_buffer_size()) return std::nullopt;
   uint8_t* s = bios::StructureBuffer();
   size_t at = kFirstDevice + 2 * devices.size();
   s[1] = static_cast<uint8_t>(at);
@@ -416,11 +387,10 @@ bool build_on_board_devices(const DeviceList& devices) {
   }
   if (number == 0) s[at++] = 0;
   s[at++] = 0;
-  fill_add_request(at);
-  return true;
+  return bios::add_request(std::vector<uint8_t>(s, s + at), 0x0000FFFF);
 }
 
-void edit_on_board_devices(forms::EditSession& form) {
+forms::Changes edit_on_board_devices(forms::EditSession& form) {
   DeviceEditor e(form);
   e.devices = stored_devices();
   e.loaded = e.devices;
@@ -450,6 +420,7 @@ void edit_on_board_devices(forms::EditSession& form) {
       forms::check_value_change(form, static_cast<uint8_t>(e.line % kLinesPerDevice));
     }
   }
+  return std::move(e.changes);
 }
 
 const forms::TypeDescriptor on_board_devices_type = {.type = 10,

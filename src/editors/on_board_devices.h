@@ -1,13 +1,17 @@
 // On Board Devices Information (type 10): a variable number of devices, shown in a
 // scrolling window of four. F3 adds a device at the end, F4 deletes the one under
-// the cursor, and F10 replaces the whole structure under its own handle.
+// the cursor, and F10 asks the form to replace the whole structure under its own
+// handle.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bios/dmi_services.h"
 #include "editors/editor.h"
+#include "forms/changes.h"
 #include "forms/edit_session.h"
 #include "forms/type_descriptor.h"
 
@@ -30,9 +34,9 @@ void display_on_board_devices(forms::EditSession& form);
 // are left alone.
 void highlight_device_line(uint8_t line, uint8_t status, uint8_t type);
 // Writes the structure of `devices` into the StructureBuffer (its type and handle
-// as they are) and fills the AddStructure request; false when it does not fit.
-bool build_on_board_devices(const DeviceList& devices);
-void edit_on_board_devices(forms::EditSession& form);
+// as they are): the AddStructure request for it, or nothing when it does not fit.
+std::optional<bios::DmiRequest> build_on_board_devices(const DeviceList& devices);
+forms::Changes edit_on_board_devices(forms::EditSession& form);
 
 extern const forms::TypeDescriptor on_board_devices_type;
 

@@ -118,7 +118,7 @@ constexpr Field kFields[] = {
 constexpr EditorLayout kPortConnector = {.fixed_length = 9, .fields = kFields};
 
 void display_port_connector(forms::EditSession& form) { display_structure(form, kPortConnector); }
-void edit_port_connector(forms::EditSession& form) { run_editor(form, kPortConnector); }
+forms::Changes edit_port_connector(forms::EditSession& form) { return run_editor(form, kPortConnector); }
 
 }  // namespace
 

@@ -500,7 +500,7 @@ constexpr EditorLayout kProcessor = {
 };
 
 void display_processor(forms::EditSession& form) { display_structure(form, kProcessor); }
-void edit_processor(forms::EditSession& form) { run_editor(form, kProcessor); }
+forms::Changes edit_processor(forms::EditSession& form) { return run_editor(form, kProcessor); }
 
 }  // namespace
 

@@ -15,7 +15,7 @@ constexpr Field kFields[] = {
 };
 
 void display_system_event_log(forms::EditSession&) {}
-void edit_system_event_log(forms::EditSession&) {}
+forms::Changes edit_system_event_log(forms::EditSession&) { return {}; }
 
 }  // namespace
 

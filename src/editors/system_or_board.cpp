@@ -18,7 +18,7 @@ constexpr Field kFields[] = {
 constexpr EditorLayout kSystemOrBoard = {.fixed_length = 8, .fields = kFields};
 
 void display_system_or_board(forms::EditSession& form) { display_structure(form, kSystemOrBoard); }
-void edit_system_or_board(forms::EditSession& form) { run_editor(form, kSystemOrBoard); }
+forms::Changes edit_system_or_board(forms::EditSession& form) { return run_editor(form, kSystemOrBoard); }
 
 }  // namespace
 

@@ -162,7 +162,7 @@ constexpr EditorLayout kSystemSlots = {
 // The form shows what the editor will hold: a stored 0 as "Unknown". The
 // StructureBuffer is not changed.
 void display_system_slots(forms::EditSession& form) { display_structure(form, kSystemSlots, true); }
-void edit_system_slots(forms::EditSession& form) { run_editor(form, kSystemSlots); }
+forms::Changes edit_system_slots(forms::EditSession& form) { return run_editor(form, kSystemSlots); }
 
 }  // namespace
 

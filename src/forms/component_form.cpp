@@ -1,5 +1,6 @@
 #include "forms/component_form.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ const char* const commit_window[] = {
 const char* const problem_window[] = {
     "\x08" "5" "    *** Updating DMI have some problem ***    ",
     "\x08" "5" "       === Press any key to continue ===      $"};
+const char* const original_put_back[] = {"\x10" "\x09" " ===  NOT REPLACED: ORIGINAL PUT BACK  === $"};
+const char* const original_lost[] = {"\x10" "\x09" " ===  NOT REPLACED: STRUCTURE LOST  === $"};
 const char* const show_only_window[] = {"\x0F" "5" "  ********** " "\x0F" "\x0D"
                                         "The DMI Component is Show Only" "\x0F" "5"
                                         " ********* $"};
@@ -142,18 +145,53 @@ uint16_t reload_structure(bios::Dmi& dmi) {
   return bios::get_dmi_structure(dmi);
 }
 
-void commit_change(EditSession& form) {
-  if (form.change_pending != 1) {
-    const TypeDescriptor* descriptor = descriptor_of(form.panels, bios::structure_type());
-    if (descriptor && descriptor->edit) descriptor->edit(form);
-  }
-  if (form.input.last_key == ui::key::F10 && (form.add_mode == 1 || form.change_pending == 1)) {
-    ui::open_window(26, 9, commit_window);
-    form.dmi.inventory.last_status = bios::set_dmi_structure(form.dmi);
-    show_status(form.panels);
-    form.change_pending = 0;
+Changes edit_structure(EditSession& form) {
+  const TypeDescriptor* descriptor = descriptor_of(form.panels, bios::structure_type());
+  return descriptor && descriptor->edit ? descriptor->edit(form) : Changes{};
+}
+
+namespace {
+
+void report(Panels& panels, uint16_t code) {
+  panels.dmi.inventory.last_status = code;
+  show_status(panels);
+}
+
+void send_and_report(Panels& panels, const bios::DmiRequest& request) {
+  ui::open_window(26, 9, commit_window);
+  report(panels, bios::set_dmi_structure(panels.dmi, request));
+}
+
+// Deletes the structure and adds its replacement under its handle. Nothing more is
+// sent when the deletion is refused; a refused addition puts the original back, and
+// the status line says whether that worked.
+void replace_structure(Panels& panels, const Change& change) {
+  // The structure to delete is the original, in the StructureBuffer as it was read.
+  if (change.original.size() > bios::structure_buffer_size()) return report(panels, bios::DMI_BAD_PARAMETER);
+  std::copy(change.original.begin(), change.original.end(), bios::StructureBuffer());
+  if (const uint16_t deleted = bios::delete_dmi_structure(panels.dmi); (deleted & 0xFF) != bios::DMI_SUCCESS)
+    return report(panels, deleted);
+  send_and_report(panels, change.request);
+  if (panels.dmi.inventory.last_status == bios::DMI_SUCCESS) return;
+  const uint16_t put_back = bios::set_dmi_structure(panels.dmi, bios::add_request(change.original, 0x0000FFFF));
+  panels.status_note = (put_back & 0xFF) == bios::DMI_SUCCESS ? original_put_back : original_lost;
+  show_last_status(panels);
+}
+
+}  // namespace
+
+void send_changes(Panels& panels, const Changes& changes) {
+  for (const Change& change : changes) {
+    switch (change.kind) {
+      case Change::Kind::Send: send_and_report(panels, change.request); break;
+      case Change::Kind::Refused: report(panels, change.code); break;
+      case Change::Kind::ReadAgain: bios::get_dmi_structure(panels.dmi); break;
+      case Change::Kind::Replace: replace_structure(panels, change); break;
+    }
   }
 }
+
+void commit_change(EditSession& form) { send_changes(form.panels, edit_structure(form)); }
 
 void show_status(Panels& panels) {
   ++panels.status_reports;

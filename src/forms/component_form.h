@@ -35,8 +35,14 @@ void show_form(EditSession& form, uint8_t mode);
 // Reads the structure at the inventory's current position into a zeroed
 // StructureBuffer. Returns the BIOS's result.
 uint16_t reload_structure(bios::Dmi& dmi);
-// Runs the type's editor unless a change is pending, then sends the SetRequest
-// when the editor ended with F10 and something is to be sent.
+// The editor of the type in the StructureBuffer on the form, until Esc or F10:
+// what F10 asked to send.
+Changes edit_structure(EditSession& form);
+// Sends an editor's changes in order. Each request goes with the progress window
+// and its outcome on the status line (a failure: the problem window, a key, the
+// structure read again), and the next one follows whatever the outcome.
+void send_changes(Panels& panels, const Changes& changes);
+// The commit of an editor run: edit_structure, then send_changes.
 void commit_change(EditSession& form);
 // The message of last_status's low byte on row 4; on failure the problem window,
 // a key, and the structure read again.
@@ -59,5 +65,8 @@ ui::ScreenText status_message(uint8_t code);
 extern const char* const commit_window[];
 extern const char* const problem_window[];
 extern const char* const show_only_window[];
+// The status line's notes when a replaced structure could not be stored.
+extern const char* const original_put_back[];
+extern const char* const original_lost[];
 
 }  // namespace forms

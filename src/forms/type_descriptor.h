@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "forms/changes.h"
 #include "forms/field_table.h"
 #include "platform/smbios_types.h"
 
@@ -24,8 +25,9 @@ struct TypeDescriptor {
   // Prints the values of the structure in the StructureBuffer, as the form's edit
   // session shows it.
   void (*display)(EditSession& form) = nullptr;
-  // The key loop, until Esc or F10.
-  void (*edit)(EditSession& form) = nullptr;
+  // The key loop, until Esc or F10; returns what F10 asks the form to send (nothing
+  // after Esc). It sends nothing itself.
+  Changes (*edit)(EditSession& form) = nullptr;
   bool addable = true;          // the add list offers the type
   bool editable = true;         // false: structures of the type open show-only and cannot be deleted
   // A new structure of the type, as the Add command prepares it: its length byte

@@ -9,7 +9,6 @@ namespace ui {
 struct FormFlags {
   uint16_t add_mode = 0;                // the form builds a new structure
   uint16_t show_only_mode = 0;          // the open structure may only be viewed
-  uint16_t change_pending = 0;          // a filled-in SetRequest waits to be sent
   uint16_t value_change_refused = 0;    // result of check_value_change
   uint16_t string_read_only = 0;        // result of check_string_change
   uint16_t show_only_notice_shown = 0;  // the show-only notice was shown and the form redrawn

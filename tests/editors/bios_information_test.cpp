@@ -112,7 +112,7 @@ class BiosInformationFields : public ::testing::Test {
     forms::reload_structure(machine_.session().dmi);
   }
   void edit(const Keys& keys) {
-    support::with_keys(machine_, keys, [this] { editors::bios_information_type.edit(machine_.session().panels.form); });
+    support::with_keys(machine_, keys, [this] { forms::commit_change(machine_.session().panels.form); });
   }
   support::ScriptedMachine machine_{support::table_bytes({bios_structure(0x0F)})};
 };

@@ -90,13 +90,20 @@ class EditorPattern : public ::testing::Test {
     support::open_first_of_type(machine_, 4);
     editors::display_structure(form(), kLayout);
   }
-  // Runs the editor over `keys`; false when the script ran out inside it.
+  // Runs the editor over `keys` and sends what it asks for, as the form commits it;
+  // false when the script ran out inside it.
   bool edit(const Keys& keys, const editors::EditorLayout& layout = kLayout) {
-    return support::with_keys(machine_, keys, [&] { editors::run_editor(form(), layout); });
+    return support::with_keys(machine_, keys,
+                              [&] { forms::send_changes(form().panels, editors::run_editor(form(), layout)); });
+  }
+  // Runs the editor alone: what it asks to send is kept in changes_.
+  bool assemble(const Keys& keys, const editors::EditorLayout& layout = kLayout) {
+    return support::with_keys(machine_, keys, [&] { changes_ = editors::run_editor(form(), layout); });
   }
   forms::EditSession& form() { return machine_.session().panels.form; }
   bios::Dmi& dmi() { return machine_.session().dmi; }
   support::ScriptedMachine machine_{table()};
+  forms::Changes changes_;
 };
 
 TEST_F(EditorPattern, DisplayShowsEveryKindOfFieldAndLeavesTheBufferAlone) {
@@ -248,15 +255,15 @@ TEST_F(EditorPattern, AddModeAssemblesTheWholeStructureWithoutSending) {
   b[0] = 4;
   b[2] = 9;
   form().add_mode = 1;
-  ASSERT_TRUE(edit(Keys().text("Abc").down().plus().down(2).text("a").f10()));
+  ASSERT_TRUE(assemble(Keys().text("Abc").down().plus().down(2).text("a").f10()));
   EXPECT_TRUE(machine_.set_calls().empty());
-  const uint8_t* req = bios::SetRequest();
-  EXPECT_EQ(req[pnp::kRequestCommand], pnp::AddStructure);
-  EXPECT_EQ(req[pnp::kRequestFieldOffset], 0);
-  EXPECT_EQ(platform::get_dword(req + pnp::kRequestChangeMask), 0x0000FFFFu);
-  EXPECT_EQ(platform::get_dword(req + pnp::kRequestChangeValue), 0u);
+  const bios::DmiRequest& req = changes_.at(0).request;  // the request the editor built
+  EXPECT_EQ(req.Command, pnp::AddStructure);
+  EXPECT_EQ(req.FieldOffset, 0);
+  EXPECT_EQ(req.ChangeMask, 0x0000FFFFu);
+  EXPECT_EQ(req.ChangeValue, 0u);
   // 18h + "Abc" and its NUL + the empty second string's NUL + the final NUL.
-  EXPECT_EQ(platform::get_word(req + pnp::kRequestDataLength), 0x18 + 4 + 1 + 1);
+  EXPECT_EQ(req.DataLength, 0x18 + 4 + 1 + 1);
   std::vector<uint8_t> expected(0x18, 0);
   expected[0] = 4;
   expected[1] = 0x18;
@@ -278,8 +285,8 @@ TEST_F(EditorPattern, AStructureWithoutStringsIsAssembledWithItsTwoClosingNuls) 
   std::memset(b, 0, 6);
   b[0] = 5;
   form().add_mode = 1;
-  ASSERT_TRUE(edit(Keys().text("42").f10(), kNoStrings));
-  EXPECT_EQ(platform::get_word(bios::SetRequest() + pnp::kRequestDataLength), 8);
+  ASSERT_TRUE(assemble(Keys().text("42").f10(), kNoStrings));
+  EXPECT_EQ(changes_.at(0).request.DataLength, 8);
   EXPECT_EQ(std::vector<uint8_t>(b, b + 9), (std::vector<uint8_t>{5, 6, 0, 0, 42, 0, 0, 0, 0xEE}));
 }
 

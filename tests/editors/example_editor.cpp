@@ -21,7 +21,7 @@ constexpr Field kFields[] = {
 constexpr EditorLayout kExample = {.fixed_length = 6, .fields = kFields};
 
 void display_example(forms::EditSession& form) { display_structure(form, kExample); }
-void edit_example(forms::EditSession& form) { run_editor(form, kExample); }
+forms::Changes edit_example(forms::EditSession& form) { return run_editor(form, kExample); }
 
 }  // namespace
 

@@ -1,0 +1,40 @@
+// What an editor asks the form to send when it ends with F10: its Set DMI Structure
+// requests and what comes between them, in the order they go to the BIOS. The
+// editor builds them; the component form sends them (commit_change), reporting
+// each outcome on the status line.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "bios/dmi_services.h"
+
+namespace forms {
+
+struct Change {
+  enum class Kind : uint8_t {
+    Send,       // `request` is sent; its outcome is reported
+    Refused,    // a request the editor could not build: `code` is reported in its place, nothing is sent
+    ReadAgain,  // the structure is read again from the BIOS (after the string requests)
+    // The structure `original` is deleted and `request` adds the one that replaces
+    // it under its handle. A refused deletion is reported and ends it; a refused
+    // addition puts `original` back, its outcome the status line's note.
+    Replace,
+  };
+  Kind kind = Kind::Send;
+  bios::DmiRequest request;
+  uint16_t code = 0;
+  std::vector<uint8_t> original;
+
+  static Change send(bios::DmiRequest request) { return {Kind::Send, std::move(request), 0, {}}; }
+  static Change refused(uint16_t code) { return {Kind::Refused, {}, code, {}}; }
+  static Change read_again() { return {Kind::ReadAgain, {}, 0, {}}; }
+  static Change replace(bios::DmiRequest addition, std::vector<uint8_t> original) {
+    return {Kind::Replace, std::move(addition), 0, std::move(original)};
+  }
+};
+
+using Changes = std::vector<Change>;
+
+}  // namespace forms
