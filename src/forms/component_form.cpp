@@ -68,27 +68,6 @@ constexpr const char* kFormNameColour = "\x07" "8";
 
 }  // namespace
 
-EditSession::EditSession(Panels& p) : panels(p), dmi(p.dmi), input(p.input) {}
-
-void EditSession::begin(uint16_t add, uint16_t show_only) {
-  static_cast<ui::FormFlags&>(*this) = ui::FormFlags{};
-  add_mode = add;
-  show_only_mode = show_only;
-}
-
-uint16_t EditSession::field_editable(uint8_t field) const {
-  const TypeDescriptor* d = descriptor_of(panels, dmi.inventory.current_type);
-  return d && d->field_editable(field) ? 1 : 0;
-}
-
-int EditSession::show_only_bit(uint8_t field) const {
-  const TypeDescriptor* d = descriptor_of(panels, dmi.inventory.current_type);
-  if (!d || d->show_only_bit_field != static_cast<int8_t>(field)) return -1;
-  return d->show_only_bit;
-}
-
-void EditSession::show_only_notice() { forms::show_only_notice(*this); }
-
 const TypeDescriptor* descriptor_of(const Panels& panels, uint8_t type) { return panels.registry.find(type); }
 
 void show_short_name(std::string_view name, uint8_t row, uint16_t* colour_override) {
