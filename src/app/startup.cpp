@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "app/field_commands.h"
 #include "app/interactive.h"
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
@@ -116,27 +117,39 @@ std::string renumbered_text(const bios::Renumbered& r) {
          " to the file's structure and now has handle " + bios::hex_handle(r.new_handle);
 }
 
-int transfer_table(const platform::Options& options) {
+int work_on_table(const platform::Options& options, const platform::TableFile* imported,
+                  const std::vector<Setting>& settings) {
+  auto& dos = platform::machine().dos;
   std::string message;
-  if (!options.import_file.empty()) {
-    if (!platform::import_into_flash(options.import_file, message)) {
-      std::cerr << "tabrix: " << message << "\n";
+  if (imported) {
+    if (!platform::import_into_flash(options.import_file, *imported, message)) {
+      say(message);
       return 2;
     }
-    std::cout << "tabrix: " << message << "\n";
+    dos.write_stdout("tabrix: " + message + "\n");
   }
-  if (!options.export_file.empty()) {
-    // A start like any other: a programming that a kill interrupted is completed first.
-    Session session;
-    int status = 0;
-    const bool started = initialise_program(session, status);
-    free_buffers();
-    if (!started) return status == 0 ? 2 : status;
-    if (!platform::export_flash(options.export_file, message)) {
-      std::cerr << "tabrix: " << message << "\n";
+  if (settings.empty() && options.get.empty() && options.export_file.empty() && options.export_raw_file.empty())
+    return 0;
+  // A start like any other: a programming that a kill interrupted is completed first.
+  Session session;
+  int status = 0;
+  if (!initialise_program(session, status)) return status == 0 ? 2 : status;
+  if (!settings.empty()) status = apply_settings(session.dmi, settings, !options.get.empty());
+  if (status == 0 && !options.get.empty()) status = print_field(session.dmi, options.get);
+  free_buffers();
+  if (status != 0) return status;
+  struct Export {
+    const std::string& file;
+    bool (*write)(const std::string&, std::string&);
+  } exports[] = {{options.export_file, platform::export_flash}, {options.export_raw_file, platform::export_raw_table}};
+  for (const Export& e : exports) {
+    if (e.file.empty()) continue;
+    if (!e.write(e.file, message)) {
+      say(message);
       return 2;
     }
-    std::cout << "tabrix: " << message << "\n";
+    // The export's line would mix with the value --get printed.
+    if (options.get.empty()) dos.write_stdout("tabrix: " + message + "\n");
   }
   return 0;
 }
@@ -214,7 +227,7 @@ int start_program(Session& session, const std::vector<std::string>& arguments) {
     if (pool::load_pool_file(session.dmi, session.input, arguments[0], pool_image) != 0) {
       pool::release_pool_image(pool_image);
       free_buffers();
-      return 0;
+      return 1;
     }
     load_confirmed = ui::is_yes(session.input.last_key);
   }
@@ -238,15 +251,43 @@ int run_tabrix(int argc, const char* const* argv) {
     std::cout << "tabrix " << TABRIX_VERSION << "\n";
     return 0;
   }
+  if (options.list_keywords) {
+    std::cout << keyword_list();
+    return 0;
+  }
+  // Work on the table reads and checks its input files before the store is opened:
+  // a refused file leaves no store, lock or version file behind.
+  const bool table_work = platform::works_on_table(options);
+  platform::TableFile imported;
+  std::vector<Setting> settings;
+  std::string message;
+  if (table_work) {
+    if (!options.import_file.empty() &&
+        !platform::read_import_file(options.import_file, options.storage_size, imported, message)) {
+      std::cerr << "tabrix: " << message << "\n";
+      return 2;
+    }
+    if (const int status = gather_settings(options, settings, message); status != 0) {
+      std::cerr << "tabrix: " << message << "; the flash was not changed\n";
+      return status;
+    }
+  }
+  // Only the menus and FILE P start a new store with the sample machine; --import
+  // starts it with the imported table; other work needs a store that is there.
+  platform::StoreCreation creation;
+  creation.allowed = !table_work || !options.import_file.empty();
+  if (!options.import_file.empty()) creation.table = &imported.table;
   std::string error;
-  if (!platform::boot_machine(options, error)) {
+  if (!platform::boot_machine(options, creation, error)) {
     std::cerr << "tabrix: " << error << "\n";
     return 2;
   }
-  const bool transfer = !options.import_file.empty() || !options.export_file.empty();
+  if (creation.created && !table_work)
+    say("created the flash store " + platform::machine().store->path() +
+        " holding the built-in sample machine; use --import to bring a real table");
   int status = 0;
-  if (transfer) {
-    status = transfer_table(options);
+  if (table_work) {
+    status = work_on_table(options, options.import_file.empty() ? nullptr : &imported, settings);
   } else {
     Session session;
     status = start_program(session, options.arguments);

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/field_commands.h"
 #include "app/session.h"
 #include "bios/replacement.h"
 #include "platform/bytes.h"
 #include "platform/options.h"
+#include "platform/smbios_dump.h"
 
 namespace app {
 
@@ -27,8 +29,11 @@ bool initialise_program(Session& session, int& status);
 // machine's options), as the run `session`. Returns the exit status.
 int start_program(Session& session, const std::vector<std::string>& arguments);
 
-// --import and --export on the installed machine; returns the exit status.
-int transfer_table(const platform::Options& options);
+// The work on the table without any screen, on the installed machine, in this
+// order: --import (the table read and checked before), the settings of --set and
+// --set-file, --get, --export, --export-raw. Returns the exit status.
+int work_on_table(const platform::Options& options, const platform::TableFile* imported,
+                  const std::vector<Setting>& settings);
 
 // The whole program: options, the machine, then start_program with a new run.
 int run_tabrix(int argc, const char* const* argv);

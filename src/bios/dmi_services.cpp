@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bios/inventory.h"
+#include "platform/machine.h"
 #include "platform/pnp_bios.h"
 
 namespace bios {
@@ -74,6 +75,17 @@ uint16_t check_dmi_structure(const Dmi& dmi, const DmiRequest& request) {
 uint16_t delete_dmi_structure(const Dmi& dmi) {
   SetRequest()[kRequestCommand] = DeleteStructure;
   return set_dmi_structure(dmi);
+}
+
+uint16_t flash_refusal() {
+  const auto& store = platform::machine().store;
+  if (!store) return DMI_SUCCESS;
+  switch (store->access()) {
+    case platform::FlashStore::Access::ReadOnly: return DMI_READ_ONLY;
+    case platform::FlashStore::Access::Locked: return DMI_CURRENTLY_LOCKED;
+    case platform::FlashStore::Access::ReadWrite: break;
+  }
+  return DMI_SUCCESS;
 }
 
 }  // namespace bios

@@ -51,6 +51,10 @@ DmiRequest add_request(const std::vector<uint8_t>& image, uint32_t change_mask);
 uint16_t set_dmi_structure(const Dmi& dmi, const DmiRequest& request);
 // The same with Control 0: the BIOS only checks the request.
 uint16_t check_dmi_structure(const Dmi& dmi, const DmiRequest& request);
+// What the flash answers every change with whatever it asks for: DMI_READ_ONLY for a
+// flash this instance may not write, DMI_CURRENTLY_LOCKED while another instance
+// holds it; DMI_SUCCESS when changes may be made.
+uint16_t flash_refusal();
 // Function 52h, Control 1, deleting the structure in the StructureBuffer (the BIOS
 // finds it by its handle). Only Command is set; the other header fields keep the
 // values of the previous request.

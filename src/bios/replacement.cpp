@@ -21,6 +21,10 @@ constexpr char kJournalMagic[4] = {'T', 'B', 'X', 'J'};
 constexpr uint8_t kJournalVersion = 1;
 
 enum class Direction : uint8_t { Finish = 0, Undo = 1 };
+// What putting a set in place deletes first: every structure of types 0 to 15 and
+// whatever holds a handle of either set (a pool file), or only the structures that
+// hold a handle of either set (one structure replaced by another).
+enum class Scope : uint8_t { WholeSet = 0, Named = 2 };
 
 uint8_t image_type(const Image& s) { return s[0]; }
 
@@ -65,9 +69,10 @@ bool read_table(Dmi& dmi, std::vector<Image>& out) {
 
 // ---- the journal: beside the flash, through DOS ----
 //
-//   "TBXJ", version, direction (0 finish, 1 undo), the old set's count (word),
-//   the new set's count (word), then each structure as a length word and its bytes:
-//   the old set first.
+//   "TBXJ", version, direction (bit 0: 0 finish, 1 undo) with the scope (bit 1: 1
+//   only the structures the sets name), the old set's count (word), the new set's
+//   count (word), then each structure as a length word and its bytes: the old set
+//   first.
 
 platform::Dos& dos() { return platform::machine().dos; }
 
@@ -76,8 +81,8 @@ std::string journal_name() {
   return store ? "C:" + store->journal_path() : "";
 }
 
-bool write_journal(Direction direction, const std::vector<Image>& old_set, const std::vector<Image>& new_set,
-                   std::string& error) {
+bool write_journal(Direction direction, Scope scope, const std::vector<Image>& old_set,
+                   const std::vector<Image>& new_set, std::string& error) {
   const std::string name = journal_name();
   if (name.empty()) {
     error = "the flash has no place for a journal";
@@ -85,7 +90,7 @@ bool write_journal(Direction direction, const std::vector<Image>& old_set, const
   }
   Image bytes(kJournalMagic, kJournalMagic + 4);
   bytes.push_back(kJournalVersion);
-  bytes.push_back(static_cast<uint8_t>(direction));
+  bytes.push_back(static_cast<uint8_t>(static_cast<uint8_t>(direction) | static_cast<uint8_t>(scope)));
   for (const auto* set : {&old_set, &new_set}) {
     bytes.push_back(static_cast<uint8_t>(set->size()));
     bytes.push_back(static_cast<uint8_t>(set->size() >> 8));
@@ -117,7 +122,8 @@ bool write_journal(Direction direction, const std::vector<Image>& old_set, const
 
 enum class JournalState { None, Read, Damaged };
 
-JournalState read_journal(Direction& direction, std::vector<Image>& old_set, std::vector<Image>& new_set) {
+JournalState read_journal(Direction& direction, Scope& scope, std::vector<Image>& old_set,
+                          std::vector<Image>& new_set) {
   const std::string name = journal_name();
   if (name.empty()) return JournalState::None;
   const int file = dos().open_file(name, platform::Dos::Access::Read);
@@ -129,9 +135,10 @@ JournalState read_journal(Direction& direction, std::vector<Image>& old_set, std
 
   size_t at = 10;
   if (bytes.size() < at || std::memcmp(bytes.data(), kJournalMagic, 4) != 0 || bytes[4] != kJournalVersion ||
-      bytes[5] > 1)
+      bytes[5] > 3)
     return JournalState::Damaged;
-  direction = static_cast<Direction>(bytes[5]);
+  direction = static_cast<Direction>(bytes[5] & 1);
+  scope = static_cast<Scope>(bytes[5] & 2);
   const size_t counts[2] = {platform::get_word(&bytes[6]), platform::get_word(&bytes[8])};
   std::vector<Image>* sets[2] = {&old_set, &new_set};
   for (int k = 0; k < 2; ++k) {
@@ -156,18 +163,18 @@ void remove_journal() {
 
 // ---- putting a set in place ----
 
-// Deletes every structure of types 0 to 15 and every one whose handle either set
-// uses, then adds `target`: whatever mixture of the two sets the flash holds, it
-// ends holding `target` with the structures that stay. Returns the BIOS's code of
-// the first refusal.
-uint16_t put_set_in_place(Dmi& dmi, const std::vector<Image>& target, const std::vector<Image>& other) {
+// Deletes every structure of types 0 to 15 (for the whole set) and every one whose
+// handle either set uses, then adds `target`: whatever mixture of the two sets the
+// flash holds, it ends holding `target` with the structures that stay. Returns the
+// BIOS's code of the first refusal.
+uint16_t put_set_in_place(Dmi& dmi, const std::vector<Image>& target, const std::vector<Image>& other, Scope scope) {
   std::set<uint16_t> handles;
   for (const auto* set : {&target, &other})
     for (const Image& s : *set) handles.insert(image_handle(s));
   std::vector<Image> now;
   if (!read_table(dmi, now)) return DMI_BAD_PARAMETER;
   for (const Image& s : now) {
-    if (image_type(s) > 15 && !handles.count(image_handle(s))) continue;
+    if ((scope == Scope::Named || image_type(s) > 15) && !handles.count(image_handle(s))) continue;
     if (const uint16_t code = delete_structure(dmi, image_handle(s)); code != DMI_SUCCESS) return code;
   }
   for (const Image& s : target) {
@@ -186,6 +193,7 @@ struct Plan {
   std::vector<Image> moved;       // the structures that stay with a new handle
   std::vector<Renumbered> renumbered;
   size_t staying_bytes = 0;
+  Scope scope = Scope::WholeSet;
 };
 
 // A handle for a structure that gives way: the lowest free one, or for the end of
@@ -300,8 +308,8 @@ bool check_plan(const Dmi& dmi, const Plan& plan, ReplaceOutcome& outcome) {
 // that worked, and stays for the next start when it did not.
 bool undo(Dmi& dmi, const Plan& plan) {
   std::string ignored;
-  write_journal(Direction::Undo, plan.old_set, plan.new_set, ignored);
-  if (put_set_in_place(dmi, plan.old_set, plan.new_set) != DMI_SUCCESS) return false;
+  write_journal(Direction::Undo, plan.scope, plan.old_set, plan.new_set, ignored);
+  if (put_set_in_place(dmi, plan.old_set, plan.new_set, plan.scope) != DMI_SUCCESS) return false;
   remove_journal();
   return true;
 }
@@ -360,7 +368,7 @@ ReplaceOutcome replace_all_from_image(Dmi& dmi, const uint8_t* image, size_t len
     return outcome;
   }
   if ((outcome.deletes || !plan.new_set.empty()) &&
-      !write_journal(Direction::Finish, plan.old_set, plan.new_set, outcome.reason)) {
+      !write_journal(Direction::Finish, plan.scope, plan.old_set, plan.new_set, outcome.reason)) {
     inventory.last_status = DMI_READ_ONLY;
     return outcome;
   }
@@ -406,10 +414,117 @@ ReplaceOutcome replace_all_from_image(Dmi& dmi, const uint8_t* image, size_t len
   return outcome;
 }
 
+ReplaceOutcome replace_structure(Dmi& dmi, const std::vector<uint8_t>& old_image, const std::vector<uint8_t>& new_image) {
+  StructureInventory& inventory = dmi.inventory;
+  ReplaceOutcome outcome;
+  outcome.failure = ReplaceFailure::Refused;
+  outcome.deletes = true;
+  inventory.last_status = 0;
+  const uint16_t handle = image_handle(old_image);
+  auto refuse = [&](uint16_t code, std::string reason) {
+    outcome.code = code;
+    outcome.reason = std::move(reason);
+    inventory.last_status = code;
+    return outcome;
+  };
+  if (new_image.size() < 4 || image_handle(new_image) != handle || new_image.size() > dmi.dmiStorageSize)
+    return refuse(DMI_BAD_PARAMETER, "the new structure is not one the flash can hold under handle " +
+                                         hex_handle(handle));
+  Plan plan;
+  plan.scope = Scope::Named;
+  plan.old_set = {old_image};
+  plan.new_set = {new_image};
+  std::vector<Image> table;
+  if (!read_table(dmi, table))
+    return refuse(DMI_BAD_PARAMETER, "the flash holds a structure that does not end within the storage size");
+  for (const Image& s : table)
+    if (image_handle(s) != handle) plan.staying_bytes += s.size();
+  if (!check_plan(dmi, plan, outcome)) return refuse(outcome.code ? outcome.code : DMI_BAD_PARAMETER, outcome.reason);
+  if (!write_journal(Direction::Finish, plan.scope, plan.old_set, plan.new_set, outcome.reason))
+    return refuse(DMI_READ_ONLY, outcome.reason);
+
+  outcome.failure = ReplaceFailure::Deleting;
+  uint16_t code = delete_structure(dmi, handle);
+  if (code != DMI_SUCCESS) {
+    remove_journal();  // nothing changed
+    return refuse(code, "the deletion was refused: " + dmi_code_text(code));
+  }
+  outcome.failure = ReplaceFailure::Programming;
+  uint16_t given = 0;
+  code = add_structure(dmi, new_image, given);
+  if (code != DMI_SUCCESS) {
+    // The old structure goes back before anything is shown.
+    outcome.restored = undo(dmi, plan);
+    return refuse(code, "the addition was refused: " + dmi_code_text(code));
+  }
+  remove_journal();
+  outcome.failure = ReplaceFailure::None;
+  return outcome;
+}
+
+namespace {
+
+void load_request(const Dmi& dmi, const Image& request) {
+  const size_t size = std::min(request.size(), static_cast<size_t>(dmi.dmiStorageSize) + kRequestHeaderSize);
+  std::memcpy(SetRequest(), request.data(), size);
+}
+
+}  // namespace
+
+ApplyOutcome apply_all_or_nothing(Dmi& dmi, const std::vector<Image>& requests) {
+  ApplyOutcome outcome;
+  for (size_t i = 0; i < requests.size(); ++i) {
+    if (requests[i].size() < kRequestHeaderSize + 4 ||
+        requests[i].size() > static_cast<size_t>(dmi.dmiStorageSize) + kRequestHeaderSize) {
+      outcome.refused = i;
+      outcome.code = DMI_BAD_PARAMETER;
+      outcome.reason = "the request does not fit the BIOS's buffer: " + dmi_code_text(DMI_BAD_PARAMETER);
+      return outcome;
+    }
+    load_request(dmi, requests[i]);
+    if (const uint16_t code = check_dmi_structure(dmi); code != DMI_SUCCESS) {
+      outcome.refused = i;
+      outcome.code = code;
+      outcome.reason = dmi_code_text(code);
+      return outcome;
+    }
+  }
+  // What a refusal part-way (or the next start, after a kill) puts back.
+  std::vector<Image> table, old_set;
+  if (!read_table(dmi, table)) {
+    outcome.reason = "the flash holds a structure that does not end within the storage size";
+    return outcome;
+  }
+  std::set<uint16_t> named;
+  for (const Image& r : requests) named.insert(platform::get_word(r.data() + kRequestHeaderSize + 2));
+  for (const Image& s : table)
+    if (image_type(s) <= 15 || named.count(image_handle(s))) old_set.push_back(s);
+  if (!requests.empty() && !write_journal(Direction::Undo, Scope::WholeSet, old_set, {}, outcome.reason)) return outcome;
+
+  for (size_t i = 0; i < requests.size(); ++i) {
+    load_request(dmi, requests[i]);
+    if (const uint16_t code = set_dmi_structure(dmi); code != DMI_SUCCESS) {
+      outcome.refused = i;
+      outcome.code = code;
+      outcome.reason = dmi_code_text(code);
+      outcome.changed = i > 0;
+      outcome.restored = i == 0 || put_set_in_place(dmi, old_set, {}, Scope::WholeSet) == DMI_SUCCESS;
+      if (outcome.restored) remove_journal();
+      rescan_inventory(dmi);
+      return outcome;
+    }
+  }
+  remove_journal();
+  rescan_inventory(dmi);
+  outcome.applied = true;
+  return outcome;
+}
+
 std::string recover_interrupted_replacement(Dmi& dmi) {
   Direction direction = Direction::Finish;
+  Scope scope = Scope::WholeSet;
   std::vector<Image> old_set, new_set;
-  switch (read_journal(direction, old_set, new_set)) {
+  switch (read_journal(direction, scope, old_set, new_set)) {
     case JournalState::None: return "";
     case JournalState::Damaged:
       return "the journal " + journal_name().substr(2) +
@@ -418,14 +533,14 @@ std::string recover_interrupted_replacement(Dmi& dmi) {
   }
   const auto* target = direction == Direction::Finish ? &new_set : &old_set;
   const auto* other = direction == Direction::Finish ? &old_set : &new_set;
-  uint16_t code = put_set_in_place(dmi, *target, *other);
+  uint16_t code = put_set_in_place(dmi, *target, *other, scope);
   if (code == DMI_CURRENTLY_LOCKED) return "";  // the instance that holds the flash sees to it
   if (code != DMI_SUCCESS && code != DMI_READ_ONLY && direction == Direction::Finish) {
     // The new set does not go in after all: the previous one goes back.
     std::string ignored;
-    write_journal(Direction::Undo, old_set, new_set, ignored);
+    write_journal(Direction::Undo, scope, old_set, new_set, ignored);
     direction = Direction::Undo;
-    code = put_set_in_place(dmi, old_set, new_set);
+    code = put_set_in_place(dmi, old_set, new_set, scope);
   }
   if (code != DMI_SUCCESS)
     return "an interrupted programming of the flash could not be completed: " + dmi_code_text(code) +

@@ -58,6 +58,37 @@ struct ReplaceProgress {
 ReplaceOutcome replace_all_from_image(Dmi& dmi, const uint8_t* image, size_t length,
                                       const ReplaceProgress& progress = {});
 
+// Replaces one structure by another under the same handle, as one whole: the BIOS
+// checks the deletion and the new structure (Control = 0) and the new one must fit
+// the storage in the old one's stead before anything changes; the journal keeps
+// both while the flash changes; a refused addition puts the old structure back
+// before the call returns; and a start after a kill finishes (or finishes undoing)
+// the replacement, touching no other structure. `old_image` is the structure as the
+// BIOS holds it, `new_image` the one to put in its place (its handle the same).
+// The outcome's failure is Refused (nothing changed), Deleting (the deletion was
+// refused: nothing changed) or Programming (the addition was refused; `restored`
+// says whether the old structure is back, else the journal keeps it for the next
+// start); last_status holds the BIOS's code.
+ReplaceOutcome replace_structure(Dmi& dmi, const std::vector<uint8_t>& old_image,
+                                 const std::vector<uint8_t>& new_image);
+
+// The outcome of apply_all_or_nothing.
+struct ApplyOutcome {
+  bool applied = false;   // every request went through
+  bool changed = false;   // the flash changed before a refusal (then `restored` tells)
+  bool restored = true;   // after a refusal part-way: the previous structures are back
+  size_t refused = 0;     // the request the BIOS refused (when not applied)
+  uint16_t code = 0;      // its code; 0 when the program refused
+  std::string reason;     // why, in words
+};
+
+// Sends Set DMI Structure requests (each the 12-byte header and the structure
+// image the BIOS reads, as the program fills the SetRequest) as one whole: every
+// request is first checked by the BIOS (Control = 0), then the journal keeps the
+// structures of types 0 to 15 and those the requests name, and a refusal part-way
+// puts them back, as a start after a kill does.
+ApplyOutcome apply_all_or_nothing(Dmi& dmi, const std::vector<std::vector<uint8_t>>& requests);
+
 // At start: finishes (or finishes undoing) a replacement that a kill or a power
 // loss interrupted, and says what it did; "" when there was none.
 std::string recover_interrupted_replacement(Dmi& dmi);

@@ -66,6 +66,10 @@ uint64_t extended_rom_size(const Editor& editor, uint8_t field) {
   return size * (unit == 0 ? 1024ull : 1024ull * 1024ull);
 }
 
+// A size code below FFh holds the whole size: the extended word then names none.
+uint32_t rom_size_as_word(uint32_t code, uint32_t word) { return code == 0xFF ? word : 0; }
+constexpr Twin kRomSizeTwin[] = {{0x09, kExtendedRomSize, 2, rom_size_as_word}};
+
 // Formatted length 12h: vendor, version and release date strings at 04h, 05h and
 // 08h, the starting segment at 06h, the ROM size at 09h, the characteristics at 0Ah.
 constexpr Field kFields[] = {
@@ -89,6 +93,7 @@ constexpr EditorLayout kBiosInformation = {
     .fixed_length = 0x12,
     .fields = kFields,
     .add_change_mask = 0xFFFFFFFF,
+    .twins = kRomSizeTwin,
     .shown_number = extended_rom_size,
     .show_only_f10 = socketed_bit_toggled,
     .finish = clear_socketed_flags,

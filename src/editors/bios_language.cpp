@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "bios/dmi_services.h"
 #include "editors/editor.h"
@@ -15,59 +17,110 @@ constexpr uint8_t kInstallable = 0x04;  // the number of installable language st
 constexpr uint8_t kCurrent = 0x15;      // the string number of the current language
 constexpr uint8_t kFormattedLength = 0x16;
 
-// The languages the form names: value n stands for string n of the set, and a new
-// structure holds the first languages of this list as its strings, in the
-// language|territory|encoding form of the SMBIOS standard.
-constexpr Choice kLanguageNames[] = {{1, "US English"}, {2, "French Canadian"}, {3, "Japanese"}};
-constexpr Enumeration kLanguages = {.choices = kLanguageNames};
+constexpr uint8_t kCountField = 0;
+constexpr uint8_t kCurrentField = 1;
+
+// The languages a new structure can hold, in the language|territory|encoding form
+// of the SMBIOS standard: the first n of them for n installable languages.
 constexpr const char* kLanguageStrings[] = {"en|US|iso8859-1", "fr|CA|iso8859-1", "ja|JP|unicode"};
-constexpr int kListed = static_cast<int>(std::size(kLanguageNames));
+constexpr int kOffered = static_cast<int>(std::size(kLanguageStrings));
+
+// The count is shown as the number it is.
+uint64_t count_number(uint16_t code) { return code; }
+constexpr Enumeration kCount = {.number = count_number, .digits = 1};
 
 // Formatted length 16h: the installable languages at 04h, 16 reserved bytes (the
-// language format flags since SMBIOS 2.1), the current language at 15h.
+// language format flags since SMBIOS 2.1), the current language at 15h. The count
+// changes only in a new structure (it says how many strings the set holds); the
+// current language is one of the structure's own strings, shown by its text.
 constexpr Field kFields[] = {
-    option_field("Installable Languages :", kInstallable, kLanguages),
-    option_field("Current Language :", kCurrent, kLanguages),
+    not_editable(option_field("Installable Languages :", kInstallable, kCount)),  // a stored count only shows
+    option_field("Current Language :", kCurrent, kCount),  // shown by show_current
 };
 
-// The highest value + and - reach: a value is a string number (or a count of
-// strings), so it never goes past the strings the structure holds; a new
-// structure gets the strings its values name.
-int highest_value(const Editor& editor) {
-  if (editor.form.add_mode != 0) return kListed;
-  return std::min<int>(kListed, static_cast<int>(structure_strings().size()));
+int count_of(const Editor& editor) { return static_cast<int>(editor.value(kCountField)); }
+
+// The highest current language + and - reach: never a number above the count, nor
+// one that names no string; in a new structure, the languages it will hold.
+int highest_current(const Editor& editor) {
+  if (editor.form.add_mode != 0) return std::clamp(count_of(editor), 1, kOffered);
+  return std::min(count_of(editor), static_cast<int>(structure_strings().size()));
 }
 
-// + and - step 1 to the highest value and wrap; a value outside that range (0 or
-// past the strings) goes to 1 with + and to the highest with -. Without strings
-// there is nothing to step to.
-bool step_language(Editor& editor, uint8_t field, int direction) {
-  const int highest = highest_value(editor);
-  if (highest == 0) return true;
-  const int now = static_cast<int>(editor.value(field));
-  int next;
-  if (now < 1 || now > highest)
-    next = direction > 0 ? 1 : highest;
-  else if (direction > 0)
-    next = now == highest ? 1 : now + 1;
-  else
-    next = now == 1 ? highest : now - 1;
-  erase_field_value(editor, field);
-  editor.set_value(field, static_cast<uint32_t>(next));
-  show_field_value(editor, field);
+// The current language's text: the string its number names (the program's
+// language of that place for a new structure); "Null" for none, "<bad string n>"
+// for a number past the set.
+struct CurrentText {
+  std::string text;
+  uint8_t dangling = 0;
+};
+CurrentText current_text(const Editor& editor) {
+  const uint32_t number = editor.value(kCurrentField);
+  if (editor.form.add_mode != 0)
+    return {number >= 1 && number <= static_cast<uint32_t>(kOffered) ? kLanguageStrings[number - 1] : ""};
+  CurrentText shown{std::string(structure_string(number))};
+  if (shown.text.empty() && number > structure_strings().size()) shown.dangling = static_cast<uint8_t>(number);
+  return shown;
+}
+
+bool show_current(const Editor& editor, uint8_t field) {
+  if (field != kCurrentField) return false;
+  const CurrentText shown = current_text(editor);
+  show_string_value(editor.layout_of(field).column, editor.row_of(field), shown.text, shown.dangling);
   return true;
 }
 
-// Add mode: the strings of the languages up to the higher of the two values, and
-// that number as the count, so the current language names a string present.
+int current_cells(const Editor& editor, uint8_t field) {
+  if (field != kCurrentField) return -1;
+  const CurrentText shown = current_text(editor);
+  return string_value_cells(shown.text, shown.dangling);
+}
+
+// The count of a stored structure is shown, not changed.
+ui::ScreenText language_hint(const Editor& editor, uint8_t field) {
+  return field == kCountField && editor.form.add_mode == 0 ? hint_shown_field : nullptr;
+}
+
+// A value stepped from 1 to `highest` and around; a value outside that range goes
+// to 1 with + and to `highest` with -.
+uint32_t stepped(uint32_t now, int highest, int direction) {
+  const int n = static_cast<int>(now);
+  if (n < 1 || n > highest) return static_cast<uint32_t>(direction > 0 ? 1 : highest);
+  if (direction > 0) return static_cast<uint32_t>(n == highest ? 1 : n + 1);
+  return static_cast<uint32_t>(n == 1 ? highest : n - 1);
+}
+
+void set_shown(Editor& editor, uint8_t field, uint32_t value) {
+  erase_field_value(editor, field);
+  editor.set_value(field, value);
+  show_field_value(editor, field);
+}
+
+// + and -: the current language steps through the strings present, up to the
+// count; the count steps through the program's languages in a new structure only,
+// and the current language follows it down.
+bool step_language(Editor& editor, uint8_t field, int direction) {
+  if (field == kCountField) {  // add mode: a stored count is show-only
+    set_shown(editor, kCountField, stepped(editor.value(kCountField), kOffered, direction));
+    if (static_cast<int>(editor.value(kCurrentField)) > count_of(editor))
+      set_shown(editor, kCurrentField, static_cast<uint32_t>(count_of(editor)));
+    return true;
+  }
+  const int highest = highest_current(editor);
+  if (highest > 0) set_shown(editor, kCurrentField, stepped(editor.value(kCurrentField), highest, direction));
+  return true;
+}
+
+// Add mode: the languages the count names as the strings, the count matching them
+// and the current language one of them.
 size_t write_languages(Editor& editor, size_t) {
-  const int shown = static_cast<int>(std::max(editor.value(0), editor.value(1)));
-  const int count = std::clamp(shown, 1, kListed);
+  const int count = std::clamp(count_of(editor), 1, kOffered);
   uint8_t* s = bios::StructureBuffer();
   size_t at = kFormattedLength;
   for (int i = 0; i < count; ++i) at += std::strlen(kLanguageStrings[i]) + 1;
   if (at + 1 > bios::structure_buffer_size()) return 0;
   s[kInstallable] = static_cast<uint8_t>(count);
+  s[kCurrent] = static_cast<uint8_t>(std::clamp(static_cast<int>(editor.value(kCurrentField)), 1, count));
   at = kFormattedLength;
   for (int i = 0; i < count; ++i) {
     const size_t n = std::strlen(kLanguageStrings[i]);
@@ -82,11 +135,14 @@ constexpr EditorLayout kBiosLanguage = {
     .fixed_length = kFormattedLength,
     .fields = kFields,
     .check_other_keys = false,
+    .show_value = show_current,
+    .value_cells = current_cells,
+    .hint = language_hint,
     .step = step_language,
     .assemble = write_languages,
 };
 
-// A new structure: one installable language, US English current.
+// A new structure: one installable language, the first current.
 constexpr uint8_t kNewLanguage[kCurrent - 4 + 1] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 
 void display_bios_language(forms::EditSession& form) { display_structure(form, kBiosLanguage); }

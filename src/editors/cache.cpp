@@ -1,6 +1,7 @@
 #include "editors/cache.h"
 
 #include "editors/editor.h"
+#include "editors/structure_strings.h"
 #include "forms/component_form.h"
 #include "ui/keyboard.h"
 
@@ -54,7 +55,9 @@ const char* const kSramItems[] = {"Other Type$",          "Unknown Type$",     "
 constexpr BitItems kSupportedSram = {"Supported SRAM Type", kSramItems};
 constexpr BitItems kCurrentSram = {"Current SRAM Type", kSramItems};
 
+constexpr uint8_t kMaximumGranularityField = 6;
 constexpr uint8_t kMaximumSizeField = 7;
+constexpr uint8_t kInstalledGranularityField = 8;
 constexpr uint8_t kInstalledSizeField = 9;
 
 // Formatted length 0Fh: the socket designation's string number at 04h, the
@@ -106,10 +109,34 @@ bool type_size_digit(Editor& editor) {
   return true;
 }
 
+// SMBIOS 3.1 keeps both sizes twice more, as dwords at 13h and 17h: bit 31 the
+// granularity, bits 0-30 the size. A size word of FFFFh stands for a size too large
+// for it, which only the dword holds; the form shows that one then. An edited size
+// word is written to its dword too, so that readers of either see the same size.
+constexpr uint8_t kMaximumSize2 = 0x13;
+constexpr uint8_t kInstalledSize2 = 0x17;
+constexpr uint32_t kSeeSize2 = 0xFFFF;
+
+uint32_t size_as_dword(uint32_t word, uint32_t) { return (word & kSizeBits) | ((word & kGranularityBit) << 16); }
+constexpr Twin kSizeTwins[] = {{0x07, kMaximumSize2, 4, size_as_dword}, {0x09, kInstalledSize2, 4, size_as_dword}};
+
+uint64_t size_from_dword(const Editor& editor, uint8_t field) {
+  const bool maximum = field == kMaximumGranularityField || field == kMaximumSizeField;
+  const bool installed = field == kInstalledGranularityField || field == kInstalledSizeField;
+  if (!maximum && !installed) return kNoNumber;
+  const uint8_t word = maximum ? 0x07 : 0x09, dword = maximum ? kMaximumSize2 : kInstalledSize2;
+  if (editor.raw(word, 2) != kSeeSize2 || formatted_length() < dword + 4) return kNoNumber;
+  const uint32_t size2 = stored_value(dword, 4);
+  if (field == kMaximumSizeField || field == kInstalledSizeField) return size2 & 0x7FFFFFFF;
+  return (size2 & 0x80000000) != 0 ? 64 : 1;  // the granularity field
+}
+
 constexpr EditorLayout kCache = {
     .fixed_length = 0x0F,
     .fields = kFields,
+    .twins = kSizeTwins,
     .moves_restart_digits = false,  // the first digit of the whole run clears a size
+    .shown_number = size_from_dword,
     .key = type_size_digit,
 };
 

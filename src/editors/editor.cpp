@@ -30,6 +30,10 @@ const char* const hint_detail_field[] = {
     HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY "ENTER" HINT_TEXT "-Accept " HINT_KEY
         "ESC" HINT_TEXT "-Abort                            $"};
 
+const char* const hint_shown_field[] = {
+    HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY "ESC" HINT_TEXT
+             "-Abort                                         $"};
+
 const char* const null_text[] = {FORM_NULL "Null$"};
 const char* const detail_text[] = {FORM_VALUE "Press [ENTER] for detail$"};
 
@@ -202,7 +206,8 @@ void type_digit(Editor& editor, uint8_t field) {
   }
   const uint64_t base = f.number.hex ? 16 : 10;
   uint64_t limit = 1;
-  for (unsigned i = 0; i < std::clamp<unsigned>(f.number.digits, 1, 10); ++i) limit *= base;
+  const unsigned typed = std::max(f.number.digits, f.number.typed);
+  for (unsigned i = 0; i < std::clamp<unsigned>(typed, 1, 10); ++i) limit *= base;
   v = (v * base + static_cast<uint64_t>(digit)) % limit;
   if (v > field_maximum(f)) return;
   erase_field_value(editor, field);
@@ -232,19 +237,8 @@ std::string_view stored_string(const Field& f) {
   return f.string_number != 0 ? structure_string(f.string_number) : field_string(f.offset);
 }
 
-// The working copy of a string field as loaded: at most 64 characters.
-void load_string(char* out, const Field& f) {
-  const std::string_view text = stored_string(f);
-  const size_t n = std::min<size_t>(text.size(), kStringLength);
-  if (n > 0) std::memcpy(out, text.data(), n);
-  out[n] = '\0';
-}
-
-bool strings_differ(const char* working, const Field& f) {
-  char stored[kStringLength + 2];
-  load_string(stored, f);
-  return std::strcmp(working, stored) != 0;
-}
+// A string field's number when it points past the set; a fixed number names no byte.
+uint8_t dangling_of(const Field& f) { return f.string_number != 0 ? 0 : dangling_number(f.offset); }
 
 void end_editor(Editor& editor) {
   editor.form.show_only_mode = 0;
@@ -310,7 +304,7 @@ void load_working_copies(Editor& editor, bool apply_rules) {
   for (uint8_t i = 0; i < editor.field_count() && i < kMaxFields; ++i) {
     const Field& f = layout.fields[i];
     if (f.kind == FieldKind::String) {
-      load_string(editor.strings[i], f);
+      editor.strings[i] = stored_string(f);
     } else {
       for (unsigned b = 0; b < f.width; ++b)
         if (f.offset + b < sizeof editor.formatted)
@@ -320,12 +314,38 @@ void load_working_copies(Editor& editor, bool apply_rules) {
   if (apply_rules && layout.load) layout.load(editor);
 }
 
-void show_string_value(uint8_t column, uint8_t row, std::string_view text) {
-  if (text.empty()) {
+namespace {
+std::string bad_string_text(uint8_t number) { return "<bad string " + std::to_string(number) + ">"; }
+}  // namespace
+
+void show_string_value(uint8_t column, uint8_t row, std::string_view text, uint8_t dangling) {
+  if (!text.empty())
+    show_plain(column, row, std::string(text), true);
+  else if (dangling != 0)
+    show_plain(column, row, bad_string_text(dangling), false);
+  else
     ui::show_text(column, row, null_text);
-    return;
-  }
-  show_plain(column, row, std::string(text.substr(0, kStringLength)), true);
+}
+
+int string_value_cells(std::string_view text, uint8_t dangling) {
+  if (!text.empty()) return static_cast<int>(text.size());
+  return dangling != 0 ? static_cast<int>(bad_string_text(dangling).size()) : 4;  // "Null"
+}
+
+uint8_t dangling_number(unsigned number_offset) {
+  const uint8_t number = stored_byte(number_offset);
+  return number > structure_strings().size() ? number : 0;
+}
+
+void edit_string(forms::EditSession& form, uint8_t column, uint8_t row, std::string& text, size_t stored_length,
+                 uint8_t flags) {
+  constexpr size_t kLongString = 255;
+  const size_t reach = stored_length <= kStringLength ? kStringLength : std::max(stored_length, kLongString);
+  const auto most = static_cast<uint16_t>(std::min<size_t>(reach, 0xFFFF));
+  std::vector<char> buffer(most + 1u, '\0');
+  std::memcpy(buffer.data(), text.data(), std::min<size_t>(text.size(), most));
+  ui::edit_field(form.input, column, row, nullptr, buffer.data(), most, flags, 0, &form);
+  text = buffer.data();
 }
 
 void show_value_text(uint8_t column, uint8_t row, const std::string& text, bool listed) {
@@ -336,7 +356,7 @@ void show_field_value(const Editor& editor, uint8_t field) {
   const Field& f = editor.layout_of(field);
   const uint8_t row = editor.row_of(field);
   if (f.kind == FieldKind::String) {
-    show_string_value(f.column, row, editor.strings[field]);
+    show_string_value(f.column, row, editor.strings[field], dangling_of(f));
     return;
   }
   if (editor.layout->show_value && editor.layout->show_value(editor, field)) return;
@@ -386,6 +406,17 @@ void display_structure(forms::EditSession& form, const EditorLayout& layout, boo
   for (uint8_t i = 0; i < editor.field_count(); ++i) show_field_value(editor, i);
 }
 
+namespace {
+
+// A ByteChanged, WordChanged or DoubleWordChanged request for the structure whose
+// header is `header`.
+bios::DmiRequest value_request(uint8_t offset, uint8_t width, uint32_t value, const std::vector<uint8_t>& header) {
+  const uint8_t command = width == 1 ? bios::ByteChanged : width == 2 ? bios::WordChanged : bios::DoubleWordChanged;
+  return {.Command = command, .FieldOffset = offset, .ChangeValue = value, .data = header};
+}
+
+}  // namespace
+
 forms::Changes changes_to_send(const Editor& editor) {
   const EditorLayout& layout = *editor.layout;
   // The structure's header: the BIOS finds the structure by its handle.
@@ -397,8 +428,9 @@ forms::Changes changes_to_send(const Editor& editor) {
     const Field& f = layout.fields[i];
     if (f.kind != FieldKind::String) continue;
     has_strings = true;
-    if (!strings_differ(editor.strings[i], f)) continue;
-    const size_t n = std::strlen(editor.strings[i]);
+    const std::string& text = editor.strings[i];
+    if (text == stored_string(f)) continue;
+    const size_t n = text.size();
     if (4 + n + 2 > buffer_size()) {  // the request cannot be built in this buffer
       changes.push_back(forms::Change::refused(bios::DMI_BAD_PARAMETER));
       continue;
@@ -408,7 +440,7 @@ forms::Changes changes_to_send(const Editor& editor) {
                              .FieldOffset = f.offset,
                              .DataLength = static_cast<uint16_t>(n + 1),
                              .data = header};
-    request.data.insert(request.data.end(), editor.strings[i], editor.strings[i] + n);
+    request.data.insert(request.data.end(), text.begin(), text.end());
     request.data.insert(request.data.end(), {0, 0});
     changes.push_back(forms::Change::send(std::move(request)));
   }
@@ -421,11 +453,16 @@ forms::Changes changes_to_send(const Editor& editor) {
     uint32_t change = now;
     const unsigned bits = 8u * value.width;
     if (value.sign_extended && bits < 32 && (now >> (bits - 1)) & 1u) change |= ~width_mask(value.width);
-    const uint8_t command = value.width == 1   ? bios::ByteChanged
-                            : value.width == 2 ? bios::WordChanged
-                                               : bios::DoubleWordChanged;
-    changes.push_back(forms::Change::send(
-        {.Command = command, .FieldOffset = value.offset, .ChangeValue = change, .data = header}));
+    changes.push_back(forms::Change::send(value_request(value.offset, value.width, change, header)));
+    // Its later twins follow, once the value itself was taken.
+    for (const Twin& twin : layout.twins) {
+      if (twin.offset != value.offset) continue;
+      if (twin.twin_offset + twin.twin_width > formatted_length()) continue;  // not in this structure
+      const uint32_t stored = stored_value(twin.twin_offset, twin.twin_width);
+      const uint32_t follows = twin.follow(now, stored) & width_mask(twin.twin_width);
+      if (follows != stored)
+        changes.push_back(forms::Change::follow(value_request(twin.twin_offset, twin.twin_width, follows, header)));
+    }
   }
   return changes;
 }
@@ -437,7 +474,7 @@ forms::Change assemble_structure(Editor& editor) {
   for (uint8_t i = 0; i < editor.field_count(); ++i)
     if (layout.fields[i].kind == FieldKind::String) {
       has_strings = true;
-      total += std::strlen(editor.strings[i]) + 1;
+      total += editor.strings[i].size() + 1;
     }
   total += has_strings ? 1 : 2;  // the set's closing NUL; a structure without strings has two
   if (total > buffer_size()) return forms::Change::refused(bios::DMI_ADD_STRUCTURE_FAILED);
@@ -455,8 +492,8 @@ forms::Change assemble_structure(Editor& editor) {
     if (f.kind != FieldKind::String) continue;
     if (f.string_number == 0) s[f.offset] = number;
     ++number;
-    const size_t n = std::strlen(editor.strings[i]);
-    if (n > 0) std::memcpy(s + at, editor.strings[i], n);
+    const size_t n = editor.strings[i].size();
+    if (n > 0) std::memcpy(s + at, editor.strings[i].data(), n);
     at += n;
     s[at++] = 0;
   }
@@ -482,8 +519,8 @@ forms::Changes run_editor(forms::EditSession& form, const EditorLayout& layout) 
     if (f.kind == FieldKind::String) {
       forms::check_string_change(form, field);
       const uint8_t row = editor.row_of(field);
-      ui::edit_field(form.input, f.column, row, nullptr, editor.strings[field], kStringLength,
-                     ui::kFormField | ui::kClipValue, 0, &form);
+      edit_string(form, f.column, row, editor.strings[field], stored_string(f).size(),
+                  ui::kFormField | ui::kClipValue);
       ui::fill_window(f.column, row, 79, row, kFormColour);
       show_field_value(editor, field);
     } else {

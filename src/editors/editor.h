@@ -28,7 +28,8 @@
 
 namespace editors {
 
-inline constexpr int kStringLength = 64;  // characters a string working copy holds
+// Characters a string field takes; a stored string longer than that is edited whole.
+inline constexpr int kStringLength = 64;
 inline constexpr int kMaxFields = 13;     // field indexes 0 to 12
 
 // The field description and its builders are the forms' (forms/field_table.h).
@@ -46,13 +47,26 @@ using forms::option_field;
 using forms::shown_number;
 using forms::sign_extended;
 using forms::string_field;
+using forms::typed_digits;
 
 struct Editor;
+
+// A later field that holds a value the form edits in another form (SMBIOS 3.1's
+// 32-bit cache sizes, Processor Family 2): where the structure holds it, F10 sends
+// it right after the value it follows, so that readers of either see the same.
+struct Twin {
+  uint8_t offset;       // the value the form edits, as F10 sends it
+  uint8_t twin_offset;  // the twin: a byte, word or dword at its offset
+  uint8_t twin_width;
+  // The twin for the value's new bytes, given the twin as stored.
+  uint32_t (*follow)(uint32_t value, uint32_t twin);
+};
 
 struct EditorLayout {
   uint8_t fixed_length;  // the SMBIOS 2.0 formatted length: where add mode puts the strings
   std::span<const Field> fields;
   uint32_t add_change_mask = 0x0000FFFF;
+  std::span<const Twin> twins = {};
   // false for a type whose unhandled keys do not call check_value_change.
   bool check_other_keys = true;
   // true: Up and Down clear the digit-entry flag, so the first digit typed after the
@@ -93,7 +107,7 @@ struct Editor {
 
   forms::EditSession& form;
   const EditorLayout* layout;
-  char strings[kMaxFields][kStringLength + 2] = {};  // by field index
+  std::string strings[kMaxFields];  // by field index
   uint8_t formatted[264] = {};  // the non-string values, at their offsets
   uint8_t field = 0;            // the field cursor
   uint8_t digit_entry = 0;      // 1 once a digit was typed on the field under the cursor
@@ -114,9 +128,8 @@ struct Editor {
   bool stored_here(uint8_t f) const;
 };
 
-// Loads the working copies from the StructureBuffer (strings the SMBIOS way, at
-// most 64 characters; values from their offsets). `apply_rules`: run the type's
-// loading rules.
+// Loads the working copies from the StructureBuffer (strings the SMBIOS way, whole;
+// values from their offsets). `apply_rules`: run the type's loading rules.
 void load_working_copies(Editor& editor, bool apply_rules);
 
 // The display operation: every field's value as the StructureBuffer holds it
@@ -127,7 +140,22 @@ void display_structure(forms::EditSession& form, const EditorLayout& layout, boo
 forms::Changes run_editor(forms::EditSession& form, const EditorLayout& layout);
 
 // Pieces the types use for fields of their own.
-void show_string_value(uint8_t column, uint8_t row, std::string_view text);
+// A string value; an empty one shows as "Null", or, when its string number
+// `dangling` points past the string-set, as "<bad string N>", both in the colour of
+// values outside the lists.
+void show_string_value(uint8_t column, uint8_t row, std::string_view text, uint8_t dangling = 0);
+// The cells show_string_value takes.
+int string_value_cells(std::string_view text, uint8_t dangling = 0);
+// The number at `number_offset` when it names no string of the set (past its end); 0
+// when it names one or none.
+uint8_t dangling_number(unsigned number_offset);
+// Edits a string working copy in the line editor at the value position: at most 64
+// characters, or, when the stored text is longer, up to 255 or its own length if
+// that is more, so that a long string is edited whole (never cut), its view
+// scrolling within the row.
+// A form field in the form's edit session (its show-only mode and read-only string).
+void edit_string(forms::EditSession& form, uint8_t column, uint8_t row, std::string& text, size_t stored_length,
+                 uint8_t flags);
 // A value's text in the value colour, or in the colour of values outside the lists.
 void show_value_text(uint8_t column, uint8_t row, const std::string& text, bool listed);
 void show_field_value(const Editor& editor, uint8_t field);
@@ -146,6 +174,8 @@ extern const char* const hint_option_field[];
 extern const char* const hint_hex_field[];
 extern const char* const hint_decimal_field[];
 extern const char* const hint_detail_field[];
+// A field the cursor reaches but the form does not change.
+extern const char* const hint_shown_field[];
 extern const char* const null_text[];
 extern const char* const detail_text[];
 

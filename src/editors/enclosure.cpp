@@ -9,10 +9,10 @@ namespace {
 constexpr Choice kLockTexts[] = {{0, "No"}, {1, "Yes"}};
 constexpr Enumeration kLock = {.choices = kLockTexts};
 
-// The chassis types of the form, at their SMBIOS codes (00h: no type set, the
-// value a new structure starts with). + and - step through 00h to 17h and wrap.
+// The chassis types of the form, at their SMBIOS codes. + and - step through 01h
+// to 17h and wrap; a new structure starts at 02h, "Unknown". SMBIOS defines no 00h:
+// a stored one shows as "Unknown (00h)", and + takes it to 01h, - to 17h.
 constexpr Choice kTypeTexts[] = {
-    {0x00, "None"},
     {0x01, "Other"},
     {0x02, "Unknown"},
     {0x03, "Desktop"},
@@ -38,7 +38,7 @@ constexpr Choice kTypeTexts[] = {
     {0x17, "Rack Mount Chassis"},
 };
 // The types later SMBIOS versions added: shown by their names; + from one of them
-// goes to 00h, - to 17h, as from the ends of the form's list.
+// goes to 01h, - to 17h, as from the ends of the form's list.
 constexpr Choice kLaterTypes[] = {
     {0x18, "Sealed-case PC"},
     {0x19, "Multi-system chassis"},
@@ -70,6 +70,9 @@ constexpr Field kFields[] = {
 
 constexpr EditorLayout kEnclosure = {.fixed_length = 9, .fields = kFields};
 
+// A new structure: no lock, type 02h "Unknown".
+constexpr uint8_t kNewChassis[] = {0, 0x02};
+
 void display_enclosure(forms::EditSession& form) { display_structure(form, kEnclosure); }
 forms::Changes edit_enclosure(forms::EditSession& form) { return run_editor(form, kEnclosure); }
 
@@ -79,6 +82,8 @@ const forms::TypeDescriptor enclosure_type = {.type = 3,
                                               .form_name = "System Enclosure or Chassis",
                                               .fields = kFields,
                                               .display = display_enclosure,
-                                              .edit = edit_enclosure};
+                                              .edit = edit_enclosure,
+                                              .new_length = 9,
+                                              .new_fields = kNewChassis};
 
 }  // namespace editors

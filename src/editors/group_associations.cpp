@@ -4,7 +4,9 @@
 
 #include "editors/editor.h"
 #include "editors/structure_strings.h"
+#include "platform/smbios_types.h"
 #include "ui/colours.h"
+#include "ui/keyboard.h"
 #include "ui/screen.h"
 
 namespace editors {
@@ -69,24 +71,64 @@ constexpr Choice kLaterTypes[] = {
 constexpr Enumeration kItemTypes = {.choices = kItemTypeNames, .other_names = kLaterTypes};
 
 // Formatted length 8 with one item: the group name's string number at 04h, then
-// the item: its structure type at 05h and its handle at 06h. Further items (3 bytes
-// each) follow in a longer structure; the form shows the first and keeps the others.
+// the item: its structure type at 05h and its handle at 06h (four digits shown, a
+// handle above 9999 whole, five typed). Further items (3 bytes each) follow in a
+// longer structure; the form shows the first and keeps the others.
 constexpr Field kFields[] = {
     string_field("Group Name :", 0x04),
     option_field("Item Type :", 0x05, kItemTypes),
-    decimal_field("Item Handle :", 0x06, 2, 4),
+    typed_digits(decimal_field("Item Handle :", 0x06, 2, 4), 5),
 };
+
+constexpr uint8_t kTypeField = 1;
+constexpr uint8_t kHandleField = 2;
+constexpr uint8_t kFirstItem = 0x05;
+constexpr uint8_t kItemSize = 3;
+
+const char* const kItemCountLabel[] = {FORM_LABEL "Items in Group :$"};
+
+// A stored group whose length holds no item: the form offers only its name.
+bool without_items(const Editor& editor) {
+  return editor.form.add_mode == 0 && repeated_entries(kFirstItem, kItemSize) == 0;
+}
+
+// What the item type shows where the common rule does not hold: "No items" for a
+// group without any, and the OEM-specific types (80h to FFh) as the browser names
+// them; an empty text elsewhere.
+ShownChoice special_value(const Editor& editor, uint8_t field) {
+  if (field != kTypeField) return {"", true};
+  if (without_items(editor)) return {"No items", false};
+  if (editor.value(field) >= 0x80) return {platform::smbios_type_name(static_cast<uint8_t>(editor.value(field))), false};
+  return {"", true};
+}
+
+bool show_group_value(const Editor& editor, uint8_t field) {
+  if (field == kHandleField && without_items(editor)) return true;  // no handle to show
+  const ShownChoice shown = special_value(editor, field);
+  if (shown.text.empty()) return false;
+  show_value_text(editor.layout_of(field).column, editor.row_of(field), shown.text, shown.listed);
+  return true;
+}
+
+int group_value_cells(const Editor& editor, uint8_t field) {
+  const ShownChoice shown = special_value(editor, field);
+  return shown.text.empty() ? -1 : static_cast<int>(shown.text.size());
+}
+
+// Without items, Up and Down stay on the name.
+bool keep_to_the_name(Editor& editor) {
+  const uint16_t k = editor.form.input.last_key;
+  return without_items(editor) && (k == ui::key::Up || k == ui::key::Down);
+}
 
 constexpr EditorLayout kGroupAssociations = {
     .fixed_length = 8,
     .fields = kFields,
     .moves_restart_digits = false,
+    .show_value = show_group_value,
+    .value_cells = group_value_cells,
+    .key = keep_to_the_name,
 };
-
-constexpr uint8_t kFirstItem = 0x05;
-constexpr uint8_t kItemSize = 3;
-
-const char* const kItemCountLabel[] = {FORM_LABEL "Items in Group :$"};
 
 // A group of other than one item says how many it holds, below the first item.
 void show_item_count() {

@@ -2,6 +2,9 @@
 
 #include "bios/dmi_services.h"
 #include "editors/editor.h"
+#include "editors/structure_strings.h"
+#include "forms/component_form.h"
+#include "ui/keyboard.h"
 
 namespace editors {
 
@@ -16,16 +19,32 @@ constexpr Field kFields[] = {
     fixed_string(string_field("Count :", kCountOffset), 1),
 };
 
+const char* const kOthersFollow[] = {"\x10" "\x09" " ===  NOT EMPTIED: OTHER STRINGS FOLLOW  === $"};
+
+// The strings are known by their places: emptying the first while others follow
+// would drop it and move every other string to the place before. F10 then says so
+// on the status line and the editor goes on; emptying the only string drops it and
+// the count with it.
+bool refuse_renumbering(Editor& editor) {
+  const forms::EditSession& form = editor.form;
+  if (form.input.last_key != ui::key::F10 || form.add_mode != 0 || form.show_only_mode == 1) return false;
+  if (!editor.strings[0].empty() || structure_strings().size() < 2) return false;
+  editor.form.panels.status_note = kOthersFollow;
+  forms::show_last_status(editor.form.panels);
+  return true;
+}
+
 // Add mode: the count says how many strings the new structure holds, so an empty
 // text gives count 0 and an empty string-set (its two NULs).
 size_t count_the_string(Editor& editor, size_t length) {
-  bios::StructureBuffer()[kCountOffset] = editor.strings[0][0] != '\0' ? 1 : 0;
+  bios::StructureBuffer()[kCountOffset] = editor.strings[0].empty() ? 0 : 1;
   return length;
 }
 
 constexpr EditorLayout kStringList = {
     .fixed_length = 5,
     .fields = kFields,
+    .key = refuse_renumbering,
     .assemble = count_the_string,
 };
 

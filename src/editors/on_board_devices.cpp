@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
+#include "bios/replacement.h"
 #include "editors/field_kinds.h"
 #include "editors/structure_strings.h"
 #include "forms/component_form.h"
@@ -68,34 +68,26 @@ const char* const kNoDevices[] = {FORM_NULL "No devices$"};
 uint8_t row_of_line(int line) { return static_cast<uint8_t>(kTopRow + line); }
 
 // The devices of the structure in the StructureBuffer: as many as its length byte
-// holds, each description the string its number names.
+// holds, each description the string its number names, whole.
 DeviceList stored_devices() {
   const size_t count = repeated_entries(kFirstDevice, 2);
   DeviceList devices(count);
   for (size_t i = 0; i < count; ++i) {
     OnBoardDevice& d = devices[i];
-    const uint8_t byte = stored_byte(static_cast<unsigned>(kFirstDevice + 2 * i));
+    const auto at = static_cast<unsigned>(kFirstDevice + 2 * i);
+    const uint8_t byte = stored_byte(at);
     d.status = byte >> 7;
     d.type = byte & 0x7F;
-    d.stored = std::string(field_string(static_cast<unsigned>(kFirstDevice + 2 * i + 1)));
-    const size_t n = std::min<size_t>(d.stored.size(), kStringLength);
-    std::memcpy(d.description, d.stored.data(), n);
-    d.description[n] = '\0';
+    d.description = field_string(at + 1);
+    d.stored_length = d.description.size();
+    d.dangling = dangling_number(at + 1);
   }
   return devices;
 }
 
-// The text a device's description is written with: the stored text whole while
-// the working copy still is its first 64 characters.
-std::string_view written_description(const OnBoardDevice& d) {
-  const std::string_view working = d.description;
-  if (working == std::string_view(d.stored).substr(0, kStringLength)) return d.stored;
-  return working;
-}
-
 bool same_devices(const DeviceList& a, const DeviceList& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-    return x.status == y.status && x.type == y.type && std::strcmp(x.description, y.description) == 0;
+    return x.status == y.status && x.type == y.type && x.description == y.description;
   });
 }
 
@@ -120,7 +112,9 @@ void show_type_value(uint8_t type, uint8_t row) {
   show_value_text(kTypeColumn, row, shown.text, shown.listed);
 }
 
-void show_description(const char* text, uint8_t row) { show_string_value(kDescriptionColumn, row, text); }
+void show_description(const OnBoardDevice& d, uint8_t row) {
+  show_string_value(kDescriptionColumn, row, d.description, d.dangling);
+}
 
 // Draws `devices` from `first_shown_device` (the device in the window's top slot)
 // on, with the scroll marks.
@@ -138,7 +132,7 @@ void draw_window(const DeviceList& devices, size_t first_shown_device, bool up_m
     show_device_number(d + 1, row);
     show_status_value(devices[d].status, row);
     show_type_value(devices[d].type, static_cast<uint8_t>(row + 1));
-    show_description(devices[d].description, static_cast<uint8_t>(row + 2));
+    show_description(devices[d], static_cast<uint8_t>(row + 2));
   }
   const bool more_below = first_shown_device + static_cast<size_t>(kSlots) < devices.size();
   ui::put_cell(kMarkColumn, kMarkRowDown, more_below ? 0x19 : ' ', kMarkColour);
@@ -168,7 +162,7 @@ size_t built_size(const DeviceList& devices) {
   size_t size = kFirstDevice + 2 * devices.size();
   bool strings = false;
   for (const OnBoardDevice& d : devices) {
-    const size_t n = written_description(d).size();
+    const size_t n = d.description.size();
     if (n > 0) size += n + 1;
     strings = strings || n > 0;
   }
@@ -199,16 +193,14 @@ std::vector<uint8_t> stored_image() {
   return std::vector<uint8_t>(s, s + end);
 }
 
-// F10 on a stored structure: the old structure is to be deleted and the rebuilt one
-// added under the same handle (a refused addition puts the old one back). Nothing
+// F10 on a stored structure: the rebuilt structure is to replace the old one under
+// its handle, as one journaled replacement the form has the BIOS carry out. Nothing
 // is asked when the new one cannot be built.
 forms::Change replacement(const DeviceList& devices) {
-  if (built_size(devices) > bios::structure_buffer_size())
-    return forms::Change::refused(bios::DMI_ADD_STRUCTURE_FAILED);
   std::vector<uint8_t> original = stored_image();
   std::optional<bios::DmiRequest> addition = build_on_board_devices(devices);
   if (!addition) return forms::Change::refused(bios::DMI_ADD_STRUCTURE_FAILED);
-  return forms::Change::replace(std::move(*addition), std::move(original));
+  return forms::Change::replace(std::move(original), std::move(addition->data));
 }
 
 // One run of the editor.
@@ -337,10 +329,10 @@ void read_line_key(DeviceEditor& e) {
   if (e.line % kLinesPerDevice == kDescriptionLine) {
     forms::check_string_change(e.form, kDescriptionLine);
     const uint8_t row = row_of_line(e.line);
-    ui::edit_field(e.form.input, kDescriptionColumn, row, nullptr, d.description, kStringLength,
-                   ui::kFormField | ui::kClipValue | ui::kDeviceKeys, 0, &e.form);
+    edit_string(e.form, kDescriptionColumn, row, d.description, d.stored_length,
+                ui::kFormField | ui::kClipValue | ui::kDeviceKeys);
     ui::fill_window(kDescriptionColumn, row, 79, row, kFormColour);
-    show_description(d.description, row);
+    show_description(d, row);
     return;
   }
   ui::show_text(1, 25, hint_device_list);
@@ -375,7 +367,7 @@ std::optional<bios::DmiRequest> build_on_board_devices(const DeviceList& devices
     const OnBoardDevice& d = devices[i];
     s[kFirstDevice + 2 * i] = static_cast<uint8_t>((d.status & 1) << 7 | (d.type & 0x7F));
     // An empty description has no string: number 0 and no bytes in the set.
-    const std::string_view text = written_description(d);
+    const std::string& text = d.description;
     if (text.empty()) {
       s[kFirstDevice + 2 * i + 1] = 0;
       continue;
@@ -385,6 +377,11 @@ std::optional<bios::DmiRequest> build_on_board_devices(const DeviceList& devices
     at += text.size();
     s[at++] = 0;
   }
+  // An empty description whose number pointed past the old string-set points past
+  // the new one: its own number where that still does, else the first past the set.
+  for (size_t i = 0; i < devices.size(); ++i)
+    if (devices[i].dangling != 0 && devices[i].description.empty())
+      s[kFirstDevice + 2 * i + 1] = std::max<uint8_t>(devices[i].dangling, static_cast<uint8_t>(number + 1));
   if (number == 0) s[at++] = 0;
   s[at++] = 0;
   return bios::add_request(std::vector<uint8_t>(s, s + at), 0x0000FFFF);

@@ -21,10 +21,11 @@ namespace editors {
 struct OnBoardDevice {
   uint8_t status = 0;  // 1 enabled, 0 disabled: bit 7 of the device byte
   uint8_t type = 2;    // bits 6-0 of the device byte
-  char description[kStringLength + 2] = {};  // the working copy, at most 64 characters
-  // The description as stored, whole: a text longer than 64 characters is written
-  // back whole unless the user changed it.
-  std::string stored;
+  std::string description;  // the working copy
+  size_t stored_length = 0;  // of the description as stored: a longer one is edited whole
+  // The description's string number when it points past the string-set: kept so,
+  // past the set, while the description stays empty.
+  uint8_t dangling = 0;
 };
 using DeviceList = std::vector<OnBoardDevice>;
 

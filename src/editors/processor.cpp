@@ -6,7 +6,6 @@
 
 #include "editors/editor.h"
 #include "editors/structure_strings.h"
-#include "ui/colours.h"
 #include "ui/keyboard.h"
 
 namespace editors {
@@ -20,17 +19,18 @@ constexpr uint16_t kFamilyFromWord = 0xFE;  // the family stands in the word at 
 constexpr uint8_t kFamilyWord = 0x28;
 constexpr uint16_t kNoUpgrade = 6;  // "None"
 
-// + and - step 0 to 6 and wrap; a type above 6 goes to 0 with + and to 6 with -.
+// + and - step 1 to 6 and wrap; a type off that path (00h, which SMBIOS does not
+// define, or one above 6) goes to 1 with + and to 6 with -.
 constexpr Choice kTypeTexts[] = {
-    {0, "None"},           {1, "Other"},          {2, "Unknown"},         {3, "Central Processor"},
+    {1, "Other"},          {2, "Unknown"},       {3, "Central Processor"},
     {4, "Math Processor"}, {5, "DSP Processor"}, {6, "Video Processor"},
 };
 constexpr Enumeration kType = {.choices = kTypeTexts};
 
 // The families of the form, each at its SMBIOS code. + goes up the codes along the
-// path and from its end back to 01h; "None" (00h, no family set) is left for good.
+// path and from its end back to 01h; a stored 00h (SMBIOS defines none) shows as
+// "Unknown (00h)" and is left for good.
 constexpr Choice kFamilyTexts[] = {
-    {0x00, "None"},
     {0x01, "Other"},
     {0x02, "Unknown"},
     {0x03, "8086"},
@@ -472,12 +472,8 @@ int processor_value_cells(const Editor& editor, uint8_t field) {
   return shown.text.empty() ? -1 : static_cast<int>(shown.text.size());
 }
 
-const char* const kHintVoltageValue[] = {
-    HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY "ESC" HINT_TEXT
-             "-Abort                                         $"};
-
 ui::ScreenText processor_hint(const Editor& editor, uint8_t field) {
-  return field == kVoltageField && voltage_is_value(editor) ? kHintVoltageValue : nullptr;
+  return field == kVoltageField && voltage_is_value(editor) ? hint_shown_field : nullptr;
 }
 
 // A voltage given as a value has no flags to toggle: Enter there opens no list.
@@ -489,9 +485,18 @@ void load_processor(Editor& editor) {
   if (editor.value(kUpgradeField) == 0 && upgrade_default_applies(editor)) editor.set_value(kUpgradeField, kNoUpgrade);
 }
 
+// A new structure: type and family 02h, "Unknown" (the rest zeros).
+constexpr uint8_t kNewProcessor[] = {0, 0x02, 0x02};
+
+// Processor Family 2 (28h, since SMBIOS 2.6) holds the family byte's code too, and
+// the byte points to it with FEh: an edited family byte is written there as well.
+uint32_t family_as_word(uint32_t family, uint32_t word) { return family == kFamilyFromWord ? word : family; }
+constexpr Twin kFamilyTwin[] = {{0x06, kFamilyWord, 2, family_as_word}};
+
 constexpr EditorLayout kProcessor = {
     .fixed_length = 0x1A,
     .fields = kFields,
+    .twins = kFamilyTwin,
     .load = load_processor,
     .show_value = show_processor_value,
     .value_cells = processor_value_cells,
@@ -508,6 +513,8 @@ const forms::TypeDescriptor processor_type = {.type = 4,
                                               .form_name = "Processor Information",
                                               .fields = kFields,
                                               .display = display_processor,
-                                              .edit = edit_processor};
+                                              .edit = edit_processor,
+                                              .new_length = 0x1A,
+                                              .new_fields = kNewProcessor};
 
 }  // namespace editors

@@ -25,6 +25,12 @@ const char* const kNoFreeHandle[] = {NOTE_TEXT "                                
 const char* const kNotListed[] = {NOTE_TEXT "                                                  ",
                                   NOTE_TEXT "  !!! Added, but its handle cannot be listed !!!  ",
                                   NOTE_TEXT "                                                  $"};
+const char* const kReadOnly[] = {NOTE_TEXT "                                                  ",
+                                 NOTE_TEXT "  !!! The flash is read-only: nothing is added !!!",
+                                 NOTE_TEXT "                                                  $"};
+const char* const kHeldElsewhere[] = {NOTE_TEXT "                                                  ",
+                                      NOTE_TEXT " !!! Another instance holds the flash: no add !!! ",
+                                      NOTE_TEXT "                                                  $"};
 const char* const kNoHandle[] = {"\x07" "8" "----$"};
 
 // A window that explains why nothing happened, until a key is pressed. It stands
@@ -141,6 +147,9 @@ void draw_add_list(Panels& panels) {
 
 void add_new_structure(Panels& panels) {
   const uint8_t type = panels.addable_types[panels.add_row];
+  // A flash that takes no change says so before the user builds anything.
+  if (const uint16_t refusal = bios::flash_refusal(); refusal != bios::DMI_SUCCESS)
+    return refuse(panels, refusal == bios::DMI_READ_ONLY ? kReadOnly : kHeldElsewhere);
   // A structure the inventory could not enter is not added at all.
   if (lowest_free_handle(panels.dmi.inventory) == bios::kFree) return refuse(panels, kNoFreeHandle);
 

@@ -39,12 +39,16 @@ void invert_cursor_bar(const Panels& panels) {
 }
 
 // Types with a descriptor follow it; the others have no form and open in the raw
-// view. Any of them but the end of the table may be deleted.
+// view. Any of them but the end of the table may be deleted. A flash that takes no
+// change (read-only, or held by another instance) opens every form show-only and
+// lets nothing be deleted, so that the user learns it before editing.
 bool has_form(const Panels& panels, uint8_t type) { return descriptor_of(panels, type) != nullptr; }
+bool flash_takes_changes() { return bios::flash_refusal() == bios::DMI_SUCCESS; }
 bool is_show_only(const Panels& panels, uint8_t type) {
-  return !has_form(panels, type) || !descriptor_of(panels, type)->editable;
+  return !has_form(panels, type) || !descriptor_of(panels, type)->editable || !flash_takes_changes();
 }
 bool may_delete(const Panels& panels, uint8_t type) {
+  if (!flash_takes_changes()) return false;
   return has_form(panels, type) ? descriptor_of(panels, type)->editable : type != bios::kEndOfTable;
 }
 

@@ -15,23 +15,25 @@ namespace forms {
 struct Change {
   enum class Kind : uint8_t {
     Send,       // `request` is sent; its outcome is reported
+    Follow,     // as Send, when the request sent before it was taken (a later twin of a value)
     Refused,    // a request the editor could not build: `code` is reported in its place, nothing is sent
     ReadAgain,  // the structure is read again from the BIOS (after the string requests)
-    // The structure `original` is deleted and `request` adds the one that replaces
-    // it under its handle. A refused deletion is reported and ends it; a refused
-    // addition puts `original` back, its outcome the status line's note.
+    // The structure `original` is replaced by `replacement` under its handle, as one
+    // journaled replacement (bios::replace_structure); its outcome is reported, and
+    // after a refused addition the status line's note says where the original is.
     Replace,
   };
   Kind kind = Kind::Send;
   bios::DmiRequest request;
   uint16_t code = 0;
-  std::vector<uint8_t> original;
+  std::vector<uint8_t> original, replacement;
 
-  static Change send(bios::DmiRequest request) { return {Kind::Send, std::move(request), 0, {}}; }
-  static Change refused(uint16_t code) { return {Kind::Refused, {}, code, {}}; }
-  static Change read_again() { return {Kind::ReadAgain, {}, 0, {}}; }
-  static Change replace(bios::DmiRequest addition, std::vector<uint8_t> original) {
-    return {Kind::Replace, std::move(addition), 0, std::move(original)};
+  static Change send(bios::DmiRequest request) { return {Kind::Send, std::move(request), 0, {}, {}}; }
+  static Change follow(bios::DmiRequest request) { return {Kind::Follow, std::move(request), 0, {}, {}}; }
+  static Change refused(uint16_t code) { return {Kind::Refused, {}, code, {}, {}}; }
+  static Change read_again() { return {Kind::ReadAgain, {}, 0, {}, {}}; }
+  static Change replace(std::vector<uint8_t> original, std::vector<uint8_t> replacement) {
+    return {Kind::Replace, {}, 0, std::move(original), std::move(replacement)};
   }
 };
 

@@ -1,12 +1,12 @@
 #include "forms/component_form.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
+#include "bios/replacement.h"
 #include "ui/bit_list.h"
 #include "ui/colours.h"
 #include "ui/line_editor.h"
@@ -24,7 +24,7 @@ const char* const problem_window[] = {
     "\x08" "5" "    *** Updating DMI have some problem ***    ",
     "\x08" "5" "       === Press any key to continue ===      $"};
 const char* const original_put_back[] = {"\x10" "\x09" " ===  NOT REPLACED: ORIGINAL PUT BACK  === $"};
-const char* const original_lost[] = {"\x10" "\x09" " ===  NOT REPLACED: STRUCTURE LOST  === $"};
+const char* const put_back_at_next_start[] = {"\x10" "\x09" " === NOT REPLACED: PUT BACK AT NEXT START === $"};
 const char* const show_only_window[] = {"\x0F" "5" "  ********** " "\x0F" "\x0D"
                                         "The DMI Component is Show Only" "\x0F" "5"
                                         " ********* $"};
@@ -109,7 +109,9 @@ void show_form(EditSession& form, uint8_t mode) {
   ui::show_text(23, 6, kTypeLabel);
   if (descriptor) show_in_colour(30, 6, kFormNameColour, descriptor->form_name);
   ui::show_text(23, 7, kHandleLabel);
-  ui::show_number(32, 7, bios::structure_handle_in_buffer(), 0x76, 3);
+  // Four digits, or five for a handle above 9999: every handle is shown whole.
+  const uint16_t handle = bios::structure_handle_in_buffer();
+  ui::show_number(32, 7, handle, 0x76, handle > 9999 ? 4 : 3);
   if (descriptor) show_labels(descriptor->fields, kFirstFieldRow);
 
   // The form shows the structure as the ROM holds it; in add mode the buffer holds
@@ -141,20 +143,19 @@ void send_and_report(Panels& panels, const bios::DmiRequest& request) {
   report(panels, bios::set_dmi_structure(panels.dmi, request));
 }
 
-// Deletes the structure and adds its replacement under its handle. Nothing more is
-// sent when the deletion is refused; a refused addition puts the original back, and
-// the status line says whether that worked.
+// The structure replaced by another under its handle as one journaled replacement,
+// so that the flash holds one or the other whatever happens: the BIOS checks both
+// steps and the new structure must fit before the old one is deleted, a refused
+// addition puts the old one back before any window is shown, and a kill is made
+// good at the next start. The status line says where a refused one left the old.
 void replace_structure(Panels& panels, const Change& change) {
-  // The structure to delete is the original, in the StructureBuffer as it was read.
-  if (change.original.size() > bios::structure_buffer_size()) return report(panels, bios::DMI_BAD_PARAMETER);
-  std::copy(change.original.begin(), change.original.end(), bios::StructureBuffer());
-  if (const uint16_t deleted = bios::delete_dmi_structure(panels.dmi); (deleted & 0xFF) != bios::DMI_SUCCESS)
-    return report(panels, deleted);
-  send_and_report(panels, change.request);
-  if (panels.dmi.inventory.last_status == bios::DMI_SUCCESS) return;
-  const uint16_t put_back = bios::set_dmi_structure(panels.dmi, bios::add_request(change.original, 0x0000FFFF));
-  panels.status_note = (put_back & 0xFF) == bios::DMI_SUCCESS ? original_put_back : original_lost;
-  show_last_status(panels);
+  ui::open_window(26, 9, commit_window);
+  const bios::ReplaceOutcome outcome = bios::replace_structure(panels.dmi, change.original, change.replacement);
+  report(panels, panels.dmi.inventory.last_status);
+  if (outcome.failure == bios::ReplaceFailure::Programming) {
+    panels.status_note = outcome.restored ? original_put_back : put_back_at_next_start;
+    show_last_status(panels);
+  }
 }
 
 }  // namespace
@@ -163,6 +164,9 @@ void send_changes(Panels& panels, const Changes& changes) {
   for (const Change& change : changes) {
     switch (change.kind) {
       case Change::Kind::Send: send_and_report(panels, change.request); break;
+      case Change::Kind::Follow:
+        if (panels.dmi.inventory.last_status == bios::DMI_SUCCESS) send_and_report(panels, change.request);
+        break;
       case Change::Kind::Refused: report(panels, change.code); break;
       case Change::Kind::ReadAgain: bios::get_dmi_structure(panels.dmi); break;
       case Change::Kind::Replace: replace_structure(panels, change); break;

@@ -65,8 +65,9 @@ ui::ScreenText status_message(uint8_t code);
 extern const char* const commit_window[];
 extern const char* const problem_window[];
 extern const char* const show_only_window[];
-// The status line's notes when a replaced structure could not be stored.
+// The status line's notes when the BIOS refused a replacing structure after the old
+// one was deleted: the old one is back, or the journal keeps it for the next start.
 extern const char* const original_put_back[];
-extern const char* const original_lost[];
+extern const char* const put_back_at_next_start[];
 
 }  // namespace forms

@@ -52,6 +52,7 @@ struct NumberFormat {
   uint8_t digits = 0;
   bool hex = false;
   bool before_unit = false;  // see before_unit() below
+  uint8_t typed = 0;         // digits typing keeps when more than `digits`; see typed_digits()
 };
 
 // A bit-flag field's pop-up list: its title and its items (entry j names bit j; an
@@ -171,6 +172,12 @@ constexpr Field label_only(const char* label) {
 constexpr Field before_unit(Field f) {
   f.number.before_unit = true;
   return with_column(f);
+}
+// A number shown with at least its digits but typed with up to `n` (a handle of
+// five digits in a four-digit field).
+constexpr Field typed_digits(Field f, uint8_t n) {
+  f.number.typed = n;
+  return f;
 }
 constexpr Field sign_extended(Field f) {
   f.sign_extended = true;

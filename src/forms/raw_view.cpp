@@ -92,7 +92,9 @@ void draw_header() {
   const uint8_t type = s[0];
   put_text(kLeft, 6, "Type : ", kLabel);
   put_text(kLeft + 7, 6, platform::smbios_type_name(type), kHeader);
-  const std::string handle = hex(bios::structure_handle_in_buffer(), 4) + "h";
+  // In hexadecimal, and in decimal as the forms show handles.
+  const uint16_t value = bios::structure_handle_in_buffer();
+  const std::string handle = hex(value, 4) + "h (" + std::to_string(value) + ")";
   put_text(kLeft, 7, "Handle : ", kLabel);
   put_text(kLeft + 9, 7, handle, kHeader);
   const int type_column = kLeft + 9 + static_cast<int>(handle.size()) + 3;

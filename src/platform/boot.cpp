@@ -25,11 +25,20 @@ bool make_directories(const std::string& dir) {
 }
 }  // namespace
 
-bool boot_machine(const Options& options, std::string& error) {
+bool boot_machine(const Options& options, StoreCreation& creation, std::string& error) {
   bool is_default = false;
   const std::string path = flash_path(options, is_default, error);
   if (path.empty()) return false;
-  if (is_default) {
+  // stat follows symbolic links: a link to a store that is not there yet names a missing store.
+  struct stat st {};
+  const bool missing = ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+  if (missing && !creation.allowed) {
+    error = "flash store " + path +
+            " does not exist: bring a table with --import FILE, or start tabrix (the menus) once to "
+            "create it holding the built-in sample machine";
+    return false;
+  }
+  if (is_default && missing) {
     const std::string dir = path.substr(0, path.find_last_of('/'));
     if (!make_directories(dir)) {
       error = "flash store " + path + ": cannot create the directory " + dir + ": " +
@@ -37,8 +46,10 @@ bool boot_machine(const Options& options, std::string& error) {
       return false;
     }
   }
-  auto store = FlashStore::open(path, options.storage_size, sample_machine_table(), error);
+  auto store = FlashStore::open(path, options.storage_size,
+                                creation.table ? *creation.table : sample_machine_table(), error);
   if (!store) return false;
+  creation.created = missing;
   auto m = std::make_unique<Machine>(std::move(store));
   m->video.set_mode(options.mono ? 7 : 3);
   m->speaker.real_time = true;

@@ -464,11 +464,9 @@ uint16_t FlashStore::apply(std::vector<StoredStructure>& table, uint8_t* request
           drop_string(*it, field);
       } else if (number >= 1 && number <= it->strings.size() && !shared) {
         it->strings[number - 1] = value_text;
-      } else {
+      } else if (!append_string(*it, field, value_text)) {
         // No string yet (or a number past the set): the text becomes a new last string.
-        if (it->strings.size() >= 255) return pnp::DMI_BAD_PARAMETER;
-        it->strings.push_back(value_text);
-        number = static_cast<uint8_t>(it->strings.size());
+        return pnp::DMI_BAD_PARAMETER;
       }
       return pnp::DMI_SUCCESS;
     }

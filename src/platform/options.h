@@ -1,11 +1,13 @@
 // The command line: the machine's options, then the program's own arguments.
 //
 //   tabrix [--flash PATH] [--storage-size BYTES] [--mono] [FILE [P]]
-//   tabrix [--flash PATH] [--storage-size BYTES] [--import FILE] [--export FILE]
-//   tabrix --help | --version
+//   tabrix [--flash PATH] [--storage-size BYTES] [--import FILE] [--set KEYWORD=VALUE]...
+//          [--set-file FILE] [--get KEYWORD] [--export FILE] [--export-raw FILE]
+//   tabrix --list-keywords | --help | -h | --version
 //
 // Options come first; the first argument that is not an option (or everything
-// after "--") belongs to the program and keeps exactly its meaning.
+// after "--") belongs to the program and keeps exactly its meaning. An option
+// after FILE is refused, so that it is never taken for one of FILE's arguments.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,11 @@ struct Options {
   bool mono = false;
   std::string import_file;  // --import: the flash's new table
   std::string export_file;  // --export: where the flash goes as a dmidecode dump
+  std::string export_raw_file;         // --export-raw: where the table goes alone
+  std::vector<std::string> sets;       // --set KEYWORD=VALUE, in the order given
+  std::vector<std::string> set_files;  // --set-file FILE: lines of KEYWORD=VALUE
+  std::string get;                     // --get KEYWORD
+  bool list_keywords = false;
   bool help = false;
   bool version = false;
   std::vector<std::string> arguments;  // the program's own
@@ -31,6 +38,9 @@ struct Options {
 };
 
 Options parse_options(int argc, const char* const* argv);
+// True when the options ask for work on the table without any screen (--import,
+// --export, --export-raw, --set, --set-file, --get).
+bool works_on_table(const Options& options);
 const char* usage_text();
 
 // The flash store's path: --flash, else $TABRIX_FLASH, else

@@ -108,6 +108,24 @@ void drop_string(StoredStructure& s, size_t reference_offset) {
   }
 }
 
+bool append_string(StoredStructure& s, size_t reference_offset, const std::string& text) {
+  if (s.strings.size() >= 255) return false;
+  const auto fresh = static_cast<uint8_t>(s.strings.size() + 1);
+  std::vector<size_t> dangling;
+  if (const auto refs = string_number_offsets(s))
+    for (size_t o : *refs)
+      if (o != reference_offset && s.formatted[o] >= fresh) {
+        if (s.formatted[o] < 255)
+          dangling.push_back(o);
+        else if (fresh == 255)
+          return false;  // 255 would name the new string, and no number is left above it
+      }
+  for (size_t o : dangling) ++s.formatted[o];
+  s.strings.push_back(text);
+  s.formatted[reference_offset] = fresh;
+  return true;
+}
+
 bool structure_from_image(const uint8_t* image, size_t length, StoredStructure& out) {
   if (length < 4) return false;
   const uint8_t formatted = image[1];

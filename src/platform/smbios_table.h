@@ -44,6 +44,12 @@ std::optional<std::vector<size_t>> string_number_offsets(const StoredStructure& 
 // is cleared, so that no other field is made to name a different string.
 void drop_string(StoredStructure& s, size_t reference_offset);
 
+// Gives the reference at `reference_offset` a new last string holding `text`. Where
+// the layout is known, other references that point past the set (dangling numbers)
+// move up with it, so that they stay dangling and never come to name the new text.
+// False, with nothing changed, when the set cannot take another string.
+bool append_string(StoredStructure& s, size_t reference_offset, const std::string& text);
+
 // Builds a structure from the image an AddStructure request carries: `length` bytes
 // from the type byte. The string-set is read string by string up to `length`
 // (editors send an empty field as a lone NUL); empty strings are dropped and the

@@ -82,7 +82,7 @@ bool typeable(uint8_t c) { return c >= 0x20; }
 // The value being edited, its cursor and the scroll offset of its area.
 class ValueEditor {
  public:
-  ValueEditor(Input& input, int column, int row, int width, uint8_t max_length, uint8_t flags)
+  ValueEditor(Input& input, int column, int row, int width, uint16_t max_length, uint8_t flags)
       : input_(input), column_(column), row_(row), width_(width), max_(max_length), flags_(flags),
         value_(static_cast<size_t>(max_length) + 6, '\0') {}
 
@@ -295,7 +295,7 @@ struct Box {
   SavedCells saved;
 };
 
-Box open_box(uint8_t column, uint8_t row, ScreenText labels, uint8_t max_length, uint8_t flags) {
+Box open_box(uint8_t column, uint8_t row, ScreenText labels, uint16_t max_length, uint8_t flags) {
   int label_width = 0, lines = 1;
   if (labels) measure_labels(labels, label_width, lines);
 
@@ -329,7 +329,7 @@ void leave_box_up() {
 
 }  // namespace
 
-void edit_field(Input& input, uint8_t column, uint8_t row, ScreenText labels, char* text, uint8_t max_length,
+void edit_field(Input& input, uint8_t column, uint8_t row, ScreenText labels, char* text, uint16_t max_length,
                 uint8_t flags, uint8_t first_key, const FormFlags* form) {
   const Box box = open_box(column, row, labels, max_length, flags);
   if (max_length == 0) {

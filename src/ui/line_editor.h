@@ -20,11 +20,12 @@ inline constexpr uint8_t kClipValue = 0x20;
 inline constexpr uint8_t kDeviceKeys = 0x40;
 
 // labels: the box's lines, or nullptr for text input. text: at least max_length + 1
-// bytes, or nullptr in a message box (max_length 0). first_key: non-zero lets the
-// key already in last_key start a new value. form: for a form field (kFormField),
-// the flags of the form's edit session: its show-only mode chooses the hint line,
-// and a read-only string (string_read_only) ends at the first key, unchanged.
-void edit_field(Input& input, uint8_t column, uint8_t row, ScreenText labels, char* text, uint8_t max_length,
+// bytes, or nullptr in a message box (max_length 0). A value longer than its area
+// scrolls within it. first_key: non-zero lets the key already in last_key start a
+// new value. form: for a form field (kFormField), the flags of the form's edit
+// session: its show-only mode chooses the hint line, and a read-only string
+// (string_read_only) ends at the first key, unchanged.
+void edit_field(Input& input, uint8_t column, uint8_t row, ScreenText labels, char* text, uint16_t max_length,
                 uint8_t flags, uint8_t first_key, const FormFlags* form = nullptr);
 
 // A framed message box left on the screen while the work goes on: edit_field as a

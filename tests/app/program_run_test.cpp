@@ -1,19 +1,26 @@
 // The real program, build/tabrix, run as a technician runs it: unattended
-// programming checked with dmidecode, kills in the middle of programming, a second
-// instance, and unusable command lines and stores.
+// programming checked with dmidecode, kills in the middle of programming and of an
+// On Board Devices replacement made in the menus, a second instance, and unusable
+// command lines and stores.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <thread>
 
 #include "app/startup.h"
 #include "pool/pool_file.h"
+#include "support/form_scenario.h"
 #include "support/process.h"
+#include "support/real_tables.h"
 #include "support/scripted_machine.h"
 
 namespace {
@@ -127,6 +134,127 @@ TEST(ProgramRun, AKillAtARandomMomentLeavesTheOldOrTheNewSetAtTheNextStart) {
   EXPECT_EQ(listing.out, "BIG.DMI\nflash.smbios\nflash.smbios.lock\n");
 }
 
+// The program in a pseudo-terminal of 80 x 25, as a person runs its menus.
+class TerminalRun {
+ public:
+  explicit TerminalRun(const std::vector<std::string>& arguments) {
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      ::setenv("TERM", "xterm-256color", 1);
+      ::setenv("LC_ALL", "C.UTF-8", 1);
+      const std::string program = tabrix_binary();
+      std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+      for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+  }
+  ~TerminalRun() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+  }
+  // Keys as the terminal sends them (the cursor keys in application mode).
+  void type(const std::string& keys) { (void)!::write(master_, keys.data(), keys.size()); }
+  // Reads the screen's bytes until the program has drawn nothing for `quiet_ms`.
+  void settle(int quiet_ms = 300) {
+    char buffer[8192];
+    for (pollfd p{master_, POLLIN, 0}; ::poll(&p, 1, quiet_ms) > 0;)
+      if (::read(master_, buffer, sizeof buffer) <= 0) break;
+  }
+  void kill_now() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int master_ = -1;
+};
+
+// F10 in the On Board Devices editor replaces its structure through the programming
+// journal: a kill at a random moment of the replacement leaves the old or the new
+// structure at the next start, never neither.
+TEST(ProgramRun, AKillWhileOnBoardDevicesAreReplacedLeavesTheOldOrTheNewStructure) {
+  support::TempDir dir;
+  // A System, an On Board Devices structure of twelve devices, 100 OEM Strings
+  // structures of about 500 bytes (each change of the flash writes them all again,
+  // so that the replacement takes a while) and the end of the table.
+  platform::StoredStructure devices = make_structure(10, 10, {});
+  for (uint8_t i = 0; i < 12; ++i) {
+    devices.formatted.insert(devices.formatted.end(), {static_cast<uint8_t>(0x83), static_cast<uint8_t>(i + 1)});
+    devices.strings.push_back("On-board device " + std::to_string(i + 1) + std::string(40, '.'));
+  }
+  devices.formatted[1] = static_cast<uint8_t>(devices.formatted.size());
+  std::vector<platform::StoredStructure> table = {support::system_structure(1, "Maker"), devices};
+  for (uint16_t h = 0; h < 100; ++h) {
+    auto oem = make_structure(11, static_cast<uint16_t>(0x100 + h), {1});
+    oem.strings = {std::string(500, static_cast<char>('a' + h % 26))};
+    table.push_back(oem);
+  }
+  table.push_back(make_structure(127, 0x7F, {}));
+  const auto old_table = support::table_bytes(table);
+  const std::string flash = dir.file("flash.smbios");
+  const std::string journal = flash + ".journal";
+  // Down to the devices, Enter, F3 adds a device; then F10 replaces the structure.
+  const std::string to_the_form = "\x1bOB\r\x1bOR";
+  const std::string f10 = "\x1b[21~";
+
+  // When the replacement runs here: from F10 to the journal's first sight, and to
+  // its removal once the flash holds the new structure.
+  support::write_file(flash, old_table);
+  std::vector<uint8_t> new_table;
+  std::chrono::microseconds begun{}, done{};
+  {
+    TerminalRun run({"--flash", flash, "--storage-size", "65535"});
+    run.settle();
+    run.type(to_the_form);
+    run.settle();
+    const auto t0 = std::chrono::steady_clock::now();
+    auto since = [&] {
+      return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+    };
+    run.type(f10);
+    while (!std::filesystem::exists(journal) && support::read_file(flash) == old_table)
+      ASSERT_LT(since(), std::chrono::seconds(10)) << "F10 replaced nothing";
+    begun = since();
+    while (support::read_file(flash) == old_table || std::filesystem::exists(journal))
+      ASSERT_LT(since(), std::chrono::seconds(10)) << "the replacement did not end";
+    done = since();
+    new_table = support::read_file(flash);
+  }
+  ASSERT_EQ(new_table.size(), old_table.size() + 2);  // the device F3 added, without a description
+
+  const unsigned seed = static_cast<unsigned>(std::random_device{}());
+  std::mt19937 random(seed);
+  for (int round = 0; round < 12; ++round) {
+    support::write_file(flash, old_table);
+    TerminalRun run({"--flash", flash, "--storage-size", "65535"});
+    run.settle();
+    run.type(to_the_form);
+    run.settle();
+    // From a little before the journal is written to its removal.
+    const auto at = std::uniform_int_distribution<long>(begun.count() / 2, done.count())(random);
+    run.type(f10);
+    std::this_thread::sleep_for(std::chrono::microseconds(at));
+    run.kill_now();
+    // The next start completes what was begun.
+    auto next =
+        run_process(tabrix_binary(), {"--flash", flash, "--storage-size", "65535", dir.file("NONE.DMI"), "P"});
+    const auto bytes = support::read_file(flash);
+    EXPECT_TRUE(bytes == old_table || bytes == new_table)
+        << "seed " << seed << " round " << round << " killed after " << at << " us: " << next.err;
+    EXPECT_FALSE(std::filesystem::exists(journal)) << "seed " << seed << " round " << round;
+  }
+}
+
 TEST(ProgramRun, ASecondInstanceCannotChangeTheFlash) {
   support::TempDir dir;
   const std::string pool_file = dir.file("SAMPLE.DMI");
@@ -175,6 +303,67 @@ TEST(ProgramRun, UnusableCommandLinesAndStoresStopWithStatus2) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("FILE P"), std::string::npos);
   EXPECT_EQ(run_process(tabrix_binary(), {"--version"}).out.rfind("tabrix ", 0), 0u);
+}
+
+TEST(ProgramRun, OnlyTheMenusFilePAndImportCreateAStore) {
+  support::TempDir dir;
+  const std::string flash = dir.file("flash.smbios");
+  support::write_file(dir.file("table.bin"), platform::serialize_table(support::smbios3_table()));
+  support::write_file(dir.file("pool.dmi"), support::pool_bytes({make_structure(1, 5, {1, 0, 0, 0}, {"Maker"})}));
+  support::write_file(dir.file("not-a-table.bin"), {0x7E, 0x02, 0x00});
+  auto gone = [&] {
+    for (const char* suffix : {"", ".lock", ".version", ".journal"})
+      if (::access((flash + suffix).c_str(), F_OK) == 0) return false;
+    return true;
+  };
+  // Work on the table needs a store; a refused import leaves nothing behind.
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } cases[] = {
+      {{"--export", dir.file("out.bin")}, 2, "does not exist"},
+      {{"--export-raw", dir.file("out.bin")}, 2, "does not exist"},
+      {{"--get", "system-version"}, 2, "does not exist"},
+      {{"--set", "system-version=1"}, 2, "does not exist"},
+      {{"--import", dir.file("none.bin")}, 2, "cannot be read"},
+      {{"--import", dir.file("not-a-table.bin")}, 2, "not a table to import"},
+      {{"--import", dir.file("pool.dmi")}, 2, "a DMI pool file, not a table: program it with 'tabrix "},
+      {{"--import", dir.file("table.bin"), "--storage-size", "64"}, 2, "more than the storage size"},
+      {{"--set-file", dir.file("none.txt")}, 2, "cannot be read"},
+      {{"--set", "no-equals"}, 1, "is not KEYWORD=VALUE"},
+      {{"--set", "system-version=1", dir.file("pool.dmi")}, 2, "stand alone"},
+      {{dir.file("pool.dmi"), "P", "--flash", dir.file("other.smbios")}, 2, "options go before FILE"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--flash", flash};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = run_process(tabrix_binary(), args);
+    EXPECT_EQ(r.status, c.status) << c.args[0] << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args[0] << ": " << r.err;
+    EXPECT_TRUE(gone()) << c.args[0];
+  }
+  EXPECT_FALSE(::access(dir.file("other.smbios").c_str(), F_OK) == 0);
+  // --import creates the store holding the imported table, and says nothing of a sample.
+  auto imported = run_process(tabrix_binary(), {"--flash", flash, "--import", dir.file("table.bin")});
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.err, "");
+  EXPECT_EQ(support::read_file(flash), platform::serialize_table(support::smbios3_table()));
+  // FILE P creates one holding the sample machine, and says so first.
+  ::unlink(flash.c_str());
+  auto programmed = run_process(tabrix_binary(), {"--flash", flash, dir.file("pool.dmi"), "P"});
+  EXPECT_EQ(programmed.status, 0) << programmed.err;
+  EXPECT_EQ(programmed.err.rfind("tabrix: created the flash store " + flash +
+                                     " holding the built-in sample machine; use --import to bring a real table\n",
+                                 0),
+            0u)
+      << programmed.err;
+  // `tabrix FILE` with a file that is not a pool file ends with status 1 before any screen.
+  auto load = run_process(tabrix_binary(), {"--flash", flash, dir.file("not-a-table.bin")});
+  EXPECT_EQ(load.status, 1) << load.err;
+  EXPECT_EQ(load.out, "The " + dir.file("not-a-table.bin") + " file is not Korve DMI file !!! \n");
+  // -h is --help.
+  EXPECT_EQ(run_process(tabrix_binary(), {"-h"}).out, run_process(tabrix_binary(), {"--help"}).out);
 }
 
 TEST(ProgramRun, ANewStoreStartsAsTheSampleMachineInTheDataDirectory) {

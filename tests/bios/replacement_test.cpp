@@ -1,7 +1,8 @@
 // Programming a pool file as one whole: a kill after any change of the flash
-// leaves, at the next start, exactly the previous set or the whole new one; a
-// structure that stays gives its handle to the file's structure that wants it; the
-// journal of an interrupted programming that cannot be used is left alone.
+// leaves, at the next start, exactly the previous set or the whole new one (and so
+// does one structure replaced by the On Board Devices editor); a structure that
+// stays gives its handle to the file's structure that wants it; the journal of an
+// interrupted programming that cannot be used is left alone.
 #include "bios/replacement.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include "app/startup.h"
 #include "bios/inventory.h"
+#include "platform/key_codes.h"
 #include "platform/pnp_codes.h"
 #include "support/form_scenario.h"
 #include "support/screen_reader.h"
@@ -116,6 +118,63 @@ TEST(Replacement, AKillAfterAnyChangeLeavesTheOldOrTheNewSetAtTheNextStart) {
       // The menus start with a box that says so.
       EXPECT_NE(support::screen_dump().find(c.note), std::string::npos) << c.name << ", " << kill_at;
     }
+  }
+}
+
+// The On Board Devices editor replaces one structure through the same journal: a
+// kill after any change of the flash leaves, at the next start, the old structure or
+// the new one, and no other structure is touched.
+TEST(Replacement, AKillAfterAnyChangeOfAStructureReplacementLeavesTheOldOrTheNewOne) {
+  const std::vector<StoredStructure> table = {
+      support::system_structure(1, "Maker"), make_structure(10, 10, {0x83, 1, 0x85, 2}, {"Video", "LAN"}),
+      make_structure(0xC0, 30, {1, 2, 3}), make_structure(127, 0x7F, {})};
+  // Down to the devices, Enter, F3 adds a device, F10; a key for a problem window.
+  const std::vector<uint16_t> keys = {platform::key::Down, platform::key::Enter, platform::key::F3,
+                                      platform::key::F10, platform::key::Space};
+  support::TempDir dir;
+  const std::string flash = dir.file("flash.smbios");
+  // Replaces the devices; with `kill_at`, the program stops for good right after that
+  // change of the flash; `refuse_at` makes that change fail. Returns the changes made.
+  auto replace = [&](unsigned kill_at, unsigned refuse_at) {
+    support::write_file(flash, support::table_bytes(table));
+    ScriptedMachine m(flash, 8192);
+    unsigned changes = 0;
+    m.machine().bios.after_change = [&] {
+      if (++changes == kill_at) throw Killed{};
+    };
+    if (refuse_at) m.machine().bios.fail_set_call(refuse_at, platform::pnp::DMI_ADD_STRUCTURE_FAILED);
+    support::add_keys(m, keys);
+    try {
+      m.run({});
+    } catch (const Killed&) {
+    }
+    return changes;
+  };
+  ASSERT_EQ(replace(0, 0), 2u);  // the deletion and the addition
+  const auto new_table = support::read_file(flash);
+  const auto old_table = support::table_bytes(table);
+  ASSERT_NE(new_table, old_table);
+
+  struct Case {
+    unsigned refuse_at, kill_at;
+    bool ends_new;
+    const char* note;  // what the next start says
+  } cases[] = {
+      {0, 1, true, "was finished"},  // after the deletion
+      {0, 2, true, "was finished"},  // after the addition, before the journal went
+      {2, 1, true, "was finished"},
+      {2, 2, true, "was finished"},  // the addition refused: the next start adds it
+      {2, 3, false, "was undone"},   // the old structure put back, the journal still there
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("refused " + std::to_string(c.refuse_at) + ", killed after " + std::to_string(c.kill_at));
+    replace(c.kill_at, c.refuse_at);
+    ASSERT_TRUE(std::filesystem::exists(flash + ".journal"));
+    ScriptedMachine later(flash, 8192);
+    later.run({});
+    EXPECT_EQ(support::read_file(flash), c.ends_new ? new_table : old_table);
+    EXPECT_NE(later.errors().find(c.note), std::string::npos) << later.errors();
+    EXPECT_FALSE(std::filesystem::exists(flash + ".journal"));
   }
 }
 

@@ -136,4 +136,25 @@ TEST_F(BiosInformationFields, TheSizeWrapsAtBothEndsAndTheSegmentKeepsFourDigits
   }
 }
 
+// The ROM size's twin, the extended size word of SMBIOS 3.1: where a form may change
+// the size code, a code below FFh leaves the word naming no size.
+TEST(BiosInformation, ASizeCodeBelowFFhClearsTheExtendedSizeItsStructureHolds) {
+  auto bios = bios_structure(0xFF);
+  bios.formatted.insert(bios.formatted.end(), {0x20, 0x00});  // 32 MB at 18h
+  bios.formatted[1] = 0x1A;
+  support::ScriptedMachine machine(support::table_bytes({bios}));
+  ASSERT_TRUE(support::start_without_menu(machine));
+  forms::reload_structure(machine.session().dmi);
+  ASSERT_TRUE(support::with_keys(machine, Keys().up().plus().f10(),
+                                 [&] { forms::commit_change(machine.session().panels.form); }));
+  const auto r = support::requests(machine);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].command, pnp::ByteChanged);
+  EXPECT_EQ(r[0].field_offset, 0x09);
+  EXPECT_EQ(r[0].change_value, 0u);
+  EXPECT_EQ(r[1].command, pnp::WordChanged);
+  EXPECT_EQ(r[1].field_offset, 0x18);
+  EXPECT_EQ(r[1].change_value, 0u);
+}
+
 }  // namespace

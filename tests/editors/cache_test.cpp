@@ -77,11 +77,19 @@ TEST(Cache, EveryPartOfTheConfigurationWordIsShownAndTheFormGoesOn) {
   }
 }
 
+// A value F10 sends: a word of the 2.0 layout, or the dword of a 3.1 size that
+// follows its word.
+struct Sent {
+  uint8_t offset;
+  uint32_t value;
+  int width = 2;
+};
+
 TEST(Cache, F10SendsTheChangedWordsAndLeavesEveryOtherByteAsStored) {
   struct Case {
     const char* name;
     Keys keys;
-    std::vector<std::pair<uint8_t, uint16_t>> words;  // offset, value, in the order sent
+    std::vector<Sent> sent;  // in the order sent
   };
   const Case cases[] = {
       {"nothing changed", Keys().f10(), {}},
@@ -89,11 +97,12 @@ TEST(Cache, F10SendsTheChangedWordsAndLeavesEveryOtherByteAsStored) {
       {"level 3", Keys().down(5).plus().f10(), {{0x05, 0xFDD2}}},
       {"level 2 down to 8", Keys().down(5).minus(2).f10(), {{0x05, 0xFDD7}}},
       {"location Unknown", Keys().down(3).plus().f10(), {{0x05, 0xFDF1}}},
-      {"granularity 1K, size kept", Keys().down(6).plus().f10(), {{0x07, 0x0010}}},
+      // Each size word edited is followed by its 32-bit form (granularity in bit 31).
+      {"granularity 1K, size kept", Keys().down(6).plus().f10(), {{0x07, 0x0010}, {0x13, 0x00000010, 4}}},
       {"write through and 16384 x 64K",
        Keys().down().minus().down(6).text("16384").f10(),
-       {{0x05, 0xFCD1}, {0x07, 0xC000}}},
-      {"installed size typed", Keys().down(9).text("2").f10(), {{0x09, 0x0002}}},
+       {{0x05, 0xFCD1}, {0x07, 0xC000}, {0x13, 0x80004000, 4}}},
+      {"installed size typed", Keys().down(9).text("2").f10(), {{0x09, 0x0002}, {0x17, 0x00000002, 4}}},
       // "Other Type" set; bits 7 to 15 have no item and stay set.
       {"SRAM list left with F10", Keys().down(10).enter().plus().f10(), {{0x0B, 0xFF91}}},
       {"current SRAM cleared", Keys().up().enter().down(4).minus().enter().f10(), {{0x0D, 0x0000}}},
@@ -103,19 +112,61 @@ TEST(Cache, F10SendsTheChangedWordsAndLeavesEveryOtherByteAsStored) {
     EditorScenario s({cache(kRealConfig)});
     s.edit(kHandle, c.keys);
     const auto r = s.requests();
-    ASSERT_EQ(r.size(), c.words.size());
+    ASSERT_EQ(r.size(), c.sent.size());
     auto expected = cache(kRealConfig).formatted;
     for (size_t i = 0; i < r.size(); ++i) {
-      EXPECT_EQ(r[i].command, pnp::WordChanged);
-      EXPECT_EQ(r[i].field_offset, c.words[i].first);
-      EXPECT_EQ(r[i].change_value, c.words[i].second);
-      expected[c.words[i].first] = static_cast<uint8_t>(c.words[i].second);
-      expected[c.words[i].first + 1] = static_cast<uint8_t>(c.words[i].second >> 8);
+      EXPECT_EQ(r[i].command, c.sent[i].width == 2 ? pnp::WordChanged : pnp::DoubleWordChanged);
+      EXPECT_EQ(r[i].field_offset, c.sent[i].offset);
+      EXPECT_EQ(r[i].change_value, c.sent[i].value);
+      for (int b = 0; b < c.sent[i].width; ++b)
+        expected[c.sent[i].offset + b] = static_cast<uint8_t>(c.sent[i].value >> (8 * b));
     }
     EXPECT_EQ(s.stored(kHandle).formatted, expected);
-    if (c.words.empty()) {
+    if (c.sent.empty()) {
       EXPECT_TRUE(s.flash_unchanged());
     }
+  }
+}
+
+// SMBIOS 3.1 holds each size twice, the second time as a dword that dmidecode
+// reads in preference: an edited size is written to both, a structure too short
+// for the dword gets only its word, a refused word takes no dword along, and a
+// word of FFFFh (too large for it) shows the dword's size.
+TEST(Cache, ASizeAndItsThirtyTwoBitFormStayTheSame) {
+  {
+    EditorScenario s({cache(kRealConfig)});
+    s.machine().machine().bios.fail_set_call(1, pnp::DMI_CURRENTLY_LOCKED);
+    s.edit(kHandle, Keys().down(7).text("32").f10().key(platform::key::Space));
+    ASSERT_EQ(s.requests().size(), 1u);
+    EXPECT_TRUE(s.flash_unchanged());
+  }
+  {
+    auto short_cache = cache(kRealConfig);
+    short_cache.formatted.resize(0x0F);  // the 2.0 layout
+    short_cache.formatted[1] = 0x0F;
+    EditorScenario s({short_cache});
+    s.edit(kHandle, Keys().down(7).text("32").f10());
+    const auto r = s.requests();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].field_offset, 0x07);
+    EXPECT_EQ(s.stored(kHandle).formatted.size(), 0x0Fu);
+  }
+  {
+    // 3 GB: FFFFh in the word, 49152 x 64K in the dword.
+    auto large = cache(kRealConfig, 0xFFFF);
+    const uint8_t size2[] = {0x00, 0xC0, 0x00, 0x80};
+    std::copy(std::begin(size2), std::end(size2), large.formatted.begin() + 0x13);
+    EditorScenario look({large});
+    look.view(kHandle);
+    EXPECT_EQ(screen_text(47, 14, 3), "64K");
+    EXPECT_EQ(screen_text(39, 15, 7), "49152KB");
+    EditorScenario s({large});
+    s.edit(kHandle, Keys().down(7).text("512").f10());
+    const auto r = s.requests();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].change_value, 0x8200u);
+    EXPECT_EQ(r[1].field_offset, 0x13);
+    EXPECT_EQ(r[1].change_value, 0x80000200u);
   }
 }
 

@@ -320,13 +320,13 @@ TEST(StringSet, StringsAreFoundByTheirNumbers) {
   EXPECT_EQ(screen_text(45, 8, 5), "Maker");
   EXPECT_EQ(screen_text(40, 9, 4), "Prod");
   EXPECT_EQ(screen_text(35, 10, 2), "V2");
-  EXPECT_EQ(screen_text(41, 11, 4), "Null");
+  EXPECT_EQ(screen_text(41, 11, 15), "<bad string 10>");  // still past the set
   const auto r = s.requests();
   ASSERT_EQ(r.size(), 1u);  // the strings not changed are not sent
   EXPECT_EQ(r[0].field_offset, 0x06);
   const auto stored = s.stored(1);
   EXPECT_EQ(stored.strings, (std::vector<std::string>{"Prod", "Serial", "Maker", "V2"}));
-  EXPECT_EQ(stored.formatted, (std::vector<uint8_t>{1, 8, 1, 0, 3, 1, 4, 9}));
+  EXPECT_EQ(stored.formatted, (std::vector<uint8_t>{1, 8, 1, 0, 3, 1, 4, 10}));
 }
 
 TEST(StringSet, AnEmptiedStringIsSentAsALoneNulAndShowsNull) {
@@ -383,6 +383,72 @@ TEST(StringSet, AStringOverSixtyFourCharactersIsClippedAndNeverShortenedUnasked)
   EXPECT_EQ(s.stored(3).strings[3], "Serial2");
 }
 
+TEST(StringSet, AStringOverSixtyFourCharactersIsEditedWholeInItsScrollingView) {
+  const std::string long_maker = std::string(70, 'M') + "-end";
+  const std::string longest(300, 'L');
+  struct Case {
+    std::string stored;
+    Keys keys;  // on the manufacturer, the first field
+    std::string written;
+  };
+  const Case cases[] = {
+      {long_maker, Keys().key(key::End).text("+X"), long_maker + "+X"},
+      {long_maker, Keys().key(key::Del).key(key::Del), long_maker.substr(2)},
+      {longest, Keys().key(key::Del), longest.substr(1)},  // past what the line editor kept before
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written.size());
+    EditorScenario look({support::system_structure(3, c.stored)});
+    look.edit(3, Keys(c.keys));
+    // While it is edited, the view scrolls: the text's end is in sight after End.
+    if (c.written.back() == 'X') {
+      EXPECT_NE(screen_text(45, 8, 35).find("-end+X"), std::string::npos);
+    }
+
+    EditorScenario s({support::system_structure(3, c.stored)});
+    s.edit(3, Keys(c.keys).f10());
+    const auto r = s.requests();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].field_offset, 0x04);
+    EXPECT_EQ(r[0].text(), c.written);
+    EXPECT_EQ(s.stored(3).strings[0], c.written);
+    EXPECT_EQ(s.stored(3).strings[1], "Product");
+  }
+}
+
+// A string number past the string-set, as real tables have them: shown as such in
+// the colour of values outside the lists, never as "Null"; a new string never takes
+// a number another field holds (it goes behind the set, and a dangling number moves
+// up with it, still dangling), and emptying a string keeps a dangling one past the set.
+TEST(StringSet, ANumberPastTheSetShowsAsSuchAndANewStringNeverTakesIt) {
+  // A chassis: manufacturer 1, no version, serial 2, asset tag 3 past its two strings.
+  const auto chassis = make_structure(3, 3, {1, 0x02, 0, 2, 3}, {"Maker", "SN-1"});
+  EditorScenario look({chassis});
+  look.view(3);
+  support::expect_shown({35, 11, "Null", 0x71});
+  support::expect_shown({44, 13, "<bad string 3>", 0x71});
+  struct Case {
+    Keys keys;  // from the first field
+    std::vector<uint8_t> numbers;  // bytes 4..8 afterwards
+    std::vector<std::string> strings;
+    support::Shown asset;  // after F10
+  };
+  const Case cases[] = {
+      {Keys().down(3).text("Rev A"), {1, 0x02, 3, 2, 4}, {"Maker", "SN-1", "Rev A"}, {44, 13, "<bad string 4>", 0x71}},
+      {Keys().down(5).text("AT-9"), {1, 0x02, 0, 2, 3}, {"Maker", "SN-1", "AT-9"}, {44, 13, "AT-9", 0x79}},
+      {Keys().down(4).backspace(4), {1, 0x02, 0, 0, 2}, {"Maker"}, {44, 13, "<bad string 2>", 0x71}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asset.text);
+    EditorScenario s({chassis});
+    s.edit(3, Keys(c.keys).f10());
+    const auto stored = s.stored(3);
+    EXPECT_EQ(std::vector<uint8_t>(stored.formatted.begin() + 4, stored.formatted.end()), c.numbers);
+    EXPECT_EQ(stored.strings, c.strings);
+    support::expect_shown(c.asset);
+  }
+}
+
 TEST(StringSet, AShortLengthByteShowsNullAndARefusedEditChangesNothing) {
   // Only the manufacturer's and the product's numbers lie in the formatted area.
   EditorScenario s({make_structure(1, 1, {1, 2}, {"A", "B"})});
@@ -412,8 +478,9 @@ TEST(StringSet, AStringSetWithoutTerminatorIsReadOnlyUpToTheBuffer) {
   s.edit(1, Keys().f10());
   EXPECT_EQ(screen_text(45, 8, 34), std::string(34, 'A'));
   EXPECT_EQ(char_at(79, 8), 0xAF);
-  EXPECT_EQ(screen_text(40, 9, 4), "Null");
-  EXPECT_EQ(screen_text(41, 11, 4), "Null");
+  // The set holds one string that fills the buffer: the other numbers point past it.
+  EXPECT_EQ(screen_text(40, 9, 14), "<bad string 2>");
+  EXPECT_EQ(screen_text(41, 11, 14), "<bad string 4>");
   EXPECT_TRUE(s.machine().set_calls().empty());  // nothing changed, nothing sent
 }
 
@@ -438,11 +505,14 @@ TEST(StringSet, AnEmptyStringIsLoadedWithoutReadingAnything) {
 // stands where the SMBIOS layout of its type has one, and the fields that may change
 // are those the form has always let change.
 TEST(TypeRegistry, EveryDescriptorAgreesWithItsLabelsAndItsSmbiosLayout) {
-  // By type: how many leading fields may change (Memory Controller: the count and
-  // the handles may not; System Event Log: none).
-  const std::map<uint8_t, size_t> editable = {{0, 6},  {1, 4},  {2, 4},  {3, 6}, {4, 13}, {5, 8},
-                                              {6, 8},  {7, 12}, {8, 5},  {9, 7}, {10, 3}, {11, 1},
-                                              {12, 1}, {13, 2}, {14, 3}, {15, 0}};
+  // By type, field by field, whether the form lets it change (Memory Controller: not
+  // the count and the handles; BIOS Language: not a stored count; System Event Log:
+  // nothing).
+  const std::map<uint8_t, std::string> editable = {
+      {0, "YYYYYY"},   {1, "YYYY"},   {2, "YYYY"},    {3, "YYYYYY"},         {4, "YYYYYYYYYYYYY"},
+      {5, "YYYYYYYYNN"}, {6, "YYYYYYYY"}, {7, "YYYYYYYYYYYY"}, {8, "YYYYY"}, {9, "YYYYYYY"},
+      {10, "YYY"},     {11, "Y"},     {12, "Y"},      {13, "NY"},            {14, "YYY"},
+      {15, "NNNNNNN"}};
   std::set<uint8_t> seen;
   for (const forms::TypeDescriptor* d : editors::type_registry().types) {
     SCOPED_TRACE("type " + std::to_string(d->type));
@@ -451,6 +521,7 @@ TEST(TypeRegistry, EveryDescriptorAgreesWithItsLabelsAndItsSmbiosLayout) {
     EXPECT_NE(d->display, nullptr);
     EXPECT_NE(d->edit, nullptr);
     ASSERT_LE(d->fields.size(), 16u) << "rows 8 to 23";
+    EXPECT_EQ(d->fields.size(), editable.at(d->type).size());
     std::vector<uint8_t> longest(255, 0);  // a formatted area every offset lies in
     longest[0] = d->type;
     const auto layout = platform::string_number_offsets(longest);
@@ -468,7 +539,7 @@ TEST(TypeRegistry, EveryDescriptorAgreesWithItsLabelsAndItsSmbiosLayout) {
       if (f.kind == editors::FieldKind::String && f.string_number == 0 && layout) {
         EXPECT_NE(std::find(layout->begin(), layout->end(), f.offset), layout->end()) << "a string number byte";
       }
-      EXPECT_EQ(d->field_editable(static_cast<uint8_t>(i)), i < editable.at(d->type));
+      EXPECT_EQ(d->field_editable(static_cast<uint8_t>(i)), editable.at(d->type).at(i) == 'Y');
     }
   }
   EXPECT_EQ(seen.size(), editable.size());

@@ -41,7 +41,7 @@ TEST(Enclosure, TheFormShowsTheLockAndTheTypeAsStored) {
   };
   const Case cases[] = {
       {0x83, "Yes", "Desktop", 0x79},
-      {0x00, "No ", "None", 0x79},
+      {0x00, "No ", "Unknown (00h)", 0x71},  // SMBIOS defines no 00h
       {0x17, "No ", "Rack Mount Chassis", 0x79},
       {0x99, "Yes", "Multi-system chassis", 0x71},  // an SMBIOS type added after the list
       {0x24, "No ", "Stick PC", 0x71},
@@ -70,14 +70,15 @@ TEST(Enclosure, TheTypeStepsAndWrapsKeepingTheLockAndBothGoAsOneByte) {
     const char* shown;  // the type as the form shows it after F10, with the cells after it
   };
   const Case cases[] = {
-      {0x97, Keys().down(2).plus(), 0x80, "None              "},  // from 17h to 00h, lock kept
-      {0x00, Keys().down(2).minus(), 0x17, "Rack Mount Chassis"},
+      {0x97, Keys().down(2).plus(), 0x81, "Other             "},  // from 17h to 01h, lock kept
+      {0x00, Keys().down(2).minus(), 0x17, "Rack Mount Chassis"},  // 00h off the path
+      {0x00, Keys().down(2).plus(), 0x01, "Other        "},
       {0x04, Keys().down(2).plus(), 0x05, "Pizza Box          "},  // the longer text erased
       {0x83, Keys().down().plus().down().minus(), 0x02, "Unknown "},  // lock and type together
       {0x80, Keys().down().minus().down().minus(), 0x17, "Rack Mount Chassis"},
-      {0x23, Keys().down(2).plus(), 0x00, "None    "},  // a later SMBIOS type: + as from 17h
+      {0x23, Keys().down(2).plus(), 0x01, "Other   "},  // a later SMBIOS type: + as from 17h
       {0xA3, Keys().down(2).minus(), 0x97, "Rack Mount Chassis"},  // - to the list's last
-      {0xFF, Keys().down(2).plus(), 0x80, "None         "},
+      {0xFF, Keys().down(2).plus(), 0x81, "Other        "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -126,12 +127,12 @@ TEST(Enclosure, EscOrF10WithoutAChangeLeavesTheFlashAsItWas) {
   }
 }
 
-TEST(Enclosure, ANewStructureStartsWithoutLockOrTypeAndIsAddedWhole) {
+TEST(Enclosure, ANewStructureStartsWithoutLockOfUnknownTypeAndIsAddedWhole) {
   // The add list: System, Base Board, then Enclosure/Chassis.
   EditorScenario s({support::system_structure(1, "Maker")});
   support::run(s.machine(), Keys().key(platform::key::Right).down(2));
   EXPECT_EQ(screen_text(40, 9, 2), "No");
-  EXPECT_EQ(screen_text(32, 10, 4), "None");
+  support::expect_shown({32, 10, "Unknown", 0x79});  // 02h: SMBIOS defines no 00h
   EditorScenario added({support::system_structure(1, "Maker")});
   support::run(added.machine(), Keys().key(platform::key::Right).down(2).enter().text("Acme").down().plus().down()
                                     .plus(3).down(2).text("S1").f10());
@@ -140,11 +141,11 @@ TEST(Enclosure, ANewStructureStartsWithoutLockOrTypeAndIsAddedWhole) {
   EXPECT_EQ(r[0].command, pnp::AddStructure);
   EXPECT_EQ(r[0].change_mask, 0x0000FFFFu);
   EXPECT_EQ(r[0].data_length, 9 + 5 + 1 + 3 + 1 + 1);
-  const std::vector<uint8_t> head = {3, 9, 2, 0, 1, 0x83, 2, 3, 4};
+  const std::vector<uint8_t> head = {3, 9, 2, 0, 1, 0x85, 2, 3, 4};  // from Unknown (02h) three up
   EXPECT_EQ(std::vector<uint8_t>(r[0].structure.begin(), r[0].structure.begin() + 9), head);
   // The store drops the empty strings and numbers the others again.
   const auto stored = added.stored(2);
-  EXPECT_EQ(stored.formatted, (std::vector<uint8_t>{3, 9, 2, 0, 1, 0x83, 0, 2, 0}));
+  EXPECT_EQ(stored.formatted, (std::vector<uint8_t>{3, 9, 2, 0, 1, 0x85, 0, 2, 0}));
   EXPECT_EQ(stored.strings, (std::vector<std::string>{"Acme", "S1"}));
 }
 

@@ -232,8 +232,8 @@ TEST(EveryStructure, EachFormOfTheSmbios27DesktopShowsWhatItsBytesMean) {
           "Count : Jumper JP1: 1-2 clear CMOS",
       }},
       {0x0011, {
-          "Installable Languages : US English",
-          "Current Language : US English",
+          "Installable Languages : 1",
+          "Current Language : enUS",
       }},
       {0x0012, {
           "Group Name : Cpu Module",
@@ -329,7 +329,7 @@ TEST(EveryStructure, EachFormOfTheSmbios3MachineShowsWhatItsBytesMean) {
           "Description String : Onboard SATA",
       }},
       {0x0B00, {"Count : VM OEM string 1"}},
-      {0x0D00, {"Installable Languages : French Canadian", "Current Language : French Canadian"}},
+      {0x0D00, {"Installable Languages : 2", "Current Language : fr|CA|iso8859-1"}},
       {0x0E00, {
           "Group Name : Cpu Module",
           "Item Type : Processor Structure",

@@ -51,8 +51,9 @@ TEST(GroupAssociations, TheFormShowsTheFirstItemAndHowManyTheGroupHolds) {
   const Case cases[] = {
       {{{7, 5}}, "Cache Structure", 0x79, "0005", "                  "},
       {{{17, 12345}, {17, 40}, {4, 41}}, "Memory Device", 0x71, "12345", "Items in Group : 3"},
-      {{{200, 300}, {7, 6}}, "Unknown (C8h)", 0x71, "0300", "Items in Group : 2"},
-      {{}, "BIOS Structure", 0x79, "0000", "Items in Group : 0"},  // a group without items says so
+      {{{200, 300}, {7, 6}}, "OEM-specific Type 200", 0x71, "0300", "Items in Group : 2"},  // as the browser names it
+      {{{0x80, 0xFE00}}, "OEM-specific Type 128", 0x71, "65024", "                  "},
+      {{}, "No items", 0x71, "", "Items in Group : 0"},  // a group without items says so, and no handle
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type_shown);
@@ -68,7 +69,7 @@ TEST(GroupAssociations, TheFormShowsTheFirstItemAndHowManyTheGroupHolds) {
   }
 }
 
-TEST(GroupAssociations, TheItemTypeWrapsAndTheHandleTakesFourDigits) {
+TEST(GroupAssociations, TheItemTypeWrapsAndTheHandleTakesFiveDigits) {
   struct Case {
     std::pair<uint8_t, uint16_t> item;
     Keys keys;
@@ -82,7 +83,9 @@ TEST(GroupAssociations, TheItemTypeWrapsAndTheHandleTakesFourDigits) {
       {{17, 1}, Keys().down().plus(), 37, 9, "BIOS Structure            ", {{0x05, 0}}},
       {{17, 1}, Keys().down().minus(), 37, 9, "System Event Log Structure", {{0x05, 15}}},
       {{7, 5}, Keys().down(2).text("12"), 39, 10, "0012 ", {{0x06, 12}}},
-      {{7, 5}, Keys().down(2).text("12345"), 39, 10, "2345 ", {{0x06, 2345}}},
+      {{7, 5}, Keys().down(2).text("12345"), 39, 10, "12345 ", {{0x06, 12345}}},
+      {{7, 5}, Keys().down(2).text("123456"), 39, 10, "23456 ", {{0x06, 23456}}},  // the oldest digit falls off
+      {{7, 5}, Keys().down(2).text("65536"), 39, 10, "6553 ", {{0x06, 6553}}},  // past FFFFh: the digit refused
       {{7, 12345}, Keys().down(2).text("7"), 39, 10, "0007 ", {{0x06, 7}}},
       // Moving away and back does not restart the digits.
       {{7, 5}, Keys().down(2).text("12").up().down().text("3"), 39, 10, "0123 ", {{0x06, 123}}},
@@ -110,6 +113,22 @@ TEST(GroupAssociations, TheItemTypeWrapsAndTheHandleTakesFourDigits) {
     // The group name and the second item as they were.
     EXPECT_EQ(s.stored(kHandle).formatted, expected);
     EXPECT_EQ(s.stored(kHandle).strings, before.strings);
+  }
+}
+
+// A group whose length holds no item offers its name only: the cursor stays on it,
+// and F10 writes nothing but the name.
+TEST(GroupAssociations, AGroupWithoutItemsOffersNoItemFields) {
+  const Keys cases[] = {Keys().down().plus().down().text("7").f10(), Keys().up().minus().f10()};
+  for (const Keys& keys : cases) {
+    EditorScenario s(support::beside_a_system(group({})));
+    s.edit(kHandle, keys);
+    const auto r = s.requests();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].command, pnp::StringChanged);  // the "+", "-" and "7" typed into the name
+    EXPECT_EQ(s.stored(kHandle).formatted, group({}).formatted);
+    EXPECT_EQ(screen_text(25, 9, 20), "Item Type : No items");
+    EXPECT_EQ(screen_text(25, 10, 18), "Item Handle :     ");
   }
 }
 

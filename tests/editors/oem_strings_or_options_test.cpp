@@ -40,9 +40,8 @@ TEST(StringList, TheFirstStringChangesAloneInBothTypes) {
   const Case cases[] = {
       {{"Build 9614", "Board rev B", "Asset 00731"}, Keys().backspace(4).text("9702").f10(), "Build 9702", 3,
        {"Build 9702", "Board rev B", "Asset 00731"}},
-      // An empty first string: it is dropped, the others move up and the count follows.
-      {{"Build 9614", "Board rev B", "Asset 00731"}, Keys().backspace(10).f10(), "", 2,
-       {"Board rev B", "Asset 00731"}},
+      // The only string emptied: it is dropped and the count follows.
+      {{"Build 9614"}, Keys().backspace(10).f10(), "", 0, {}},
       // A structure without strings gets its first one.
       {{}, Keys().text("JP1: 1-2").f10(), "JP1: 1-2", 1, {"JP1: 1-2"}},
   };
@@ -65,6 +64,32 @@ TEST(StringList, TheFirstStringChangesAloneInBothTypes) {
       const std::string first = c.strings.empty() ? "Null" : c.strings[0];
       EXPECT_EQ(screen_text(25, 8, 8 + static_cast<int>(first.size())), "Count : " + first);
     }
+  }
+}
+
+// The strings are known by their places: emptying the first while others follow
+// would move each of them to the place before. F10 refuses it on the status line and
+// the editor goes on.
+TEST(StringList, EmptyingAStringOthersFollowIsRefusedOnTheStatusLine) {
+  for (uint8_t type : {11, 12}) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    const std::vector<std::string> five = {"OEM 1", "OEM 2", "OEM 3", "OEM 4", "OEM 5"};
+    EditorScenario s(support::beside_a_system(strings_structure(type, five)));
+    s.edit(kHandle, Keys().backspace(5).f10());
+    EXPECT_TRUE(s.requests().empty());
+    EXPECT_TRUE(s.flash_unchanged());
+    EXPECT_EQ(screen_text(32, 4, 45), " ===  NOT EMPTIED: OTHER STRINGS FOLLOW  === ");
+    EXPECT_EQ(screen_text(25, 8, 8), "Count : ");
+    // The editor is still open: a new text goes out with the next F10.
+    EditorScenario again(support::beside_a_system(strings_structure(type, five)));
+    again.edit(kHandle, Keys().backspace(5).f10().text("OEM one").f10());
+    const auto r = again.requests();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].text(), "OEM one");
+    auto expected = five;
+    expected[0] = "OEM one";
+    EXPECT_EQ(again.stored(kHandle).strings, expected);
+    EXPECT_EQ(again.stored(kHandle).formatted[4], 5);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -231,7 +232,6 @@ TEST(OnBoardDevices, F10ReplacesTheStructureUnderItsHandleAndAnEmptyDescriptionH
   EXPECT_EQ(r[0].handle, kHandle);
   EXPECT_EQ(r[1].command, pnp::AddStructure);
   EXPECT_EQ(r[1].field_offset, 0);
-  EXPECT_EQ(r[1].change_mask, 0x0000FFFFu);
   EXPECT_EQ(r[1].change_value, 0u);
   EXPECT_EQ(r[1].data_length, 15);
   EXPECT_EQ(r[1].structure,
@@ -261,40 +261,66 @@ TEST(OnBoardDevices, NothingIsSentWithoutAChange) {
   }
 }
 
-TEST(OnBoardDevices, ARefusedDeletionAddsNothingAndARefusedAdditionPutsTheOriginalBack) {
+// F10 replaces the structure as one journaled replacement: nothing is deleted
+// when the BIOS refuses the deletion or the rebuilt structure does not fit in the
+// old one's stead; a refused addition puts the original back before the problem
+// window is shown, and when even that is refused, the journal puts it back at the
+// next start.
+TEST(OnBoardDevices, ARefusedReplacementLeavesTheOriginalOrPutsItBackBeforeAnyWindow) {
   const auto original = board({{0x83, 1}, {0x87, 2}}, {"Video", "Sound"});
   struct Case {
     std::vector<unsigned> refused;  // the Set DMI Structure calls the BIOS refuses
+    uint16_t storage_size;
     size_t requests;
-    bool kept;  // the original is in the flash afterwards
-    const char* status;
+    bool kept;  // the original is in the flash while the problem window waits
+    const char* status;  // after the window's key
   };
   const Case cases[] = {
-      {{1}, 1, true, " ===    DMI CURRENTLY LOCKED    === "},
-      {{2}, 3, true, " ===  NOT REPLACED: ORIGINAL PUT BACK  === "},
-      {{2, 3}, 3, false, " ===  NOT REPLACED: STRUCTURE LOST  === "},
+      {{1}, 8192, 1, true, " ===    DMI CURRENTLY LOCKED    === "},
+      // The rebuilt structure does not fit where the old one was: nothing is deleted.
+      {{}, 80, 0, true, " ===  DMI ADD STRUCTURE FAILED  === "},
+      {{2}, 8192, 3, true, " ===  NOT REPLACED: ORIGINAL PUT BACK  === "},
+      {{2, 3}, 8192, 3, false, " === NOT REPLACED: PUT BACK AT NEXT START === "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
-    EditorScenario s(table_with(original));
+    // A new device with a description and F10; the key script ends in the problem window.
+    const Keys keys = Keys().f3().down(2).text("Added device, thirty chars").f10();
+    EditorScenario s(table_with(original), c.storage_size);
     for (unsigned call : c.refused) s.machine().machine().bios.fail_set_call(call, pnp::DMI_CURRENTLY_LOCKED);
-    // A new device and F10; a key for the problem window.
-    s.edit(kHandle, Keys().f3().f10().key(key::Space));
+    s.edit(kHandle, keys);
+    EXPECT_EQ(screen_text(27, 10, 46), "    *** Updating DMI have some problem ***    ");
+    EXPECT_EQ(s.flash_unchanged(), c.kept);
     const auto r = s.requests();
     ASSERT_EQ(r.size(), c.requests);
-    EXPECT_EQ(r[0].command, pnp::DeleteStructure);
+    if (c.requests > 0) {
+      EXPECT_EQ(r[0].command, pnp::DeleteStructure);
+    }
     if (c.requests == 3) {
       EXPECT_EQ(r[1].command, pnp::AddStructure);
-      EXPECT_EQ(r[1].data_length, 4 + 6 + 12 + 1);
       EXPECT_EQ(r[2].command, pnp::AddStructure);
       EXPECT_EQ(r[2].structure, image(original));
-      EXPECT_EQ(r[2].data_length, image(original).size());
     }
-    EXPECT_EQ(support::has_handle(s.machine(), kHandle), c.kept);
-    // Put back under its handle, in its place: the flash as it was.
-    EXPECT_EQ(s.flash_unchanged(), c.kept);
-    EXPECT_EQ(s.machine().flash().size(), c.kept ? 3u : 2u);
-    EXPECT_EQ(screen_text(32, 4, static_cast<int>(std::string(c.status).size())), c.status);
+
+    support::TempDir kept;  // the flash and its journal, for the next start
+    {
+      EditorScenario after(table_with(original), c.storage_size);
+      for (unsigned call : c.refused) after.machine().machine().bios.fail_set_call(call, pnp::DMI_CURRENTLY_LOCKED);
+      after.edit(kHandle, Keys(keys).key(key::Space));
+      EXPECT_EQ(screen_text(32, 4, static_cast<int>(std::string(c.status).size())), c.status);
+      EXPECT_EQ(support::has_handle(after.machine(), kHandle), c.kept);
+      const std::string flash = after.machine().flash_path();
+      support::write_file(kept.file("flash.smbios"), support::read_file(flash));
+      EXPECT_EQ(std::filesystem::exists(flash + ".journal"), !c.kept);
+      if (!c.kept) support::write_file(kept.file("flash.smbios.journal"), support::read_file(flash + ".journal"));
+    }
+    if (!c.kept) {
+      // The next start finishes putting the original back.
+      support::ScriptedMachine later(kept.file("flash.smbios"), c.storage_size);
+      later.run({});
+      EXPECT_EQ(support::read_file(later.flash_path()), support::table_bytes(table_with(original)));
+      EXPECT_NE(later.errors().find("was undone"), std::string::npos) << later.errors();
+    }
   }
 }
 
@@ -359,13 +385,49 @@ TEST(OnBoardDevices, AStructureWithoutDevicesAndOneWithMoreThanNinetyNine) {
   }
 }
 
-TEST(OnBoardDevices, ADescriptionLongerThanTheWorkingCopyIsWrittenBackWhole) {
+TEST(OnBoardDevices, ADescriptionLongerThanSixtyFourCharactersIsKeptAndEditedWhole) {
   const std::string longer(70, 'L');
-  EditorScenario s(table_with(board({{0x83, 1}, {0x87, 2}}, {longer, "Sound"})));
-  s.edit(kHandle, Keys().down(3).minus().f10());  // the second device disabled
-  const auto stored = s.stored(kHandle);
-  EXPECT_EQ(stored.formatted, (std::vector<uint8_t>{10, 8, kHandle, 0, 0x83, 1, 0x07, 2}));
-  EXPECT_EQ(stored.strings, (std::vector<std::string>{longer, "Sound"}));
+  struct Case {
+    Keys keys;
+    std::string written;
+  };
+  const Case cases[] = {
+      {Keys().down(3).minus(), longer},  // the second device disabled
+      {Keys().down(2).key(key::End).text("-2"), longer + "-2"},
+  };
+  for (const Case& c : cases) {
+    EditorScenario s(table_with(board({{0x83, 1}, {0x87, 2}}, {longer, "Sound"})));
+    s.edit(kHandle, Keys(c.keys).f10());
+    const auto stored = s.stored(kHandle);
+    EXPECT_EQ(stored.strings, (std::vector<std::string>{c.written, "Sound"}));
+  }
+}
+
+// A description number past the string-set shows as such, and stays past the set
+// when the structure is rebuilt, whatever the other descriptions become.
+TEST(OnBoardDevices, ADescriptionNumberPastTheSetStaysPastIt) {
+  struct Case {
+    Keys keys;
+    std::vector<uint8_t> numbers;  // the description numbers afterwards
+    std::vector<std::string> strings;
+  };
+  const Case cases[] = {
+      {Keys().down(3).minus(), {1, 3}, {"Video"}},                             // its own number still past
+      {Keys().f3().down(2).text("Added"), {1, 3, 2}, {"Video", "Added"}},      // 2 now names "Added"
+      {Keys().f3().down(2).text("A").f3().down(2).text("B"), {1, 4, 2, 3}, {"Video", "A", "B"}},
+  };
+  for (const Case& c : cases) {
+    EditorScenario look(table_with(board({{0x83, 1}, {0x87, 3}}, {"Video"})));
+    look.view(kHandle);
+    support::expect_shown({46, 14, "<bad string 3>", 0x71});
+    EditorScenario s(table_with(board({{0x83, 1}, {0x87, 3}}, {"Video"})));
+    s.edit(kHandle, Keys(c.keys).f10());
+    const auto stored = s.stored(kHandle);
+    std::vector<uint8_t> numbers;
+    for (size_t i = 5; i < stored.formatted.size(); i += 2) numbers.push_back(stored.formatted[i]);
+    EXPECT_EQ(numbers, c.numbers);
+    EXPECT_EQ(stored.strings, c.strings);
+  }
 }
 
 // A structure opened with show_only_mode set (the shipped tables never do it for

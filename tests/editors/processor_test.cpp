@@ -91,6 +91,8 @@ TEST(Processor, ValuesOutsideTheListsShowTheirSmbiosMeaningAndNumbersShowWhole) 
       {{{0x06, 0xFE}, {0x28, 0x01}, {0x29, 0x01}}, 44, 10, "ARMv8 ", 0x71},  // the family word at 28h
       {{{0x06, 0xFE}, {0x28, 0x0B}, {0x29, 0x00}}, 44, 10, "Pentium Family ", 0x71},
       {{{0x05, 0x07}}, 42, 9, "Unknown (07h) ", 0x71},
+      {{{0x05, 0x00}}, 42, 9, "Unknown (00h) ", 0x71},  // SMBIOS defines no 00h
+      {{{0x06, 0x00}}, 44, 10, "Unknown (00h) ", 0x71},
       {{{0x11, 0x02}}, 35, 14, "Press [ENTER] for detail", 0x79},
       {{{0x11, 0xFF}}, 35, 14, "12.7V ", 0x79},
       {{{0x18, 0x01}}, 38, 18, "Not Socketed", 0x79},
@@ -134,10 +136,11 @@ TEST(Processor, EveryEnumerationStepsAlongItsPathAndSendsOnlyItsByte) {
       {0x06, 0x0D, Keys(family).minus(), 0x0C, 44, 10, "Pentium Pro Family"},  // below 19h: one by one
       {0x06, 0x0D, Keys(family).plus(), 0x0E, 44, 10, "Pentium with MMX technology"},
       {0x06, 0x13, Keys(family).minus(), 0x12, 44, 10, "M1 Family"},
-      {0x06, 0xFE, Keys(family).plus(), 0x01, 44, 10, "Other "},  // the family word stays as it is
-      {0x05, 0x06, Keys(type).plus(), 0x00, 42, 9, "None "},
-      {0x05, 0x00, Keys(type).minus(), 0x06, 42, 9, "Video Processor"},
-      {0x05, 0x09, Keys(type).plus(), 0x00, 42, 9, "None "},
+      {0x06, 0xFE, Keys(family).plus(), 0x01, 44, 10, "Other "},  // the family word follows it too
+      {0x05, 0x06, Keys(type).plus(), 0x01, 42, 9, "Other "},
+      {0x05, 0x00, Keys(type).minus(), 0x06, 42, 9, "Video Processor"},  // 00h, which SMBIOS does not define
+      {0x05, 0x00, Keys(type).plus(), 0x01, 42, 9, "Other "},
+      {0x05, 0x09, Keys(type).plus(), 0x01, 42, 9, "Other "},
       {0x05, 0x09, Keys(type).minus(), 0x06, 42, 9, "Video Processor"},
       {0x18, 0x44, Keys(status).plus(), 0x41, 34, 19, "CPU Enabled "},
       {0x18, 0x40, Keys(status).plus(), 0x41, 34, 19, "CPU Enabled "},  // "Unknown" is left for good
@@ -156,13 +159,48 @@ TEST(Processor, EveryEnumerationStepsAlongItsPathAndSendsOnlyItsByte) {
     auto expected = s.stored(kHandle).formatted;
     s.edit(kHandle, Keys(c.keys).f10());
     const auto r = s.requests();
-    ASSERT_EQ(r.size(), 1u);
+    // A family byte is followed by Processor Family 2, which this structure holds.
+    const bool family_byte = c.offset == 0x06;
+    ASSERT_EQ(r.size(), family_byte ? 2u : 1u);
     EXPECT_EQ(r[0].command, pnp::ByteChanged);
     EXPECT_EQ(r[0].field_offset, c.offset);
     EXPECT_EQ(r[0].change_value, c.sent);
     expected[c.offset] = c.sent;
+    if (family_byte) {
+      EXPECT_EQ(r[1].command, pnp::WordChanged);
+      EXPECT_EQ(r[1].field_offset, 0x28);
+      EXPECT_EQ(r[1].change_value, c.sent);
+      expected[0x28] = c.sent;
+      expected[0x29] = 0;
+    }
     EXPECT_EQ(s.stored(kHandle).formatted, expected);
     EXPECT_EQ(screen_text(c.column, c.row, static_cast<int>(c.shown.size())), c.shown);
+  }
+}
+
+// Processor Family 2 follows an edited family byte where the structure holds it (a
+// word already equal is not sent again), and is left alone otherwise.
+TEST(Processor, ProcessorFamilyTwoFollowsTheFamilyByte) {
+  struct Case {
+    const char* name;
+    platform::StoredStructure stored;
+    Keys keys;
+    std::vector<uint8_t> offsets;  // of the requests sent
+  };
+  const Case cases[] = {
+      {"an SMBIOS 2.0 structure", processor({{0x06, 0x0B}}, 0x1A), Keys().down(2).plus(), {0x06}},
+      {"a 2.5 structure, before the word", processor({{0x06, 0x0B}}, 0x28), Keys().down(2).plus(), {0x06}},
+      {"the word already holds it", processor({{0x06, 0x0B}, {0x28, 0x0C}, {0x29, 0x00}}), Keys().down(2).plus(),
+       {0x06}},
+      {"a family byte of FEh not edited", processor({{0x06, 0xFE}}), Keys().down().plus(), {0x05}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorScenario s({c.stored});
+    s.edit(kHandle, Keys(c.keys).f10());
+    std::vector<uint8_t> offsets;
+    for (const auto& r : s.requests()) offsets.push_back(r.field_offset);
+    EXPECT_EQ(offsets, c.offsets);
   }
 }
 
@@ -250,10 +288,12 @@ TEST(Processor, EscOrF10WithoutAChangeLeavesTheFlashAsItWas) {
   }
 }
 
-TEST(Processor, ANewStructureHasUpgradeNoneAndEmptyStrings) {
+TEST(Processor, ANewStructureIsOfUnknownTypeAndFamilyWithUpgradeNoneAndEmptyStrings) {
   // The add list: System, Base Board, Enclosure/Chassis, then Processor.
   EditorScenario s({support::system_structure(1, "Maker")});
   support::run(s.machine(), Keys().key(platform::key::Right).down(3));
+  support::expect_shown({42, 9, "Unknown", 0x79});
+  support::expect_shown({44, 10, "Unknown", 0x79});
   EXPECT_EQ(screen_text(45, 20, 4), "None");
   EXPECT_EQ(screen_text(40, 12, 8), "00000000");
   EXPECT_EQ(screen_text(35, 14, 24), "Press [ENTER] for detail");
@@ -269,6 +309,8 @@ TEST(Processor, ANewStructureHasUpgradeNoneAndEmptyStrings) {
   expected[1] = 0x1A;
   expected[2] = 2;
   expected[4] = 1;
+  expected[5] = 0x02;  // type and family "Unknown": SMBIOS defines no 00h
+  expected[6] = 0x02;
   expected[7] = 2;
   expected[0x10] = 3;
   expected[0x19] = 6;

@@ -122,6 +122,64 @@ TEST(Browser, FirstPanelListsEveryStructureAndShowsTheFirstInTheForm) {
   EXPECT_EQ(screen_text(25, 11, 22), "Serial Number : Serial");
 }
 
+// Handles above 9999 are shown whole: five digits where four do not hold them.
+TEST(Browser, TheFormHeaderShowsEveryHandleWhole) {
+  struct Case {
+    uint16_t handle;
+    const char* shown;
+  } cases[] = {{5, "0005 "}, {300, "0300 "}, {9999, "9999 "}, {12345, "12345"}, {0xFE00, "65024"}};
+  for (const auto& c : cases) {
+    ScriptedMachine m(table_bytes({support::system_structure(c.handle, "Maker")}));
+    run(m, {});
+    EXPECT_EQ(screen_text(23, 7, 14), std::string("Handle : ") + c.shown);
+  }
+}
+
+// A flash that takes no change (the user may not write it, or another instance
+// holds it) opens every form show-only, as the BIOS Information's: the user learns
+// it before editing, not at F10. Nothing can be deleted or added either, and the
+// BIOS form's socketed bit no longer changes.
+TEST(Browser, AFlashThatTakesNoChangeOpensEveryFormShowOnly) {
+  using Access = platform::FlashStore::Access;
+  struct Case {
+    Access access;
+    const char* add_refusal;
+  } cases[] = {{Access::ReadOnly, "!!! The flash is read-only: nothing is added !!!"},
+               {Access::Locked, "!!! Another instance holds the flash: no add !!!"}};
+  for (const auto& c : cases) {
+    {
+      ScriptedMachine m(five_structures());
+      m.machine().store->force_access(c.access);
+      run(m, {key::Down, key::Enter});
+      EXPECT_EQ(screen_text(32, 4, 33), " ===   Show Only Component   === ");
+      EXPECT_EQ(screen_text(1, 25, 28), std::string("\x18\x19") + "-Move cursor ESC-Abort    ");
+    }
+    {
+      ScriptedMachine m(five_structures());
+      m.machine().store->force_access(c.access);
+      run(m, std::vector<uint16_t>{key::Enter, key::End, key::Enter} + support::typed("X") +
+                 std::vector<uint16_t>{key::F10, key::Esc, key::Del});
+      EXPECT_TRUE(m.set_calls().empty());
+      EXPECT_EQ(screen_text(25, 8, 29), "Manufacturer Name : Maker One");
+      EXPECT_NE(support::screen_dump().find("The DMI Structure is Show Only  Can't Delete"), std::string::npos);
+    }
+    {
+      ScriptedMachine m;  // the sample machine: its BIOS structure first
+      m.machine().store->force_access(c.access);
+      run(m, std::vector<uint16_t>{key::Enter} + repeated(key::Down, 4) + std::vector<uint16_t>{key::Enter} +
+                 repeated(key::Down, 15) + std::vector<uint16_t>{key::Plus, key::F10, key::Esc});
+      EXPECT_TRUE(m.set_calls().empty());
+    }
+    {
+      ScriptedMachine m(five_structures());
+      m.machine().store->force_access(c.access);
+      run(m, {key::Right, key::Enter});
+      EXPECT_NE(support::screen_dump().find(c.add_refusal), std::string::npos) << support::screen_dump();
+      EXPECT_TRUE(m.set_calls().empty());
+    }
+  }
+}
+
 TEST(Browser, FiveStructuresWrapAtBothEnds) {
   struct Case {
     std::vector<uint16_t> keys;
@@ -192,7 +250,8 @@ TEST(Browser, EveryStructureIsListedByItsSmbiosNameTheEndOfTheTableLast) {
   // A type without a form shows its raw view.
   EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
   EXPECT_EQ(screen_text(23, 6, 20), "Type : Memory Device");
-  EXPECT_EQ(screen_text(23, 7, 47), "Handle : 0100h   Type : 17 (11h)   Length : 54h");
+  // The handle in hexadecimal and in decimal, as the forms show it.
+  EXPECT_EQ(screen_text(23, 7, 53), "Handle : 0100h (256)   Type : 17 (11h)   Length : 54h");
   EXPECT_EQ(screen_text(23, 8, 25), "Formatted area : 84 bytes");
   EXPECT_EQ(screen_text(23, 9, 51), "00h 11 54 00 01 FF 00 FE FF 48 00 40 00 00 20 09 00");
   EXPECT_EQ(screen_text(23, 14, 15), "50h 00 00 00 00");

@@ -169,6 +169,42 @@ TEST(FlashStore, StringChangesReplaceAppendAndDropWithRenumbering) {
   EXPECT_EQ(s.strings, (std::vector<std::string>{"Maker", "Box", "v9"}));
 }
 
+TEST(FlashStore, ANewStringNeverTakesANumberAnotherFieldHolds) {
+  // A System whose serial number (07h) names string 3 of a set of two, as real tables
+  // have them; a new string for the version (06h) goes behind the set, and the
+  // dangling numbers move up with it, still past the set.
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> numbers;  // bytes 4..7 before
+    size_t strings;                // how many strings the set holds before
+    uint16_t result;
+    std::vector<uint8_t> after;  // bytes 4..7 afterwards
+  } cases[] = {
+      {"the dangling number moves up", {1, 2, 0, 3}, 2, DMI_SUCCESS, {1, 2, 3, 4}},
+      {"one further past moves up too", {1, 0, 0, 9}, 2, DMI_SUCCESS, {1, 0, 3, 10}},
+      {"a number not past the set stays", {2, 1, 0, 2}, 2, DMI_SUCCESS, {2, 1, 3, 2}},
+      // 254 strings and a serial number of 255: the new string would be 255 itself.
+      {"no number left above the new string", {1, 2, 0, 255}, 254, DMI_BAD_PARAMETER, {1, 2, 0, 255}},
+      {"255 stays past a set that stays shorter", {1, 2, 0, 255}, 3, DMI_SUCCESS, {1, 2, 4, 255}},
+  };
+  for (const auto& c : cases) {
+    auto table = small_table();
+    std::copy(c.numbers.begin(), c.numbers.end(), table[1].formatted.begin() + 4);
+    table[1].strings.clear();
+    for (size_t i = 0; i < c.strings; ++i) table[1].strings.push_back("S" + std::to_string(i + 1));
+    StoreFixture f(table);
+    Request r(StringChanged, 1, 6);
+    r.text("Rev A");
+    EXPECT_EQ(f.store->change(r.data(), true), c.result) << c.name;
+    const auto s = f.on_disk()[1];
+    EXPECT_EQ(std::vector<uint8_t>(s.formatted.begin() + 4, s.formatted.end()), c.after) << c.name;
+    EXPECT_EQ(s.strings.size(), c.strings + (c.result == DMI_SUCCESS ? 1 : 0)) << c.name;
+    if (c.result == DMI_SUCCESS) {
+      EXPECT_EQ(s.strings.back(), "Rev A") << c.name;
+    }
+  }
+}
+
 TEST(FlashStore, StringChangeChecksItsOffsetAndLength) {
   StoreFixture f(small_table());
   Request header(StringChanged, 1, 2);

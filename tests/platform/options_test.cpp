@@ -23,8 +23,15 @@ TEST(Options, OptionsComeFirstAndTheRestBelongsToTheProgram) {
       {{"tabrix"}, "", 8192, false, {}, nullptr},
       {{"tabrix", "--flash", "/x/f", "pool.dmi", "P"}, "/x/f", 8192, false, {"pool.dmi", "P"}, nullptr},
       {{"tabrix", "--flash=/y", "--storage-size", "65535", "--mono", "a"}, "/y", 65535, true, {"a"}, nullptr},
-      {{"tabrix", "pool.dmi", "--mono"}, "", 8192, false, {"pool.dmi", "--mono"}, nullptr},
+      // An option after FILE is refused: it would be taken for an argument.
+      {{"tabrix", "pool.dmi", "--mono"}, "", 8192, false, {}, "options go before FILE: '--mono' comes after 'pool.dmi'"},
+      {{"tabrix", "J.DMI", "P", "--flash", "other"}, "", 8192, false, {}, "options go before FILE: '--flash'"},
+      {{"tabrix", "J.DMI", "-h"}, "", 8192, false, {}, "options go before FILE"},
       {{"tabrix", "--", "--odd-name.dmi"}, "", 8192, false, {"--odd-name.dmi"}, nullptr},
+      {{"tabrix", "--", "a.dmi", "--odd"}, "", 8192, false, {"a.dmi", "--odd"}, nullptr},
+      {{"tabrix", "--get", "bios-vendor", "--get", "bios-version"}, "", 8192, false, {}, "only one --get"},
+      {{"tabrix", "--set", "a=b", "pool.dmi"}, "", 8192, false, {}, "stand alone"},
+      {{"tabrix", "--export-raw"}, "", 8192, false, {}, "needs a value"},
       {{"tabrix", "--storage-size", "65536"}, "", 8192, false, {}, "--storage-size"},
       {{"tabrix", "--storage-size=0"}, "", 8192, false, {}, "--storage-size"},
       {{"tabrix", "--storage-size", "7"}, "", 8192, false, {}, "from 8 to 65535"},  // no room for a pool file
@@ -46,6 +53,20 @@ TEST(Options, OptionsComeFirstAndTheRestBelongsToTheProgram) {
     EXPECT_EQ(o.mono, c.mono) << label;
     EXPECT_EQ(o.arguments, c.arguments) << label;
   }
+}
+
+TEST(Options, TableWorkIsGatheredInTheOrderGiven) {
+  const char* argv[] = {"tabrix", "--set", "system-version=1", "--set-file=m.txt", "--set=chassis-type=Tower",
+                        "--get", "system-version", "--export-raw", "vm.smbios", "--list-keywords", "-h"};
+  const auto o = parse_options(static_cast<int>(std::size(argv)), argv);
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.sets, (std::vector<std::string>{"system-version=1", "chassis-type=Tower"}));
+  EXPECT_EQ(o.set_files, (std::vector<std::string>{"m.txt"}));
+  EXPECT_EQ(o.get, "system-version");
+  EXPECT_EQ(o.export_raw_file, "vm.smbios");
+  EXPECT_TRUE(o.list_keywords);
+  EXPECT_TRUE(o.help);
+  EXPECT_TRUE(platform::works_on_table(o));
 }
 
 TEST(Options, TheStoreIsFoundByOptionThenEnvironmentThenDataHome) {

@@ -60,13 +60,14 @@ int EditorScenario::downs_to(uint16_t handle) const {
 namespace {
 
 // Runs the program over `moves` and then `keys`, checking that the form shows the
-// structure with `handle` once the moves are done (its handle line: four digits).
+// structure with `handle` once the moves are done (its handle line: four digits, or
+// five above 9999).
 void run_to(ScriptedMachine& machine, uint16_t handle, const Keys& moves, const Keys& keys) {
   const size_t arrived = moves.list().size();
   char expected[8];
-  std::snprintf(expected, sizeof expected, "%04u", handle % 10000u);
+  std::snprintf(expected, sizeof expected, "%04u", handle);
   ProbeKeys::install(Keys(moves).then(keys), [&, arrived](size_t index) {
-    if (index == arrived && screen_text(32, 7, 4) != expected)
+    if (index == arrived && screen_text(32, 7, static_cast<int>(std::strlen(expected))) != expected)
       ADD_FAILURE() << "the browser did not reach handle " << handle << "; the form shows "
                     << screen_text(23, 6, 40) << " / " << screen_text(23, 7, 13);
   });

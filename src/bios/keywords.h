@@ -1,0 +1,90 @@
+// Fields of the flash named by keyword, for the command line's --get and --set:
+// dmidecode's string keywords (bios-vendor, system-uuid, chassis-type, ...) and
+// the strings of OEM Strings and System Configuration Options by number
+// (oem-string-N, system-configuration-option-N).
+//
+// Reading gives exactly what `dmidecode -s KEYWORD` (for the OEM strings,
+// `dmidecode --oem-string N`) prints for the same table and SMBIOS version.
+// Writing builds the Set DMI Structure requests the BIOS carries out, so that the
+// BIOS's string rules apply as they do to the forms' edits; a field the structure
+// does not hold is refused, never added.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/smbios_dump.h"
+
+namespace bios {
+
+enum class FieldKind : uint8_t {
+  String,           // a string named by the number at `offset`
+  Uuid,             // 16 bytes, byte order by SMBIOS version
+  ChassisType,      // bits 6-0 of a byte (bit 7 is the lock)
+  ProcessorFamily,  // the family byte, and its word from SMBIOS 2.6 on
+  Frequency,        // a word of MHz
+  NumberedString,   // string N of the set, its count at `offset` (types 11 and 12)
+};
+
+struct Keyword {
+  const char* name;  // for a numbered string, the part before "-N"
+  uint8_t type;      // the structure type that holds the field
+  uint8_t offset;    // where the field lies
+  uint8_t width;     // its bytes
+  FieldKind kind;
+  uint8_t major, minor;  // the SMBIOS version that added the field
+};
+
+// Every keyword, in the order --list-keywords lists them.
+std::span<const Keyword> keywords();
+// The name a keyword is listed with ("oem-string-N" for a numbered one).
+std::string listed_name(const Keyword& k);
+
+// A field as the command line names it: "processor-version", "oem-string-2",
+// then optionally ":N" (the Nth structure of the type, from 1) or ":HANDLEh" /
+// ":0xHANDLE" (the structure with that handle).
+struct FieldName {
+  const Keyword* keyword = nullptr;
+  unsigned number = 0;   // a numbered string's N
+  unsigned ordinal = 0;  // :N; 0 when none
+  bool by_handle = false;
+  uint16_t handle = 0;
+  std::string text;  // as given
+};
+bool parse_field_name(const std::string& text, FieldName& out, std::string& error);
+
+using Image = std::vector<uint8_t>;  // one structure, type byte to closing NULs
+
+// The structures `name` picks among `table` (in table order): every structure of
+// its type, or the one its ordinal or handle names. False with the reason when it
+// names none.
+bool pick_structures(const std::vector<Image>& table, const FieldName& name, std::vector<const Image*>& out,
+                     std::string& error);
+
+// The heading dmidecode gives the structures of a keyword's type ("System Information").
+const char* type_heading(uint8_t type);
+// "the System Information structure (handle 0100h)"
+std::string structure_words(const Image& s);
+
+// What dmidecode prints for the field of `s` (without the line end). False when
+// the structure does not hold the field, with the reason (it names the SMBIOS
+// version that adds the field, or the strings there are).
+bool field_text(const Image& s, const FieldName& name, platform::SmbiosVersion version, std::string& text,
+                std::string& why);
+
+// The Set DMI Structure requests (12-byte header and structure image each) that
+// give the field of `s` the value `value`; none when it holds it already. False
+// with the reason for a value or field that is refused. Numbered strings are
+// changed in `working` instead (a copy of the structure the caller writes back
+// whole with structure_rewrite).
+bool field_requests(const Image& s, const FieldName& name, const std::string& value,
+                    platform::SmbiosVersion version, std::vector<Image>& requests, std::string& error);
+bool edit_numbered_string(Image& working, const FieldName& name, const std::string& value, std::string& error);
+
+// The requests that replace structure `old_image` by `new_image` (same handle):
+// DeleteStructure, then AddStructure.
+std::vector<Image> structure_rewrite(const Image& old_image, const Image& new_image);
+
+}  // namespace bios
