@@ -61,8 +61,12 @@ class ScriptedMachine {
   // The program run on this machine: fresh with the machine, and kept after a run
   // so that a test can look at what the run left (or set it up before).
   app::Session& session() { return *session_; }
-  // Starts a new program run on the machine: a fresh session.
-  void new_run() { session_ = std::make_unique<app::Session>(); }
+  // Starts a new program run on the machine: a fresh session. The old run's DOS
+  // critical-error handler goes with it (start-up installs the new run's).
+  void new_run() {
+    machine().dos.critical_error_handler = nullptr;
+    session_ = std::make_unique<app::Session>();
+  }
   TempDir& dir() { return dir_; }
   const std::string& flash_path() const { return flash_path_; }
 
