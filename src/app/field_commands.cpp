@@ -175,9 +175,7 @@ int apply_settings(bios::Dmi& dmi, const std::vector<Setting>& settings, bool qu
   if (!outcome.applied) {
     const Change& c = changes[owner.empty() ? 0 : owner[std::min(outcome.refused, owner.size() - 1)]];
     say(c.origin + c.name.text + "=" + c.value + ": the flash refuses it: " + outcome.reason +
-        (!outcome.changed   ? "; the flash was not changed"
-         : outcome.restored ? "; the flash holds its previous structures again"
-                            : "; the previous structures could not all be put back, the next start will"));
+        "; the flash was not changed");
     return 1;
   }
   if (!quiet)

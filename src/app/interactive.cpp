@@ -1,7 +1,9 @@
 #include "app/interactive.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/menu.h"
 #include "app/startup.h"
@@ -44,10 +46,18 @@ void program_command_line_file(Session& session, const std::string& name) {
   pool::release_pool_image(session.pool_image);
 }
 
-// Says what start-up did about a programming that a kill interrupted.
+// Says what start-up found: a store open for viewing only, what it did about a
+// programming that a kill interrupted.
 void show_recovery_note(Session& session) {
-  if (!session.recovery_note.empty())
-    pool::show_message(session.input, "!!! DMI flash !!!", {session.recovery_note});
+  const std::string& note = session.recovery_note;
+  if (note.empty()) return;
+  std::vector<std::string> lines;
+  for (size_t at = 0; at <= note.size();) {
+    const size_t end = std::min(note.find('\n', at), note.size());
+    lines.push_back(note.substr(at, end - at));
+    at = end + 1;
+  }
+  pool::show_message(session.input, "!!! DMI flash !!!", lines);
 }
 
 void end_screen(const Session& session) {

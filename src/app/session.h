@@ -42,7 +42,9 @@ struct Session {
   uint8_t previous_menu_item = 0;  // the item that was current when the last key was read
   std::array<MenuAction, kMenuItems> menu_actions = built_in_menu_actions;
 
-  // What start-up did about a programming that a kill interrupted; "" when nothing.
+  // What start-up found that the user should know before anything else: a store open
+  // for viewing only, what it did about a programming that a kill interrupted; one
+  // line each, "" when nothing.
   std::string recovery_note;
   // The directory that was current when the screen was set up; it is current again
   // when the program ends.

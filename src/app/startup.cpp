@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "app/field_commands.h"
 #include "app/interactive.h"
@@ -98,12 +99,13 @@ int auto_program(Session& session, const std::string& file) {
     if (!outcome.ok()) {
       const bool changed = outcome.failure != ReplaceFailure::Refused;
       say(file + ": " + outcome.reason +
-          (!changed             ? "; the flash was not changed"
-           : outcome.restored   ? "; the flash holds its previous structures again"
-                                : "; the previous structures could not all be put back, the next start will"));
+          (!changed           ? "; the flash was not changed"
+           : outcome.restored ? "; the flash holds its previous structures again"
+                              : "; the flash holds the file's structures, and the next start removes the journal"));
     }
-    for (const Renumbered& r : outcome.renumbered)
-      say(renumbered_text(r));
+    // Only a replacement that happened moved structures to other handles.
+    if (outcome.ok())
+      for (const Renumbered& r : outcome.renumbered) say(renumbered_text(r));
   }
   pool::release_pool_image(pool_image);
   free_buffers();
@@ -202,8 +204,11 @@ bool initialise_program(Session& session, int& status) {
   buffers.size = dmi.dmiStorageSize;
 
   // A programming that a kill interrupted is finished (or undone) before anything else.
-  session.recovery_note = recover_interrupted_replacement(dmi);
-  if (!session.recovery_note.empty()) m.dos.write_stderr("tabrix: " + session.recovery_note + "\n");
+  for (const std::string& note : {m.store ? m.store->notice() : std::string(), recover_interrupted_replacement(dmi)}) {
+    if (note.empty()) continue;
+    m.dos.write_stderr("tabrix: " + note + "\n");
+    session.recovery_note += (session.recovery_note.empty() ? "" : "\n") + note;
+  }
   rescan_inventory(dmi);
   select_ordinal(dmi.inventory, 0);  // the first structure in inventory order, when there is one
   return true;
@@ -263,7 +268,10 @@ int run_tabrix(int argc, const char* const* argv) {
   std::string message;
   if (table_work) {
     if (!options.import_file.empty() &&
-        !platform::read_import_file(options.import_file, options.storage_size, imported, message)) {
+        !platform::read_import_file(options.import_file,
+                                     options.storage_size_given ? std::optional<uint16_t>(options.storage_size)
+                                                                : std::nullopt,
+                                     imported, message)) {
       std::cerr << "tabrix: " << message << "\n";
       return 2;
     }

@@ -14,13 +14,28 @@ uint16_t get_dmi_information(Dmi& dmi) {
       &dmi.dmiStorageBase, &dmi.dmiStorageSize, dmi.BiosSelector);
 }
 
-uint16_t count_bios_structures(const Dmi& dmi, uint16_t& num_structures) {
-  uint8_t revision = 0;
+namespace {
+
+// Function 50h for the revision and the count only; nothing else changes.
+uint16_t ask_dmi_information(const Dmi& dmi, uint8_t& revision, uint16_t& num_structures) {
   uint16_t structure_size = 0, storage_size = 0;
   uint32_t storage_base = 0;
   return platform::far_call_get_dmi_information(dmi.PnpBiosEntry, &revision, &num_structures,
                                                 &structure_size, &storage_base, &storage_size,
                                                 dmi.BiosSelector);
+}
+
+}  // namespace
+
+uint16_t count_bios_structures(const Dmi& dmi, uint16_t& num_structures) {
+  uint8_t revision = 0;
+  return ask_dmi_information(dmi, revision, num_structures);
+}
+
+uint8_t current_bios_revision(const Dmi& dmi) {
+  uint8_t revision = 0;
+  uint16_t count = 0;
+  return ask_dmi_information(dmi, revision, count) == DMI_SUCCESS ? revision : dmi.dmiBIOSRevision;
 }
 
 uint16_t get_dmi_structure(Dmi& dmi) { return get_dmi_structure_at(dmi, current_handle(dmi.inventory)); }

@@ -20,6 +20,9 @@ using namespace platform::pnp;  // command and return-code names of the PnP BIOS
 uint16_t get_dmi_information(Dmi& dmi);
 // Function 50h for its NumStructures only; nothing else changes.
 uint16_t count_bios_structures(const Dmi& dmi, uint16_t& num_structures);
+// Function 50h for the DMI BIOS revision as it stands now (the table's SMBIOS
+// version: 21h for 2.1, 32h for 3.2); dmiBIOSRevision when the call fails.
+uint8_t current_bios_revision(const Dmi& dmi);
 // Function 51h for the handle at the inventory's current position.
 uint16_t get_dmi_structure(Dmi& dmi);
 // Function 51h for `handle` (0: the first structure); the next handle lands in

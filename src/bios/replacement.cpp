@@ -1,8 +1,10 @@
 #include "bios/replacement.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "bios/dmi_services.h"
@@ -18,13 +20,13 @@ using Image = std::vector<uint8_t>;
 
 constexpr uint16_t kFirstReservedHandle = 0xFF00;  // FF00h and above are reserved
 constexpr char kJournalMagic[4] = {'T', 'B', 'X', 'J'};
-constexpr uint8_t kJournalVersion = 1;
+
+// What a journal's sets stand for. Journals of earlier versions replaced the whole
+// set of types 0 to 15 (the structures of those types that neither set names go
+// too); those written now name every structure that changes.
+enum class JournalKind : uint8_t { WholeSet = 1, ByHandle = 2 };
 
 enum class Direction : uint8_t { Finish = 0, Undo = 1 };
-// What putting a set in place deletes first: every structure of types 0 to 15 and
-// whatever holds a handle of either set (a pool file), or only the structures that
-// hold a handle of either set (one structure replaced by another).
-enum class Scope : uint8_t { WholeSet = 0, Named = 2 };
 
 uint8_t image_type(const Image& s) { return s[0]; }
 
@@ -69,10 +71,9 @@ bool read_table(Dmi& dmi, std::vector<Image>& out) {
 
 // ---- the journal: beside the flash, through DOS ----
 //
-//   "TBXJ", version, direction (bit 0: 0 finish, 1 undo) with the scope (bit 1: 1
-//   only the structures the sets name), the old set's count (word), the new set's
-//   count (word), then each structure as a length word and its bytes: the old set
-//   first.
+//   "TBXJ", kind (1 or 2, see JournalKind), direction (0 finish, 1 undo), the old
+//   set's count (word), the new set's count (word), then each structure as a length
+//   word and its bytes: the old set first.
 
 platform::Dos& dos() { return platform::machine().dos; }
 
@@ -81,7 +82,13 @@ std::string journal_name() {
   return store ? "C:" + store->journal_path() : "";
 }
 
-bool write_journal(Direction direction, Scope scope, const std::vector<Image>& old_set,
+std::string dos_error() {
+  char code[8];
+  std::snprintf(code, sizeof code, "%02Xh", dos().last_error() & 0xFF);
+  return std::string("DOS error ") + code;
+}
+
+bool write_journal(JournalKind kind, Direction direction, const std::vector<Image>& old_set,
                    const std::vector<Image>& new_set, std::string& error) {
   const std::string name = journal_name();
   if (name.empty()) {
@@ -89,8 +96,8 @@ bool write_journal(Direction direction, Scope scope, const std::vector<Image>& o
     return false;
   }
   Image bytes(kJournalMagic, kJournalMagic + 4);
-  bytes.push_back(kJournalVersion);
-  bytes.push_back(static_cast<uint8_t>(static_cast<uint8_t>(direction) | static_cast<uint8_t>(scope)));
+  bytes.push_back(static_cast<uint8_t>(kind));
+  bytes.push_back(static_cast<uint8_t>(direction));
   for (const auto* set : {&old_set, &new_set}) {
     bytes.push_back(static_cast<uint8_t>(set->size()));
     bytes.push_back(static_cast<uint8_t>(set->size() >> 8));
@@ -112,9 +119,7 @@ bool write_journal(Direction direction, Scope scope, const std::vector<Image>& o
   }
   ok = ok && dos().replace_file(fresh, name);
   if (!ok) {
-    char code[8];
-    std::snprintf(code, sizeof code, "%02Xh", dos().last_error() & 0xFF);
-    error = "cannot write the journal " + name.substr(2) + " (DOS error " + code + ")";
+    error = "cannot write the journal " + name.substr(2) + " (" + dos_error() + ")";
     dos().delete_file(fresh);
   }
   return ok;
@@ -122,7 +127,7 @@ bool write_journal(Direction direction, Scope scope, const std::vector<Image>& o
 
 enum class JournalState { None, Read, Damaged };
 
-JournalState read_journal(Direction& direction, Scope& scope, std::vector<Image>& old_set,
+JournalState read_journal(JournalKind& kind, Direction& direction, std::vector<Image>& old_set,
                           std::vector<Image>& new_set) {
   const std::string name = journal_name();
   if (name.empty()) return JournalState::None;
@@ -134,11 +139,11 @@ JournalState read_journal(Direction& direction, Scope& scope, std::vector<Image>
   dos().close_file(file);
 
   size_t at = 10;
-  if (bytes.size() < at || std::memcmp(bytes.data(), kJournalMagic, 4) != 0 || bytes[4] != kJournalVersion ||
-      bytes[5] > 3)
+  if (bytes.size() < at || std::memcmp(bytes.data(), kJournalMagic, 4) != 0 || bytes[4] < 1 || bytes[4] > 2 ||
+      bytes[5] > 1)
     return JournalState::Damaged;
-  direction = static_cast<Direction>(bytes[5] & 1);
-  scope = static_cast<Scope>(bytes[5] & 2);
+  kind = static_cast<JournalKind>(bytes[4]);
+  direction = static_cast<Direction>(bytes[5]);
   const size_t counts[2] = {platform::get_word(&bytes[6]), platform::get_word(&bytes[8])};
   std::vector<Image>* sets[2] = {&old_set, &new_set};
   for (int k = 0; k < 2; ++k) {
@@ -156,25 +161,54 @@ JournalState read_journal(Direction& direction, Scope& scope, std::vector<Image>
   return at == bytes.size() ? JournalState::Read : JournalState::Damaged;
 }
 
-void remove_journal() {
+// The removal is on the disk when it returns true.
+bool remove_journal(std::string& error) {
   const std::string name = journal_name();
-  if (!name.empty()) dos().delete_file(name);
+  if (name.empty() || dos().delete_file(name)) return true;
+  error = "cannot remove the journal " + name.substr(2) + " (" + dos_error() + ")";
+  return false;
 }
 
 // ---- putting a set in place ----
 
-// Deletes every structure of types 0 to 15 (for the whole set) and every one whose
-// handle either set uses, then adds `target`: whatever mixture of the two sets the
-// flash holds, it ends holding `target` with the structures that stay. Returns the
-// BIOS's code of the first refusal.
-uint16_t put_set_in_place(Dmi& dmi, const std::vector<Image>& target, const std::vector<Image>& other, Scope scope) {
+// Whether a structure of the flash goes when a journal's set is put in place.
+bool replaced(const Image& s, JournalKind kind, const std::set<uint16_t>& handles) {
+  return (kind == JournalKind::WholeSet && image_type(s) <= 15) || handles.count(image_handle(s)) > 0;
+}
+
+std::set<uint16_t> handles_of(const std::vector<Image>& a, const std::vector<Image>& b) {
   std::set<uint16_t> handles;
-  for (const auto* set : {&target, &other})
+  for (const auto* set : {&a, &b})
     for (const Image& s : *set) handles.insert(image_handle(s));
+  return handles;
+}
+
+// Whether the flash (`now`) already holds `target` in place of `other`.
+bool holds_set(const std::vector<Image>& now, const std::vector<Image>& target, const std::vector<Image>& other,
+               JournalKind kind) {
+  std::map<uint16_t, const Image*> wanted;
+  for (const Image& s : target) wanted[image_handle(s)] = &s;
+  const std::set<uint16_t> handles = handles_of(target, other);
+  size_t found = 0;
+  for (const Image& s : now) {
+    if (!replaced(s, kind, handles)) continue;
+    auto it = wanted.find(image_handle(s));
+    if (it == wanted.end() || *it->second != s) return false;
+    ++found;
+  }
+  return found == wanted.size();
+}
+
+// Deletes every structure the journal's sets replace (see JournalKind), then adds
+// `target`: whatever mixture of the two sets the flash holds, it ends holding
+// `target` with the structures that stay. Returns the BIOS's code of the first
+// refusal.
+uint16_t put_set_in_place(Dmi& dmi, const std::vector<Image>& target, const std::vector<Image>& other, JournalKind kind) {
+  const std::set<uint16_t> handles = handles_of(target, other);
   std::vector<Image> now;
   if (!read_table(dmi, now)) return DMI_BAD_PARAMETER;
   for (const Image& s : now) {
-    if ((scope == Scope::Named || image_type(s) > 15) && !handles.count(image_handle(s))) continue;
+    if (!replaced(s, kind, handles)) continue;
     if (const uint16_t code = delete_structure(dmi, image_handle(s)); code != DMI_SUCCESS) return code;
   }
   for (const Image& s : target) {
@@ -193,7 +227,6 @@ struct Plan {
   std::vector<Image> moved;       // the structures that stay with a new handle
   std::vector<Renumbered> renumbered;
   size_t staying_bytes = 0;
-  Scope scope = Scope::WholeSet;
 };
 
 // A handle for a structure that gives way: the lowest free one, or for the end of
@@ -304,17 +337,60 @@ bool check_plan(const Dmi& dmi, const Plan& plan, ReplaceOutcome& outcome) {
   return true;
 }
 
-// Puts the previous structures back after a refusal part-way; the journal goes when
-// that worked, and stays for the next start when it did not.
-bool undo(Dmi& dmi, const Plan& plan) {
-  std::string ignored;
-  write_journal(Direction::Undo, plan.scope, plan.old_set, plan.new_set, ignored);
-  if (put_set_in_place(dmi, plan.old_set, plan.new_set, plan.scope) != DMI_SUCCESS) return false;
-  remove_journal();
-  return true;
+// Puts `target` in place of `other` in one batch of the flash; the BIOS's code of
+// the first refusal, or DMI_READ_ONLY when the table could not be written.
+uint16_t put_set_durably(Dmi& dmi, const std::vector<Image>& target, const std::vector<Image>& other, JournalKind kind) {
+  platform::FlashStore::Batch batch(platform::machine().store.get());
+  std::vector<Image> now;
+  if (batch.open() && read_table(dmi, now) && holds_set(now, target, other, kind)) return DMI_SUCCESS;
+  const uint16_t code = put_set_in_place(dmi, target, other, kind);
+  if (code == DMI_SUCCESS && batch.open() && !batch.commit()) return DMI_READ_ONLY;
+  return code;
 }
 
 }  // namespace
+
+// ---- the transaction ----
+
+FlashTransaction::FlashTransaction() : batch_(platform::machine().store.get()) {
+  if (batch_.open()) before_ = platform::machine().store->structures();
+}
+
+bool FlashTransaction::commit(std::string& reason) {
+  if (!batch_.open()) {
+    reason = "the flash cannot take the changes as one";
+    return false;
+  }
+  // The structures that changed: those of the start that are not in the table now
+  // as they were, and those of the table now that were not there so at the start.
+  const auto& now = platform::machine().store->structures();
+  std::map<uint16_t, Image> was, is;
+  for (const auto& s : before_) s.append_to(was[s.handle()]);
+  for (const auto& s : now) s.append_to(is[s.handle()]);
+  std::vector<Image> old_set, new_set;
+  for (const auto& [handle, bytes] : was)
+    if (auto it = is.find(handle); it == is.end() || it->second != bytes) old_set.push_back(bytes);
+  for (const auto& s : now) {
+    const Image& bytes = is[s.handle()];
+    if (auto it = was.find(s.handle()); it == was.end() || it->second != bytes) new_set.push_back(bytes);
+  }
+  before_.clear();
+
+  const bool journaled = !old_set.empty() || !new_set.empty();
+  std::string ignored;
+  if (journaled && !write_journal(JournalKind::ByHandle, Direction::Finish, old_set, new_set, reason)) {
+    batch_.abandon();
+    remove_journal(ignored);  // when it reached its place after all
+    return false;
+  }
+  if (!batch_.commit()) {
+    reason = std::string("cannot write the flash: ") + std::strerror(errno);
+    if (journaled) remove_journal(ignored);
+    return false;
+  }
+  table_written_ = true;
+  return !journaled || remove_journal(reason);
+}
 
 std::string hex_handle(uint16_t handle) {
   char buf[8];
@@ -362,14 +438,15 @@ ReplaceOutcome replace_all_from_image(Dmi& dmi, const uint8_t* image, size_t len
   }
   make_plan(table, plan);
   outcome.deletes = !plan.old_set.empty();
-  outcome.renumbered = plan.renumbered;
   if (!check_plan(dmi, plan, outcome)) {
     inventory.last_status = outcome.code ? outcome.code : DMI_BAD_PARAMETER;
     return outcome;
   }
-  if ((outcome.deletes || !plan.new_set.empty()) &&
-      !write_journal(Direction::Finish, plan.scope, plan.old_set, plan.new_set, outcome.reason)) {
-    inventory.last_status = DMI_READ_ONLY;
+  FlashTransaction transaction;
+  if (!transaction.open()) {
+    outcome.code = DMI_READ_ONLY;
+    outcome.reason = "the flash cannot take the new structures as one whole";
+    inventory.last_status = outcome.code;
     return outcome;
   }
 
@@ -402,36 +479,44 @@ ReplaceOutcome replace_all_from_image(Dmi& dmi, const uint8_t* image, size_t len
     outcome.reason = (outcome.failure == ReplaceFailure::Deleting ? "a deletion was refused: "
                                                                    : "an addition was refused: ") +
                      dmi_code_text(code);
-    outcome.restored = undo(dmi, plan);
+    transaction.abandon();  // the previous structures, as they were
     rescan_inventory(dmi);
     inventory.last_status = code;
     return outcome;
   }
-  remove_journal();
+  if (!transaction.commit(outcome.reason)) {
+    outcome.failure = ReplaceFailure::Programming;
+    outcome.code = DMI_READ_ONLY;
+    outcome.restored = !transaction.table_written();
+    rescan_inventory(dmi);
+    inventory.last_status = outcome.code;
+    return outcome;
+  }
   rescan_inventory(dmi);
   inventory.last_status = 0;
   outcome.failure = ReplaceFailure::None;
+  outcome.renumbered = plan.renumbered;
   return outcome;
 }
 
-ReplaceOutcome replace_structure(Dmi& dmi, const std::vector<uint8_t>& old_image, const std::vector<uint8_t>& new_image) {
+ReplaceOutcome replace_structure(Dmi& dmi, const Image& old_image, const Image& new_image) {
   StructureInventory& inventory = dmi.inventory;
   ReplaceOutcome outcome;
   outcome.failure = ReplaceFailure::Refused;
   outcome.deletes = true;
   inventory.last_status = 0;
-  const uint16_t handle = image_handle(old_image);
+  const uint16_t handle = old_image.size() >= 4 ? image_handle(old_image) : kFree;
   auto refuse = [&](uint16_t code, std::string reason) {
     outcome.code = code;
     outcome.reason = std::move(reason);
     inventory.last_status = code;
     return outcome;
   };
-  if (new_image.size() < 4 || image_handle(new_image) != handle || new_image.size() > dmi.dmiStorageSize)
+  if (old_image.size() < 4 || new_image.size() < 4 || image_handle(new_image) != handle ||
+      new_image.size() > dmi.dmiStorageSize)
     return refuse(DMI_BAD_PARAMETER, "the new structure is not one the flash can hold under handle " +
                                          hex_handle(handle));
   Plan plan;
-  plan.scope = Scope::Named;
   plan.old_set = {old_image};
   plan.new_set = {new_image};
   std::vector<Image> table;
@@ -440,24 +525,25 @@ ReplaceOutcome replace_structure(Dmi& dmi, const std::vector<uint8_t>& old_image
   for (const Image& s : table)
     if (image_handle(s) != handle) plan.staying_bytes += s.size();
   if (!check_plan(dmi, plan, outcome)) return refuse(outcome.code ? outcome.code : DMI_BAD_PARAMETER, outcome.reason);
-  if (!write_journal(Direction::Finish, plan.scope, plan.old_set, plan.new_set, outcome.reason))
-    return refuse(DMI_READ_ONLY, outcome.reason);
+  FlashTransaction transaction;
+  if (!transaction.open()) return refuse(DMI_READ_ONLY, "the flash cannot take the structure as one whole");
 
   outcome.failure = ReplaceFailure::Deleting;
   uint16_t code = delete_structure(dmi, handle);
-  if (code != DMI_SUCCESS) {
-    remove_journal();  // nothing changed
-    return refuse(code, "the deletion was refused: " + dmi_code_text(code));
+  if (code == DMI_SUCCESS) {
+    outcome.failure = ReplaceFailure::Programming;
+    uint16_t given = 0;
+    code = add_structure(dmi, new_image, given);
   }
-  outcome.failure = ReplaceFailure::Programming;
-  uint16_t given = 0;
-  code = add_structure(dmi, new_image, given);
   if (code != DMI_SUCCESS) {
-    // The old structure goes back before anything is shown.
-    outcome.restored = undo(dmi, plan);
-    return refuse(code, "the addition was refused: " + dmi_code_text(code));
+    transaction.abandon();  // the old structure, as it was
+    return refuse(code, (outcome.failure == ReplaceFailure::Deleting ? "the deletion was refused: "
+                                                                      : "the addition was refused: ") +
+                            dmi_code_text(code));
   }
-  remove_journal();
+  // The new structure is in once the table is written, even when its journal could
+  // not be removed (the next start removes it).
+  if (!transaction.commit(outcome.reason) && !transaction.table_written()) return refuse(DMI_READ_ONLY, outcome.reason);
   outcome.failure = ReplaceFailure::None;
   return outcome;
 }
@@ -489,42 +575,49 @@ ApplyOutcome apply_all_or_nothing(Dmi& dmi, const std::vector<Image>& requests) 
       return outcome;
     }
   }
-  // What a refusal part-way (or the next start, after a kill) puts back.
-  std::vector<Image> table, old_set;
-  if (!read_table(dmi, table)) {
-    outcome.reason = "the flash holds a structure that does not end within the storage size";
+  if (requests.empty()) {
+    outcome.applied = true;
     return outcome;
   }
-  std::set<uint16_t> named;
-  for (const Image& r : requests) named.insert(platform::get_word(r.data() + kRequestHeaderSize + 2));
-  for (const Image& s : table)
-    if (image_type(s) <= 15 || named.count(image_handle(s))) old_set.push_back(s);
-  if (!requests.empty() && !write_journal(Direction::Undo, Scope::WholeSet, old_set, {}, outcome.reason)) return outcome;
-
+  FlashTransaction transaction;
+  if (!transaction.open()) {
+    outcome.code = DMI_READ_ONLY;
+    outcome.reason = "the flash cannot take the changes as one whole";
+    return outcome;
+  }
   for (size_t i = 0; i < requests.size(); ++i) {
     load_request(dmi, requests[i]);
     if (const uint16_t code = set_dmi_structure(dmi); code != DMI_SUCCESS) {
+      transaction.abandon();  // the flash as it was
       outcome.refused = i;
       outcome.code = code;
       outcome.reason = dmi_code_text(code);
-      outcome.changed = i > 0;
-      outcome.restored = i == 0 || put_set_in_place(dmi, old_set, {}, Scope::WholeSet) == DMI_SUCCESS;
-      if (outcome.restored) remove_journal();
       rescan_inventory(dmi);
       return outcome;
     }
   }
-  remove_journal();
+  // The changes are in once the table is written, even when their journal could not
+  // be removed (the next start removes it).
+  if (!transaction.commit(outcome.reason) && !transaction.table_written()) {
+    outcome.refused = requests.size() - 1;
+    outcome.code = DMI_READ_ONLY;
+    rescan_inventory(dmi);
+    return outcome;
+  }
   rescan_inventory(dmi);
   outcome.applied = true;
   return outcome;
 }
 
 std::string recover_interrupted_replacement(Dmi& dmi) {
+  // A journal that a kill cut short while it was written never took the journal's
+  // place: it describes nothing that happened.
+  if (const auto& store = platform::machine().store; store && store->holds_lock() && !journal_name().empty())
+    dos().delete_file(journal_name() + ".new");
+  JournalKind kind = JournalKind::ByHandle;
   Direction direction = Direction::Finish;
-  Scope scope = Scope::WholeSet;
   std::vector<Image> old_set, new_set;
-  switch (read_journal(direction, scope, old_set, new_set)) {
+  switch (read_journal(kind, direction, old_set, new_set)) {
     case JournalState::None: return "";
     case JournalState::Damaged:
       return "the journal " + journal_name().substr(2) +
@@ -533,22 +626,32 @@ std::string recover_interrupted_replacement(Dmi& dmi) {
   }
   const auto* target = direction == Direction::Finish ? &new_set : &old_set;
   const auto* other = direction == Direction::Finish ? &old_set : &new_set;
-  uint16_t code = put_set_in_place(dmi, *target, *other, scope);
+  uint16_t code = put_set_durably(dmi, *target, *other, kind);
   if (code == DMI_CURRENTLY_LOCKED) return "";  // the instance that holds the flash sees to it
   if (code != DMI_SUCCESS && code != DMI_READ_ONLY && direction == Direction::Finish) {
     // The new set does not go in after all: the previous one goes back.
     std::string ignored;
-    write_journal(Direction::Undo, scope, old_set, new_set, ignored);
+    write_journal(kind, Direction::Undo, old_set, new_set, ignored);
     direction = Direction::Undo;
-    code = put_set_in_place(dmi, old_set, new_set, scope);
+    code = put_set_durably(dmi, old_set, new_set, kind);
   }
+  // One structure changed (a form's replacement, the raw editor) is named as such.
+  std::set<uint16_t> handles;
+  for (const auto* set : {&old_set, &new_set})
+    for (const Image& s : *set) handles.insert(image_handle(s));
+  const bool one = kind == JournalKind::ByHandle && handles.size() == 1 && !old_set.empty() && !new_set.empty();
+  const std::string work =
+      one ? "change of the structure with handle " + hex_handle(*handles.begin()) : "programming of the flash";
   if (code != DMI_SUCCESS)
-    return "an interrupted programming of the flash could not be completed: " + dmi_code_text(code) +
-           "; the journal " + journal_name().substr(2) + " is kept";
-  remove_journal();
-  return direction == Direction::Finish
-             ? "an interrupted programming of the flash was finished: it holds the new structures"
-             : "an interrupted programming of the flash was undone: it holds the previous structures";
+    return "an interrupted " + work + " could not be completed: " + dmi_code_text(code) + "; the journal " +
+           journal_name().substr(2) + " is kept";
+  std::string fault;
+  const std::string kept = remove_journal(fault) ? "" : ", but " + fault + ": the next start removes it";
+  const std::string what = one ? "structure" : "structures";
+  return "an interrupted " + work +
+         (direction == Direction::Finish ? " was finished: it holds the new " + what
+                                         : " was undone: it holds the previous " + what) +
+         kept;
 }
 
 }  // namespace bios

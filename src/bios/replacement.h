@@ -4,10 +4,10 @@
 //
 // Before anything changes, every record is taken the SMBIOS way and checked with
 // the BIOS's own rules (Set DMI Structure with Control = 0, "check only"), and the
-// new set must fit the storage together with the structures that stay. A journal
-// beside the flash then keeps both sets; a refusal part-way puts the previous
-// structures back, and a start after a kill finishes the replacement (or finishes
-// undoing it) before anything else.
+// new set must fit the storage together with the structures that stay. The
+// replacement is then one FlashTransaction (below): a refusal part-way leaves the
+// previous structures, and a start after a kill finishes what the journal
+// describes before anything else.
 //
 // A record's handle is kept: a structure that stays (a type above 15) and holds a
 // handle of the file gets a new handle, and the outcome names it.
@@ -20,8 +20,51 @@
 #include <vector>
 
 #include "bios/dmi.h"
+#include "platform/flash_store.h"
 
 namespace bios {
+
+// Changes of the flash made as one, also across a kill or a power loss, at a cost
+// that does not grow with their number. While a transaction is open, every Set DMI
+// Structure call is checked and answered exactly as ever, but changes the flash's
+// table in memory only (Get DMI Structure reads that table). commit() then makes
+// them durable in three steps: the journal beside the flash (the structures that
+// changed, as they were and as they are), the new table, and the journal's
+// removal, each on the disk before the next. A transaction that ends without a
+// commit (a refusal part-way, an early return, an exception) leaves the flash
+// exactly as it was. A kill leaves the previous structures or all the new ones;
+// the next start finishes what a journal describes.
+//
+// Open one before filling the first request; transactions do not nest. Usage:
+//
+//   FlashTransaction transaction;
+//   if (!transaction.open()) ...          // a locked or read-only flash: change nothing
+//   for (each request) if (set_dmi_structure() != DMI_SUCCESS) return ...;  // nothing changed
+//   if (!transaction.commit(reason)) ...  // nothing changed, unless table_written()
+class FlashTransaction {
+ public:
+  FlashTransaction();
+  ~FlashTransaction() = default;
+  FlashTransaction(const FlashTransaction&) = delete;
+  FlashTransaction& operator=(const FlashTransaction&) = delete;
+
+  // False when the flash cannot take changes as one (another instance holds it, it
+  // is read-only, or a transaction is open already).
+  bool open() const { return batch_.open(); }
+  // Makes every change since the start durable. False with the reason when the
+  // journal or the table could not be written (the flash holds what it held
+  // before), or when the journal could not be removed afterwards (the flash holds
+  // the new structures, table_written(), and the next start removes the journal).
+  bool commit(std::string& reason);
+  // Drops every change since the start: the flash holds what it held before.
+  void abandon() { batch_.abandon(); }
+  bool table_written() const { return table_written_; }
+
+ private:
+  platform::FlashStore::Batch batch_;
+  std::vector<platform::StoredStructure> before_;
+  bool table_written_ = false;
+};
 
 // A structure that stays in the flash but gave its handle to a record of the file.
 struct Renumbered {
@@ -31,18 +74,21 @@ struct Renumbered {
 
 enum class ReplaceFailure {
   None,
-  Refused,      // before anything changed: the checks or the journal
+  Refused,      // before anything changed: the checks
   Deleting,     // a deletion was refused; the previous structures were put back
-  Programming,  // an addition was refused; the previous structures were put back
+  Programming,  // an addition was refused, or the changes could not be made durable
 };
 
 struct ReplaceOutcome {
   ReplaceFailure failure = ReplaceFailure::None;
   uint16_t code = 0;         // the BIOS's code that stopped it; 0 when the program refused
   std::string reason;        // why, in words
-  bool restored = true;      // after a failure part-way: the previous structures are back
+  // After a failure part-way: the previous structures are back. False only when the
+  // new structures are in the flash but their journal could not be removed (the next
+  // start removes it).
+  bool restored = true;
   bool deletes = false;      // there were structures to delete
-  std::vector<Renumbered> renumbered;
+  std::vector<Renumbered> renumbered;  // after a replacement that happened
   bool ok() const { return failure == ReplaceFailure::None; }
 };
 
@@ -58,35 +104,31 @@ struct ReplaceProgress {
 ReplaceOutcome replace_all_from_image(Dmi& dmi, const uint8_t* image, size_t length,
                                       const ReplaceProgress& progress = {});
 
-// Replaces one structure by another under the same handle, as one whole: the BIOS
-// checks the deletion and the new structure (Control = 0) and the new one must fit
-// the storage in the old one's stead before anything changes; the journal keeps
-// both while the flash changes; a refused addition puts the old structure back
-// before the call returns; and a start after a kill finishes (or finishes undoing)
-// the replacement, touching no other structure. `old_image` is the structure as the
-// BIOS holds it, `new_image` the one to put in its place (its handle the same).
-// The outcome's failure is Refused (nothing changed), Deleting (the deletion was
-// refused: nothing changed) or Programming (the addition was refused; `restored`
-// says whether the old structure is back, else the journal keeps it for the next
-// start); last_status holds the BIOS's code.
+// Replaces one structure by another under the same handle, as one FlashTransaction:
+// the BIOS checks the deletion and the new structure (Control = 0) and the new one
+// must fit the storage in the old one's stead before anything changes; a refusal
+// part-way leaves the old structure, and a start after a kill finishes what the
+// journal describes, touching no other structure. `old_image` is the structure as
+// the BIOS holds it, `new_image` the one to put in its place (its handle the same).
+// The outcome's failure is Refused (nothing changed), Deleting or Programming (the
+// deletion or the addition was refused, or the change could not be made durable:
+// nothing changed); last_status holds the BIOS's code.
 ReplaceOutcome replace_structure(Dmi& dmi, const std::vector<uint8_t>& old_image,
                                  const std::vector<uint8_t>& new_image);
 
 // The outcome of apply_all_or_nothing.
 struct ApplyOutcome {
   bool applied = false;   // every request went through
-  bool changed = false;   // the flash changed before a refusal (then `restored` tells)
-  bool restored = true;   // after a refusal part-way: the previous structures are back
   size_t refused = 0;     // the request the BIOS refused (when not applied)
   uint16_t code = 0;      // its code; 0 when the program refused
   std::string reason;     // why, in words
 };
 
 // Sends Set DMI Structure requests (each the 12-byte header and the structure
-// image the BIOS reads, as the program fills the SetRequest) as one whole: every
-// request is first checked by the BIOS (Control = 0), then the journal keeps the
-// structures of types 0 to 15 and those the requests name, and a refusal part-way
-// puts them back, as a start after a kill does.
+// image the BIOS reads, as the program fills the SetRequest) as one
+// FlashTransaction: every request is first checked by the BIOS (Control = 0), then
+// all are applied; a refusal part-way leaves the flash as it was, and a start after
+// a kill finishes what the journal describes.
 ApplyOutcome apply_all_or_nothing(Dmi& dmi, const std::vector<std::vector<uint8_t>>& requests);
 
 // At start: finishes (or finishes undoing) a replacement that a kill or a power

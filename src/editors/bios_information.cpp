@@ -7,7 +7,9 @@ namespace editors {
 
 namespace {
 
-// Bits 0 and 1 are reserved; bits 32 to 63 have no items and keep their value.
+// Bits 0 and 1 are reserved; bits 32 to 63 have no items and keep their value;
+// bits 64 to 79 are the characteristics extension bytes of SMBIOS 2.1 and 2.3
+// (at 12h and 13h), listed where the structure holds them.
 const char* const kCharacteristics[] = {
     "$",
     "$",
@@ -41,6 +43,23 @@ const char* const kCharacteristics[] = {
     "Printer Services are supported$",
     "CGA video Services are supported$",
     "PC-98$",
+    "$", "$", "$", "$", "$", "$", "$", "$", "$", "$", "$", "$", "$", "$", "$", "$",  // bits 32-47
+    "$", "$", "$", "$", "$", "$", "$", "$", "$", "$", "$", "$", "$", "$", "$", "$",  // bits 48-63
+    "ACPI is supported$",
+    "USB legacy is supported$",
+    "AGP is supported$",
+    "I2O boot is supported$",
+    "LS-120 boot is supported$",
+    "ATAPI Zip drive boot is supported$",
+    "IEEE 1394 boot is supported$",
+    "Smart battery is supported$",
+    "BIOS boot specification is supported$",
+    "Function key-initiated network boot is supported$",
+    "Targeted content distribution is supported$",
+    "UEFI is supported$",
+    "System is a virtual machine$",
+    "Manufacturing mode is supported$",
+    "Manufacturing mode is enabled$",
     ""};
 constexpr BitItems kCharacteristicsList = {"BIOS Characteristics", kCharacteristics};
 
@@ -71,14 +90,19 @@ uint32_t rom_size_as_word(uint32_t code, uint32_t word) { return code == 0xFF ? 
 constexpr Twin kRomSizeTwin[] = {{0x09, kExtendedRomSize, 2, rom_size_as_word}};
 
 // Formatted length 12h: vendor, version and release date strings at 04h, 05h and
-// 08h, the starting segment at 06h, the ROM size at 09h, the characteristics at 0Ah.
+// 08h, the starting segment at 06h, the ROM size at 09h, the characteristics at 0Ah
+// (with the extension bytes at 12h and 13h behind them). Later versions add the
+// BIOS and embedded controller releases (14h, 16h) and the extended ROM size (18h).
 constexpr Field kFields[] = {
     string_field("Vendor Name :", 0x04),
     string_field("BIOS Version :", 0x05),
     hex_field("BIOS starting Address Segment :", 0x06, 2, 4),
     string_field("BIOS Build Date :", 0x08),
-    bit_list_field("BIOS Characteristics :", 0x0A, 8, kCharacteristicsList),
+    with_later_bytes(bit_list_field("BIOS Characteristics :", 0x0A, 10, kCharacteristicsList), 2),
     before_unit(option_field("Size of BIOS ROM :     K", 0x09, kRomSize)),
+    later(text_field("System BIOS Release :", 0x14, 2, release_text)),
+    later(text_field("Embedded Controller Release :", 0x16, 2, release_text)),
+    later(text_field("Extended BIOS ROM Size :", kExtendedRomSize, 2, rom_size_text)),
 };
 
 // In a show-only form F10 writes only when the socketed bit was toggled in the list.

@@ -30,24 +30,35 @@ namespace editors {
 
 // Characters a string field takes; a stored string longer than that is edited whole.
 inline constexpr int kStringLength = 64;
-inline constexpr int kMaxFields = 13;     // field indexes 0 to 12
+inline constexpr int kMaxFields = 40;  // field indexes of the longest form (the Memory Device's)
+inline constexpr int kFormRows = 16;   // rows 8 to 23: a form with more fields scrolls
 
 // The field description and its builders are the forms' (forms/field_table.h).
 using forms::before_unit;
 using forms::bit_list_field;
+using forms::c_hex;
 using forms::decimal_field;
 using forms::Field;
 using forms::FieldKind;
 using forms::fixed_string;
+using forms::handle_field;
 using forms::hex_field;
 using forms::kFirstFieldRow;
 using forms::label_only;
+using forms::later;
+using forms::located;
 using forms::not_editable;
 using forms::option_field;
+using forms::plain_number;
 using forms::shown_number;
 using forms::sign_extended;
 using forms::string_field;
+using forms::text_field;
 using forms::typed_digits;
+using forms::with_later_bytes;
+using forms::with_names;
+using forms::with_twin;
+using forms::with_unit;
 
 struct Editor;
 
@@ -58,7 +69,7 @@ struct Twin {
   uint8_t offset;       // the value the form edits, as F10 sends it
   uint8_t twin_offset;  // the twin: a byte, word or dword at its offset
   uint8_t twin_width;
-  // The twin for the value's new bytes, given the twin as stored.
+  // The twin for the value's new bytes, given the twin as the form holds it.
   uint32_t (*follow)(uint32_t value, uint32_t twin);
 };
 
@@ -99,6 +110,10 @@ struct EditorLayout {
   size_t (*assemble)(Editor&, size_t length) = nullptr;
   // Every exit, by Esc or F10: the type's own flags back to 0.
   void (*finish)(Editor&) = nullptr;
+  // After the user changed a field's value (typed, stepped, in the check list or
+  // as a text): the type keeps the fields that hold the same value in another form
+  // in step with it. The form is drawn again afterwards.
+  void (*changed)(Editor&, uint8_t field) = nullptr;
 };
 
 // The working copies of one run of an editor, in the form's edit session.
@@ -108,16 +123,30 @@ struct Editor {
   forms::EditSession& form;
   const EditorLayout* layout;
   std::string strings[kMaxFields];  // by field index
-  uint8_t formatted[264] = {};  // the non-string values, at their offsets
-  uint8_t field = 0;            // the field cursor
-  uint8_t digit_entry = 0;      // 1 once a digit was typed on the field under the cursor
+  uint8_t formatted[264] = {};  // the formatted area as loaded, and the values as changed
+  uint8_t length = 0;           // the structure's length byte: where its formatted area ends
+  uint8_t offsets[kMaxFields] = {};  // where each field's value stands in this structure
+  uint8_t order[kMaxFields] = {};    // the fields this structure holds, in form order
+  uint8_t present_count = 0;
+  uint8_t first_shown = 0;  // the place in `order` of the field on row 8 (the form scrolls)
+  uint8_t field = 0;        // the field cursor
+  uint8_t digit_entry = 0;  // 1 once a digit was typed on the field under the cursor
   bool ended = false;
   forms::Changes changes;       // what F10 asked to send
 
   uint8_t field_count() const { return static_cast<uint8_t>(layout->fields.size()); }
   const Field& layout_of(uint8_t f) const { return layout->fields[f]; }
-  // Field f stands on row 8 + f.
-  uint8_t row_of(uint8_t f) const { return static_cast<uint8_t>(kFirstFieldRow + f); }
+  uint8_t offset_of(uint8_t f) const { return offsets[f]; }
+  // The working bytes of the formatted area, as far as the length byte reaches.
+  std::span<uint8_t> bytes() { return {formatted, length}; }
+  std::span<const uint8_t> bytes() const { return {formatted, length}; }
+  // A field's place among those the structure holds; -1 for a later field it does not.
+  int place_of(uint8_t f) const;
+  bool present(uint8_t f) const { return place_of(f) >= 0; }
+  // On the form's rows as it is scrolled now.
+  bool visible(uint8_t f) const;
+  // The row of a visible field: 8 for the field at the top of the form.
+  uint8_t row_of(uint8_t f) const;
   // The field's value: its bits of the stored value, shifted down.
   uint32_t value(uint8_t f) const;
   void set_value(uint8_t f, uint32_t v);
@@ -138,6 +167,10 @@ void load_working_copies(Editor& editor, bool apply_rules);
 void display_structure(forms::EditSession& form, const EditorLayout& layout, bool apply_rules = false);
 // The edit operation: the key loop until Esc or F10; what F10 asked to send.
 forms::Changes run_editor(forms::EditSession& form, const EditorLayout& layout);
+
+// Draws the rows of the form again: the labels and values of the fields from the
+// scroll position on, and the marks of rows above and below.
+void show_window(const Editor& editor);
 
 // Pieces the types use for fields of their own.
 // A string value; an empty one shows as "Null", or, when its string number

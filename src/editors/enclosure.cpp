@@ -1,6 +1,9 @@
 #include "editors/enclosure.h"
 
+#include <algorithm>
+
 #include "editors/editor.h"
+#include "platform/smbios_types.h"
 
 namespace editors {
 
@@ -56,9 +59,28 @@ constexpr Choice kLaterTypes[] = {
 };
 constexpr Enumeration kType = {.choices = kTypeTexts, .other_names = kLaterTypes};
 
+// The boot-up, power supply and thermal states, and the security status.
+constexpr Choice kStateTexts[] = {{1, "Other"},   {2, "Unknown"},  {3, "Safe"},
+                                  {4, "Warning"}, {5, "Critical"}, {6, "Non-recoverable"}};
+constexpr Enumeration kState = {.choices = kStateTexts};
+constexpr Choice kSecurityTexts[] = {{1, "Other"},
+                                     {2, "Unknown"},
+                                     {3, "None"},
+                                     {4, "External Interface Locked Out"},
+                                     {5, "External Interface Enabled"}};
+constexpr Enumeration kSecurity = {.choices = kSecurityTexts};
+constexpr Choice kUnspecifiedTexts[] = {{0, "Unspecified"}};
+constexpr Enumeration kUnspecified = {.choices = kUnspecifiedTexts};
+
+uint8_t sku_offset(std::span<const uint8_t> formatted) {
+  return static_cast<uint8_t>(std::min<size_t>(platform::chassis_sku_offset(formatted), 0xFF));
+}
+
 // Formatted length 9: the string numbers of the manufacturer (04h), the version
 // (06h), the serial number (07h) and the asset tag (08h); the lock flag and the
-// type share byte 05h and are sent together.
+// type share byte 05h and are sent together. Later versions add the states
+// (09h to 0Ch), an OEM dword (0Dh), the height (11h), the power cords (12h), the
+// contained elements (their count at 13h) and the SKU number behind them.
 constexpr Field kFields[] = {
     string_field("Manufacturer Name :", 0x04),
     option_field("Chassis lock :", 0x05, kLock, 0x80),
@@ -66,6 +88,15 @@ constexpr Field kFields[] = {
     string_field("Version :", 0x06),
     string_field("Serial Number :", 0x07),
     string_field("Asset Tag Number :", 0x08),
+    later(option_field("Boot-up State :", 0x09, kState)),
+    later(option_field("Power Supply State :", 0x0A, kState)),
+    later(option_field("Thermal State :", 0x0B, kState)),
+    later(option_field("Security Status :", 0x0C, kSecurity)),
+    later(c_hex(hex_field("OEM Information :", 0x0D, 4, 8))),
+    later(with_names(with_unit(plain_number("Height :", 0x11, 1), " U"), kUnspecified)),
+    later(with_names(plain_number("Number of Power Cords :", 0x12, 1), kUnspecified)),
+    later(shown_number("Contained Elements :", 0x13, 1, 1)),
+    later(located(string_field("SKU Number :", 0x15), sku_offset)),
 };
 
 constexpr EditorLayout kEnclosure = {.fixed_length = 9, .fields = kFields};

@@ -20,6 +20,7 @@ using forms::Choice;
 using forms::Enumeration;
 using forms::kNoNumber;
 using forms::NumberFormat;
+using forms::TextKind;
 
 // What an enumeration field shows for a code.
 struct ShownChoice {
@@ -32,13 +33,30 @@ const char* listed_text(const Enumeration& e, uint16_t code);
 // + (direction 1) and - (-1).
 uint16_t step_choice(const Enumeration& e, uint16_t code, int direction);
 
-// A number as the form shows it.
+// A number as the form shows it (with its "0x" and its unit where the format has them).
 std::string format_number(uint64_t value, const NumberFormat& format);
+// A memory size as dmidecode writes it: `value` in units of 2^(10 x unit) bytes
+// (0 bytes, 1 kB, 2 MB, 3 GB), shown in the largest unit that keeps it whole
+// within a thousand and twenty-four of the next ("4 GB", "1536 MB", "512 kB").
+std::string memory_size_text(uint64_t value, int unit);
 // "Unknown (25h)": a code no list names.
 std::string unknown_code(uint32_t code);
 
 // Sizes stored as codes.
 uint64_t size_64k_blocks(uint16_t code);  // 64K x (n + 1), in K: the BIOS ROM size
+
+// Values shown and typed as texts (Field kind Text), as dmidecode shows them. Each
+// takes back the texts it shows, in any case of letters.
+extern const TextKind uuid_text;           // 16 bytes, in the byte order of the table's SMBIOS version
+extern const TextKind device_size_text;    // a Memory Device's size word, its extended size the twin
+extern const TextKind speed_text;          // MT/s in a word, FFFFh: the twin dword holds it
+extern const TextKind voltage_text;        // millivolts in a word, shown in volts
+extern const TextKind release_text;        // a major and a minor byte: "4.6"
+extern const TextKind rom_size_text;       // the BIOS's extended ROM size word (MB or GB)
+// Shown only: the text of a value the form does not change.
+extern const TextKind byte_size_text;      // a qword of bytes: "None", "Unknown" or a size
+extern const TextKind jedec_id_text;       // a JEDEC manufacturer word: "Bank 1, Hex 0x2C"
+extern const TextKind handle_list_text;    // a count byte and that many handle words behind it
 
 // Bit lists more than one type shows.
 extern const char* const voltage_items[];       // 5V, 3.3V, 2.9V supported

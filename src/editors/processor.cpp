@@ -1,5 +1,7 @@
 #include "editors/processor.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -409,9 +411,52 @@ constexpr Enumeration kUpgrade = {.choices = kUpgradeTexts, .other_names = kLate
 
 constexpr BitItems kVoltageList = {"Processor Voltage", voltage_items};
 
+// Processor Family 2 (the word at 28h) steps through every family SMBIOS names, in
+// the order of their codes: those of the byte (but 00h) and those of the word.
+constexpr size_t kFamily2Count =
+    static_cast<size_t>(std::count_if(std::begin(kFamilyTexts), std::end(kFamilyTexts),
+                                      [](const Choice& c) { return c.code != 0x00; })) +
+    std::size(kOtherFamilies) + std::size(kWordFamilies);
+constexpr std::array<uint16_t, kFamily2Count> kFamily2Codes = [] {
+  std::array<uint16_t, kFamily2Count> codes{};
+  size_t n = 0;
+  for (const Choice& c : kFamilyTexts)
+    if (c.code != 0x00) codes[n++] = c.code;
+  for (const Choice& c : kOtherFamilies) codes[n++] = c.code;
+  for (const Choice& c : kWordFamilies) codes[n++] = c.code;
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}();
+constexpr Enumeration kFamily2 = {.path = kFamily2Codes};
+
+const char* const kCharacteristicItems[] = {"$",
+                                            "Unknown$",
+                                            "64-bit Capable$",
+                                            "Multi-Core$",
+                                            "Hardware Thread$",
+                                            "Execute Protection$",
+                                            "Enhanced Virtualization$",
+                                            "Power/Performance Control$",
+                                            "128-bit Capable$",
+                                            "Arm64 SoC ID$",
+                                            ""};
+constexpr BitItems kCharacteristics = {"Processor Characteristics", kCharacteristicItems};
+
+constexpr Choice kCacheHandleNames[] = {{0xFFFF, "Not Provided"}};
+constexpr Enumeration kCacheHandle = {.choices = kCacheHandleNames};
+constexpr Choice kUnknownCountNames[] = {{0, "Unknown"}};
+constexpr Enumeration kUnknownCount = {.choices = kUnknownCountNames};
+
+constexpr uint8_t kFamily2Field = 23;
+// The counts of SMBIOS 2.5 (bytes) and their SMBIOS 3.0 words, by field.
+constexpr uint8_t kFirstCountField = 19, kFirstCountWordField = 24, kCounts = 3;
+
 // Formatted length 1Ah: strings at 04h, 07h and 10h; the processor ID at 08h (the
 // low dword shown, neither dword changed); speeds as words at 12h, 14h and 16h; the
-// socket bit and the status share byte 18h.
+// socket bit and the status share byte 18h. Later versions add the cache handles
+// (1Ah), the serial number, asset tag and part number (20h), the core and thread
+// counts (23h), the characteristics (26h), Processor Family 2 (28h) and the counts
+// as words (2Ah).
 constexpr Field kFields[] = {
     string_field("Socket Designation :", 0x04),
     option_field("Processor Type :", 0x05, kType),
@@ -426,7 +471,23 @@ constexpr Field kFields[] = {
     option_field("CPU Socket :", 0x18, kSocket, 0x40),
     option_field("Status :", 0x18, kStatus, 0x07),
     option_field("Processor Upgrade :", 0x19, kUpgrade),
+    later(handle_field("L1 Cache Handle :", 0x1A, kCacheHandle)),
+    later(handle_field("L2 Cache Handle :", 0x1C, kCacheHandle)),
+    later(handle_field("L3 Cache Handle :", 0x1E, kCacheHandle)),
+    later(string_field("Serial Number :", 0x20)),
+    later(string_field("Asset Tag :", 0x21)),
+    later(string_field("Part Number :", 0x22)),
+    later(with_names(plain_number("Core Count :", 0x23, 1), kUnknownCount)),
+    later(with_names(plain_number("Core Enabled :", 0x24, 1), kUnknownCount)),
+    later(with_names(plain_number("Thread Count :", 0x25, 1), kUnknownCount)),
+    later(bit_list_field("Processor Characteristics :", 0x26, 2, kCharacteristics)),
+    later(option_field("Processor Family 2 :", kFamilyWord, kFamily2, 0, 2)),
+    later(with_names(plain_number("Core Count 2 :", 0x2A, 2), kUnknownCount)),
+    later(with_names(plain_number("Core Enabled 2 :", 0x2C, 2), kUnknownCount)),
+    later(with_names(plain_number("Thread Count 2 :", 0x2E, 2), kUnknownCount)),
 };
+static_assert(kFields[kFamily2Field].offset == kFamilyWord && kFields[kFirstCountField].offset == 0x23 &&
+              kFields[kFirstCountWordField].offset == 0x2A);
 
 // Bit 7 of the voltage byte: bits 6-0 hold the present voltage x 10 instead of
 // the three flags of the list.
@@ -449,14 +510,18 @@ bool upgrade_default_applies(const Editor& editor) {
 // where it does not.
 ShownChoice special_value(const Editor& editor, uint8_t field) {
   if (field == kVoltageField && voltage_is_value(editor)) return {voltage_text(editor), true};
-  if (field == kFamilyField && editor.value(field) == kFamilyFromWord && formatted_length() >= kFamilyWord + 2) {
-    const auto word = static_cast<uint16_t>(stored_value(kFamilyWord, 2));
+  if (field == kFamilyField && editor.value(field) == kFamilyFromWord && editor.length >= kFamilyWord + 2) {
+    const auto word = static_cast<uint16_t>(editor.raw(kFamilyWord, 2));
     ShownChoice shown = describe(word < 0x100 ? kFamily : kWordFamily, word);
     shown.listed = false;  // the byte itself is not one of the form's families
     return shown;
   }
   if (field == kUpgradeField && editor.value(field) == 0 && upgrade_default_applies(editor))
     return {listed_text(kUpgrade, kNoUpgrade), true};
+  if (field == kFamily2Field) {
+    const auto word = static_cast<uint16_t>(editor.value(field));
+    return describe(word < 0x100 ? kFamily : kWordFamily, word);
+  }
   return {"", true};
 }
 
@@ -481,6 +546,27 @@ bool processor_key(Editor& editor) {
   return editor.form.input.last_key == ui::key::Enter && editor.field == kVoltageField && voltage_is_value(editor);
 }
 
+// The later fields that hold a value twice, kept in step when the user changes
+// one: Processor Family 2 and the family byte (FEh: "see Processor Family 2"), and
+// each count byte and its SMBIOS 3.0 word (a byte of FFh: 255 or more, the word
+// holds the count).
+void keep_twins(Editor& editor, uint8_t field) {
+  if (field == kFamily2Field) {
+    const uint32_t family = editor.value(field);
+    editor.set_value(kFamilyField, family < kFamilyFromWord ? family : kFamilyFromWord);
+    return;
+  }
+  for (uint8_t i = 0; i < kCounts; ++i) {
+    const auto byte = static_cast<uint8_t>(kFirstCountField + i), word = static_cast<uint8_t>(kFirstCountWordField + i);
+    if (field == word) {
+      editor.set_value(byte, std::min<uint32_t>(editor.value(word), 0xFF));
+    } else if (field == byte && editor.present(word)) {
+      const uint32_t count = editor.value(byte);
+      if (count < 0xFF || editor.value(word) < 0xFF) editor.set_value(word, count);
+    }
+  }
+}
+
 void load_processor(Editor& editor) {
   if (editor.value(kUpgradeField) == 0 && upgrade_default_applies(editor)) editor.set_value(kUpgradeField, kNoUpgrade);
 }
@@ -502,6 +588,7 @@ constexpr EditorLayout kProcessor = {
     .value_cells = processor_value_cells,
     .hint = processor_hint,
     .key = processor_key,
+    .changed = keep_twins,
 };
 
 void display_processor(forms::EditSession& form) { display_structure(form, kProcessor); }

@@ -6,6 +6,7 @@
 #include "editors/enclosure.h"
 #include "editors/group_associations.h"
 #include "editors/memory_controller.h"
+#include "editors/memory_device.h"
 #include "editors/memory_module.h"
 #include "editors/oem_strings_or_options.h"
 #include "editors/on_board_devices.h"
@@ -36,6 +37,7 @@ const forms::TypeDescriptor* const kTypes[] = {
     &bios_language_type,          // 13
     &group_associations_type,     // 14
     &system_event_log_type,       // 15
+    &memory_device_type,          // 17
 };
 
 const forms::TypeRegistry kRegistry = {kTypes};

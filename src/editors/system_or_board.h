@@ -1,5 +1,6 @@
 // System Information (type 1) and Base Board Information (type 2): one module for
-// the two types, which share the SMBIOS 2.0 layout of four strings.
+// the two types, which share the SMBIOS 2.0 layout of four strings and differ in
+// the fields later versions added.
 #pragma once
 
 #include "forms/type_descriptor.h"

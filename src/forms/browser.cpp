@@ -45,7 +45,7 @@ void invert_cursor_bar(const Panels& panels) {
 bool has_form(const Panels& panels, uint8_t type) { return descriptor_of(panels, type) != nullptr; }
 bool flash_takes_changes() { return bios::flash_refusal() == bios::DMI_SUCCESS; }
 bool is_show_only(const Panels& panels, uint8_t type) {
-  return !has_form(panels, type) || !descriptor_of(panels, type)->editable || !flash_takes_changes();
+  return (has_form(panels, type) && !descriptor_of(panels, type)->editable) || !flash_takes_changes();
 }
 bool may_delete(const Panels& panels, uint8_t type) {
   if (!flash_takes_changes()) return false;
@@ -143,6 +143,16 @@ void show_current_structure(Panels& panels) {
   }
 }
 
+// The raw view of the structure under the cursor (its editor where the flash and
+// the structure allow). True when it sent the structure: the inventory was read
+// again and the list is to be drawn again, the cursor on the structure.
+bool raw_view_under_cursor(Panels& panels) {
+  const bool wrote = open_raw_view(panels);
+  ui::show_text(1, 25, browse_hint(panels));
+  if (!wrote) show_current_structure(panels);
+  return wrote;
+}
+
 void delete_under_cursor(Panels& panels) {
   if (!may_delete(panels, panels.dmi.inventory.current_type)) {
     ui::open_window(22, 10, kCannotDelete);
@@ -185,6 +195,7 @@ void edit_dmi_action(Panels& panels) {
     return;
   }
   bool redraw = true;
+  bool raw_view_sent = false;  // its outcome stays on the status line
   ui::put_cell(1, static_cast<int8_t>(browse_marker_row(panels)), 0xB1, 0x57);
 
   uint8_t& browse_row = panels.browse_row;
@@ -228,17 +239,16 @@ void edit_dmi_action(Panels& panels) {
         panels.menu_state = 1;
         break;
       case ui::key::Enter:
+        if (!has_form(panels, inventory.current_type)) {
+          redraw = raw_view_sent = raw_view_under_cursor(panels);
+          break;
+        }
         panels.form.begin(0, is_show_only(panels, inventory.current_type) ? 1 : 0);
         open_structure(panels);
         ui::show_text(1, 25, browse_hint(panels));
         redraw = false;
         break;
-      case kRawViewKey:
-        open_raw_view(panels);
-        show_current_structure(panels);
-        ui::show_text(1, 25, browse_hint(panels));
-        redraw = false;
-        break;
+      case kRawViewKey: redraw = raw_view_sent = raw_view_under_cursor(panels); break;
       case ui::key::Del: delete_under_cursor(panels); break;
       default: break;
     }
@@ -251,6 +261,8 @@ void edit_dmi_action(Panels& panels) {
       draw_structure_list(panels, browse_top);
     else
       ui::fill_window(22, 4, 79, 4, 0x77);
+    // The outcome of what the raw editor sent stays readable until the cursor moves.
+    if (raw_view_sent) show_last_status(panels);
   } else {
     invert_cursor_bar(panels);
   }
@@ -286,14 +298,23 @@ void draw_structure_list(Panels& panels, uint16_t top) {
   invert_cursor_bar(panels);
 }
 
+bool follow_structure(Panels& panels, uint8_t type, uint16_t handle) {
+  bios::StructureInventory& inventory = panels.dmi.inventory;
+  const auto& row = inventory.handles[type];
+  const auto found = std::find(row.begin(), row.end(), handle);
+  if (found == row.end()) return false;
+  unsigned ordinal = static_cast<unsigned>(found - row.begin());
+  for (int i = 0; bios::type_in_order(i) != type; ++i)
+    ordinal += static_cast<unsigned>(inventory.handles[bios::type_in_order(i)].size());
+  inventory.current_type = type;
+  inventory.current_index = static_cast<uint16_t>(found - row.begin());
+  move_cursor_to(panels, ordinal, panels.browse_top);
+  panels.list_redraw = 1;
+  return true;
+}
+
 void open_structure(Panels& panels) {
   EditSession& form = panels.form;
-  if (!has_form(panels, panels.dmi.inventory.current_type)) {
-    open_raw_view(panels);
-    form.show_only_mode = 0;
-    show_current_structure(panels);
-    return;
-  }
   const unsigned reports = panels.status_reports;
   show_form(form, kEditTitle);
   commit_change(form);

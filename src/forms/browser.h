@@ -15,13 +15,18 @@ namespace forms {
 // last structure was deleted.
 void edit_dmi_action(Panels& panels);
 void draw_structure_list(Panels& panels, uint16_t top);
-// Opens the structure at the current position in its form's editor (a type without
-// a form: the raw view); the form's edit session has begun.
+// Opens the structure at the current position in its form's editor; the form's
+// edit session has begun.
 void open_structure(Panels& panels);
 
 // What the browser does after the inventory deleted a structure from its list: the
 // list is drawn again and the cursor moves up when the last structure went.
 void structure_deleted(Panels& panels);
+
+// After the inventory was read again: the current position and the browser's
+// cursor on the structure of `type` with `handle` (the list is drawn again at the
+// next redraw). False when the inventory holds no such structure.
+bool follow_structure(Panels& panels, uint8_t type, uint16_t handle);
 
 // The hint line of the browser's panel: with the raw view's key, or only moving and
 // Esc when the inventory is empty.

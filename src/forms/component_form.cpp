@@ -1,8 +1,10 @@
 #include "forms/component_form.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
@@ -24,7 +26,6 @@ const char* const problem_window[] = {
     "\x08" "5" "    *** Updating DMI have some problem ***    ",
     "\x08" "5" "       === Press any key to continue ===      $"};
 const char* const original_put_back[] = {"\x10" "\x09" " ===  NOT REPLACED: ORIGINAL PUT BACK  === $"};
-const char* const put_back_at_next_start[] = {"\x10" "\x09" " === NOT REPLACED: PUT BACK AT NEXT START === $"};
 const char* const show_only_window[] = {"\x0F" "5" "  ********** " "\x0F" "\x0D"
                                         "The DMI Component is Show Only" "\x0F" "5"
                                         " ********* $"};
@@ -79,6 +80,20 @@ void show_labels(std::span<const Field> fields, uint8_t row) {
   for (const Field& f : fields) show_in_colour(kLabelColumn, row++, FORM_LABEL, f.label);
 }
 
+void show_form_labels(std::span<const Field> fields, std::span<const uint8_t> formatted, unsigned first) {
+  constexpr unsigned kRows = 16;  // rows 8 to 23
+  constexpr uint8_t kMarkColumn = 23, kMarkColour = 0x75;
+  unsigned place = 0;
+  for (const Field& f : fields) {
+    if (!field_present(f, formatted)) continue;
+    if (place >= first && place < first + kRows)
+      show_in_colour(kLabelColumn, static_cast<uint8_t>(kFirstFieldRow + place - first), FORM_LABEL, f.label);
+    ++place;
+  }
+  if (first > 0) ui::put_cell(kMarkColumn, kFirstFieldRow, 0x18, kMarkColour);
+  if (place > first + kRows) ui::put_cell(kMarkColumn, kFirstFieldRow + kRows - 1, 0x19, kMarkColour);
+}
+
 ui::ScreenText status_message(uint8_t code) {
   switch (code) {
     case bios::DMI_SUCCESS: return kSuccess;
@@ -112,13 +127,18 @@ void show_form(EditSession& form, uint8_t mode) {
   // Four digits, or five for a handle above 9999: every handle is shown whole.
   const uint16_t handle = bios::structure_handle_in_buffer();
   ui::show_number(32, 7, handle, 0x76, handle > 9999 ? 4 : 3);
-  if (descriptor) show_labels(descriptor->fields, kFirstFieldRow);
 
   // The form shows the structure as the ROM holds it; in add mode the buffer holds
   // the structure being built. A structure that can no longer be read shows its
-  // header and labels only.
-  if (form.add_mode == 0 && reload_structure(form.dmi) != bios::DMI_SUCCESS) return;
-  if (descriptor && descriptor->display) descriptor->display(form);
+  // header and labels only. The fields later SMBIOS versions added are labelled
+  // where the structure holds them.
+  const bool read = form.add_mode != 0 || reload_structure(form.dmi) == bios::DMI_SUCCESS;
+  if (descriptor) {
+    const uint8_t* s = bios::StructureBuffer();
+    const size_t length = std::min<size_t>(s[1], form.dmi.dmiStorageSize);
+    show_form_labels(descriptor->fields, std::span<const uint8_t>(s, length), 0);
+  }
+  if (read && descriptor && descriptor->display) descriptor->display(form);
 }
 
 uint16_t reload_structure(bios::Dmi& dmi) {
@@ -146,14 +166,14 @@ void send_and_report(Panels& panels, const bios::DmiRequest& request) {
 // The structure replaced by another under its handle as one journaled replacement,
 // so that the flash holds one or the other whatever happens: the BIOS checks both
 // steps and the new structure must fit before the old one is deleted, a refused
-// addition puts the old one back before any window is shown, and a kill is made
-// good at the next start. The status line says where a refused one left the old.
+// addition leaves the old one in the flash before any window is shown, and a kill
+// leaves the old or the new one. The status line says when the old one stayed.
 void replace_structure(Panels& panels, const Change& change) {
   ui::open_window(26, 9, commit_window);
   const bios::ReplaceOutcome outcome = bios::replace_structure(panels.dmi, change.original, change.replacement);
   report(panels, panels.dmi.inventory.last_status);
   if (outcome.failure == bios::ReplaceFailure::Programming) {
-    panels.status_note = outcome.restored ? original_put_back : put_back_at_next_start;
+    panels.status_note = original_put_back;
     show_last_status(panels);
   }
 }
@@ -161,11 +181,21 @@ void replace_structure(Panels& panels, const Change& change) {
 }  // namespace
 
 void send_changes(Panels& panels, const Changes& changes) {
-  for (const Change& change : changes) {
+  uint16_t& last_status = panels.dmi.inventory.last_status;
+  std::vector<bool> refused(changes.size(), false);  // sent, and refused
+  auto send = [&](size_t i) {
+    send_and_report(panels, changes[i].request);
+    refused[i] = last_status != bios::DMI_SUCCESS;
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    const Change& change = changes[i];
     switch (change.kind) {
-      case Change::Kind::Send: send_and_report(panels, change.request); break;
+      case Change::Kind::Send: send(i); break;
       case Change::Kind::Follow:
-        if (panels.dmi.inventory.last_status == bios::DMI_SUCCESS) send_and_report(panels, change.request);
+        if (last_status == bios::DMI_SUCCESS) send(i);
+        break;
+      case Change::Kind::IfRefused:
+        if (change.after < i && refused[change.after]) send(i);
         break;
       case Change::Kind::Refused: report(panels, change.code); break;
       case Change::Kind::ReadAgain: bios::get_dmi_structure(panels.dmi); break;

@@ -28,6 +28,10 @@ const TypeDescriptor* descriptor_of(const Panels& panels, uint8_t type);
 void show_short_name(std::string_view name, uint8_t row, uint16_t* colour_override = nullptr);
 // Prints the labels of `fields` from column 25 of `row` down, one field a row.
 void show_labels(std::span<const Field> fields, uint8_t row);
+// The labels of a form: those of the fields a structure (its formatted area
+// `formatted`) holds, from the one at place `first` on, on rows 8 to 23; at column
+// 23 the marks that more rows stand above (row 8) or below (row 23).
+void show_form_labels(std::span<const Field> fields, std::span<const uint8_t> formatted, unsigned first);
 
 // Mode 1: the Add title only; 2: the Display title and the whole form; 3: the Edit
 // title only. While the session's show_only_mode is 1 the title is Show only.
@@ -65,9 +69,8 @@ ui::ScreenText status_message(uint8_t code);
 extern const char* const commit_window[];
 extern const char* const problem_window[];
 extern const char* const show_only_window[];
-// The status line's notes when the BIOS refused a replacing structure after the old
-// one was deleted: the old one is back, or the journal keeps it for the next start.
+// The status line's note when the BIOS refused a replacing structure after the old
+// one was deleted: the flash holds the old one as it was.
 extern const char* const original_put_back[];
-extern const char* const put_back_at_next_start[];
 
 }  // namespace forms

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace forms {
 
@@ -53,6 +55,9 @@ struct NumberFormat {
   bool hex = false;
   bool before_unit = false;  // see before_unit() below
   uint8_t typed = 0;         // digits typing keeps when more than `digits`; see typed_digits()
+  bool c_hex = false;        // "0x" before the digits, as dmidecode writes handles and codes
+  const char* unit = nullptr;  // after the number: " bits", " U"
+  bool unpadded = false;     // shown without leading zeros; `digits` only limits typing
 };
 
 // A bit-flag field's pop-up list: its title and its items (entry j names bit j; an
@@ -69,6 +74,25 @@ enum class FieldKind : uint8_t {
   Typed,    // typed digit by digit, in decimal or hexadecimal
   BitList,  // "Press [ENTER] for detail": the check list on Enter
   Shown,    // shown only: the form neither changes nor sends it
+  Text,     // a value shown as a text and typed as one in the line editor (a UUID, a size with its unit)
+};
+
+struct Field;
+
+// A value of several parts that the form shows as one text and takes back from a
+// typed text: its bytes are the field's `width` bytes at its offset and, where the
+// structure holds it, its twin (an extended size, an extended speed).
+// `bios_revision` is the DMI BIOS revision the BIOS reports now, the table's SMBIOS
+// version (26h for 2.6), which decides how some values are stored.
+struct TextKind {
+  // The text of the value in `formatted` (the working bytes of the structure's
+  // formatted area, as far as its length byte reaches).
+  std::string (*show)(std::span<const uint8_t> formatted, const Field& field, uint8_t bios_revision);
+  // Puts the value a typed text names into `formatted`; false when the text names
+  // no value the structure can hold (nothing is changed then).
+  bool (*take)(std::string_view text, std::span<uint8_t> formatted, const Field& field, uint8_t bios_revision);
+  // What to type, for the message that refuses a text ("16 GB, 512 MB or 0").
+  const char* example;
 };
 
 struct Field {
@@ -89,7 +113,37 @@ struct Field {
   uint8_t string_number = 0;
   // False: the form refuses every change of the field (the show-only notice).
   bool editable = true;
+  // A field a later SMBIOS version added: shown only where the structure's length
+  // byte holds its bytes (a structure of the 2.0 length shows none of them).
+  bool later = false;
+  // A field whose place follows from the structure's own bytes (the chassis SKU
+  // number stands behind the contained elements): its offset; null: `offset`.
+  uint8_t (*locate)(std::span<const uint8_t> formatted) = nullptr;
+  // BitList: the list's last bytes that a later SMBIOS version added (the BIOS
+  // characteristics extension bytes), part of the list where the length holds them.
+  uint8_t later_bytes = 0;
+  const TextKind* text = nullptr;  // Text: how the value is shown and typed
+  // A second value the field writes with its own where the structure holds it (a
+  // size's extended size); width 0: none.
+  uint8_t twin_offset = 0;
+  uint8_t twin_width = 0;
 };
+
+// Where a field's value stands in a structure's formatted area (its bytes from the
+// type byte up to the length byte).
+inline unsigned field_offset(const Field& f, std::span<const uint8_t> formatted) {
+  return f.locate ? f.locate(formatted) : f.offset;
+}
+// The bytes a structure must hold for the field to be part of it.
+constexpr unsigned field_bytes(const Field& f) {
+  if (f.kind == FieldKind::String) return 1;
+  return f.kind == FieldKind::BitList ? f.width - f.later_bytes : f.width;
+}
+// The fields of the SMBIOS 2.0 layouts always belong to the form; a later field
+// only where the structure's length holds it.
+inline bool field_present(const Field& f, std::span<const uint8_t> formatted) {
+  return !f.later || field_offset(f, formatted) + field_bytes(f) <= formatted.size();
+}
 
 namespace detail {
 
@@ -161,6 +215,23 @@ constexpr Field shown_number(const char* label, uint8_t offset, uint8_t width, u
   return with_column({.label = label, .kind = FieldKind::Shown, .offset = offset, .width = width,
                       .number = {.digits = digits}});
 }
+// A count or a width as dmidecode shows it: without leading zeros, typed up to the
+// digits its bytes can hold.
+constexpr Field plain_number(const char* label, uint8_t offset, uint8_t width, uint32_t mask = 0) {
+  Field f = decimal_field(label, offset, width, width == 1 ? 3 : width == 2 ? 5 : 10, mask);
+  f.number.unpadded = true;
+  return f;
+}
+// A value shown and typed as a text (field_kinds.h names the kinds).
+constexpr Field text_field(const char* label, uint8_t offset, uint8_t width, const TextKind& kind) {
+  return with_column({.label = label, .kind = FieldKind::Text, .offset = offset, .width = width, .text = &kind});
+}
+// A handle, typed in hexadecimal and shown as dmidecode shows it ("0x0300");
+// `names` names the codes that stand for no handle ("Not Provided").
+constexpr Field handle_field(const char* label, uint8_t offset, const Enumeration& names) {
+  return with_column({.label = label, .kind = FieldKind::Typed, .offset = offset, .width = 2, .choices = &names,
+                      .number = {.digits = 4, .hex = true, .c_hex = true}});
+}
 // A label whose value the type's form does not show (System Event Log).
 constexpr Field label_only(const char* label) {
   return with_column({.label = label, .kind = FieldKind::Shown, .offset = 0, .editable = false});
@@ -189,6 +260,38 @@ constexpr Field fixed_string(Field f, uint8_t number) {
 }
 constexpr Field not_editable(Field f) {
   f.editable = false;
+  return f;
+}
+// A field a later SMBIOS version added (see Field::later).
+constexpr Field later(Field f) {
+  f.later = true;
+  return f;
+}
+// A number followed by its unit ("72 bits"); `names`: codes shown by name instead
+// ("Unknown"), as dmidecode shows them.
+constexpr Field with_unit(Field f, const char* unit) {
+  f.number.unit = unit;
+  return f;
+}
+constexpr Field with_names(Field f, const Enumeration& names) {
+  f.choices = &names;
+  return f;
+}
+constexpr Field c_hex(Field f) {
+  f.number.c_hex = true;
+  return f;
+}
+constexpr Field located(Field f, uint8_t (*locate)(std::span<const uint8_t> formatted)) {
+  f.locate = locate;
+  return f;
+}
+constexpr Field with_later_bytes(Field f, uint8_t bytes) {
+  f.later_bytes = bytes;
+  return f;
+}
+constexpr Field with_twin(Field f, uint8_t offset, uint8_t width) {
+  f.twin_offset = offset;
+  f.twin_width = width;
   return f;
 }
 

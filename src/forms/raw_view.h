@@ -1,7 +1,10 @@
 // The raw view of a structure in the form area: its header (type by its SMBIOS
 // name, handle, length), its formatted area in hexadecimal with offsets, and its
-// strings by number. Structures of types without an editor open in it show-only;
-// the browser shows any structure in it on F2.
+// strings by number. It is the editor of last resort for any structure: the bytes
+// after the header are typed over in hexadecimal, strings are edited, added at the
+// end and removed, and F10 stores the structure again as one whole. A read-only or
+// locked flash, the end of the table and a structure whose strings do not end keep
+// it show-only, and it says why.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +21,10 @@ inline constexpr uint16_t kRawViewKey = 0x3C00;  // F2
 // line `first` on. Returns the number of body lines.
 unsigned draw_raw_view(ui::ScreenText title, unsigned first = 0);
 
-// Reads the structure at the current position and shows it show-only until Esc
-// (or Enter, F2, F10); Up, Down, PgUp, PgDn, Home and End scroll a long view.
-void open_raw_view(Panels& panels);
+// Reads the structure at the current position and opens it in the raw editor (or
+// show-only, scrolled with Up, Down, PgUp, PgDn, Home and End) until Esc. Returns
+// true when F10 sent the structure to the BIOS: the inventory was read again and
+// the current position follows the structure's handle.
+bool open_raw_view(Panels& panels);
 
 }  // namespace forms

@@ -46,8 +46,9 @@ bool boot_machine(const Options& options, StoreCreation& creation, std::string& 
       return false;
     }
   }
-  auto store = FlashStore::open(path, options.storage_size,
-                                creation.table ? *creation.table : sample_machine_table(), error);
+  const std::optional<uint16_t> storage_size =
+      options.storage_size_given ? std::optional<uint16_t>(options.storage_size) : std::nullopt;
+  auto store = FlashStore::open(path, storage_size, creation.table ? *creation.table : sample_machine_table(), error);
   if (!store) return false;
   creation.created = missing;
   auto m = std::make_unique<Machine>(std::move(store));

@@ -11,6 +11,7 @@
 #include <climits>
 #include <ctime>
 
+#include "platform/host_files.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -82,16 +83,6 @@ Dos::DirEntry entry_of(const std::string& name, const struct stat& st) {
                                        : static_cast<uint32_t>(st.st_size);
   e.name = name;
   return e;
-}
-
-bool sync_directory_of(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync a directory
-  ::close(fd);
-  return ok;
 }
 
 }  // namespace
@@ -507,7 +498,17 @@ bool Dos::delete_file(const std::string& name) {
     fail(error_from_errno(errno));
     return false;
   }
+  if (!sync_directory_of(path)) {
+    fail(kWriteFault);
+    return false;
+  }
+  durable_operation_done();
   return true;
+}
+
+void Dos::durable_operation_done() {
+  ++durable_operations_;
+  if (after_durable_operation) after_durable_operation();
 }
 
 bool Dos::replace_file(const std::string& source, const std::string& target) {
@@ -525,7 +526,10 @@ bool Dos::replace_file(const std::string& source, const std::string& target) {
       fail(kAccessDenied);
       return false;
     }
-    ::chmod(source_path.c_str(), st.st_mode & 07777);
+    if (const int fd = ::open(source_path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+      keep_permissions(fd, target_path);
+      ::close(fd);
+    }
   }
   if (::rename(source_path.c_str(), target_path.c_str()) != 0) {
     fail(errno == EXDEV ? kAccessDenied : error_from_errno(errno));
@@ -535,6 +539,7 @@ bool Dos::replace_file(const std::string& source, const std::string& target) {
     fail(kWriteFault);
     return false;
   }
+  durable_operation_done();
   return true;
 }
 

@@ -88,12 +88,17 @@ class Dos {
   long write_file(int handle, const void* buffer, size_t bytes);  // short count: disk full
   bool commit_file(int handle);  // the file's data and size are on the medium
   bool close_file(int handle);
+  // Removes a file; the removal is on the medium when it returns.
   bool delete_file(const std::string& name);
   // Puts the file `source` in the place of `target` in one step, in the same
-  // directory: whoever opens `target` finds the old file or the new one, never a
-  // mix. An existing target keeps its permission bits; a target that is a symbolic
-  // link is replaced where the link points.
+  // directory, on the medium when it returns: whoever opens `target` finds the old
+  // file or the new one, never a mix. An existing target keeps its permission bits,
+  // and its owner and group where this process may set them (a group that cannot be
+  // kept gets no more rights than everybody else); a target that is a symbolic link
+  // is replaced where the link points.
   bool replace_file(const std::string& source, const std::string& target);
+  // Replacements and removals completed (each ends with its directory on the medium).
+  unsigned durable_operations() const { return durable_operations_; }
   // The attributes of a file or directory (as in a directory entry).
   bool get_file_attributes(const std::string& name, uint8_t& attributes);
   // Whether this user may open the existing file `name` for writing (its permission
@@ -138,6 +143,9 @@ class Dos {
   // and a write that stops after half its bytes with `error` (e.g. kDiskFull).
   std::set<std::string> unreadable_directories;
   void fail_next_write(uint16_t error) { write_failure_ = error; }
+  // Runs after each replacement or removal is on the medium, so that a test can
+  // stop the program there as a kill would.
+  std::function<void()> after_durable_operation;
 
  private:
   struct Block {
@@ -168,6 +176,8 @@ class Dos {
   void fail(uint16_t error) { last_error_ = error; }
   void critical(uint16_t error);
   static Error error_from_errno(int e);
+  // Counts a replacement or removal whose directory is on the medium.
+  void durable_operation_done();
 
   std::vector<uint8_t> memory_;
   std::vector<Block> blocks_;  // sorted by offset
@@ -178,6 +188,7 @@ class Dos {
   std::map<char, Drive> drives_;
   uint16_t last_error_ = kNoError;
   uint16_t write_failure_ = kNoError;
+  unsigned durable_operations_ = 0;
   std::vector<DirEntry> found_;  // the search in progress
   size_t next_found_ = 0;
 };

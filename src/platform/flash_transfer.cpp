@@ -18,15 +18,20 @@ namespace platform {
 // or a device would hold the program (and the store's lock) for good.
 bool read_input_file(const std::string& file, std::vector<uint8_t>& bytes, std::string& error) {
   bytes.clear();
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     error = std::strerror(errno);
     return false;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0)
+    error = std::strerror(errno);
+  else if (S_ISDIR(st.st_mode))
+    error = "a directory";
+  else if (!S_ISREG(st.st_mode))
+    error = "not a regular file";
+  if (!error.empty()) {
     ::close(fd);
-    error = S_ISDIR(st.st_mode) ? "a directory" : "not a regular file";
     return false;
   }
   uint8_t chunk[8192];
@@ -78,7 +83,8 @@ bool is_pool_file(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-bool read_import_file(const std::string& file, uint16_t storage_size, TableFile& table, std::string& message) {
+bool read_import_file(const std::string& file, std::optional<uint16_t> storage_size, TableFile& table,
+                      std::string& message) {
   std::vector<uint8_t> bytes;
   std::string fault;
   if (!read_input_file(file, bytes, fault)) {
@@ -93,9 +99,11 @@ bool read_import_file(const std::string& file, uint16_t storage_size, TableFile&
     message = file + ": not a table to import: " + fault;
     return false;
   }
-  if (table.table.size() > storage_size) {
+  const size_t most = storage_size ? *storage_size : 65535;
+  if (table.table.size() > most) {
     message = file + ": the table is " + std::to_string(table.table.size()) + " bytes, more than the storage size of " +
-              std::to_string(storage_size) + " bytes (see --storage-size); the flash was not changed";
+              std::to_string(most) + " bytes" + (storage_size ? " (see --storage-size)" : "") +
+              "; the flash was not changed";
     return false;
   }
   return true;
@@ -111,13 +119,13 @@ bool import_into_flash(const std::string& file, const TableFile& table, std::str
   message = "imported " + std::to_string(store.structures().size()) + " structures from " + file + " (" + table.kind +
             (table.version.known() ? ", SMBIOS " + table.version.text() : "") + ") into the flash store " +
             store.path();
+  if (store.kept_storage_size())
+    message += "; the storage size of " + std::to_string(store.kept_storage_size()) +
+               " bytes that holds it is kept with the store";
   return true;
 }
 
-SmbiosVersion flash_version() {
-  FlashStore& store = *machine().store;
-  return store.version().known() ? store.version() : implied_version(store.structures());
-}
+SmbiosVersion flash_version() { return machine().store->table_version(); }
 
 bool export_flash(const std::string& file, std::string& message) {
   const auto& table = machine().store->structures();

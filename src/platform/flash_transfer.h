@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,13 @@ namespace platform {
 // regular file, and never waiting on a pipe or device. False with the fault.
 bool read_input_file(const std::string& file, std::vector<uint8_t>& bytes, std::string& error);
 
-// Reads and checks a file for --import before any store is touched: a table in
-// one of the three forms that fits `storage_size`. False with the fault in words
-// (a pool file is named as one, with the command that programs it).
-bool read_import_file(const std::string& file, uint16_t storage_size, TableFile& table, std::string& message);
+// Reads and checks a file for --import before any store is touched, so that no
+// lock is held while it reads: a table in one of the three forms that fits the
+// storage size given on the command line (none given: 65535 bytes, the most a
+// store keeps). False with the fault in words (a pool file is named as one, with
+// the command that programs it).
+bool read_import_file(const std::string& file, std::optional<uint16_t> storage_size, TableFile& table,
+                      std::string& message);
 
 // Replaces the installed machine's flash with the checked table read from `file`,
 // and keeps the SMBIOS version the file names. True with a line that says what

@@ -16,7 +16,8 @@ const char* usage_text() {
          "  --flash PATH          the flash store (default: $TABRIX_FLASH, else\n"
          "                        $XDG_DATA_HOME/tabrix/flash.smbios); the menus and\n"
          "                        FILE P create a missing one holding a sample machine\n"
-         "  --storage-size BYTES  the flash's DMI storage size (default 8192, 8 to 65535)\n"
+         "  --storage-size BYTES  the flash's DMI storage size, 8 to 65535 (default: the\n"
+         "                        size an import kept with the store, else 8192)\n"
          "  --mono                monochrome display (also when NO_COLOR is set)\n"
          "\n"
          "Work on the table without any screen (in this order; then the program ends):\n"
@@ -122,11 +123,13 @@ Options parse_options(int argc, const char* const* argv) {
       const unsigned long n = value.empty() ? 0 : std::strtoul(value.c_str(), &end, 10);
       // The smallest pool file, a header and the signature without records, must fit
       // the storage size + 12 bytes that a pool file may have.
-      if (value.empty() || *end != '\0' || value[0] == '-' || n < kMinimumStorageSize || n > 65535)
+      if (value.empty() || *end != '\0' || value[0] == '-' || n < kMinimumStorageSize || n > 65535) {
         o.error = "--storage-size must be a number of bytes from " + std::to_string(kMinimumStorageSize) +
                   " to 65535 (an empty pool file needs 20), not '" + value + "'";
-      else
+      } else {
         o.storage_size = static_cast<uint16_t>(n);
+        o.storage_size_given = true;
+      }
     } else {
       o.error = std::string("unknown option '") + arg + "'";
     }

@@ -49,7 +49,10 @@ uint16_t PnpBios::get_dmi_information(uint8_t* revision, uint16_t* num_structure
     const auto& table = store_->structures();
     size_t largest = 0;
     for (const auto& s : table) largest = std::max(largest, s.size());
-    *revision = 0x20;  // SMBIOS 2.0
+    // The table's SMBIOS version, as the DMI BIOS revision writes it (20h: 2.0): the
+    // byte order of a System's UUID follows it.
+    const SmbiosVersion v = store_->table_version();
+    *revision = static_cast<uint8_t>(v.major << 4 | std::min<uint8_t>(v.minor, 0x0F));
     *num_structures = static_cast<uint16_t>(table.size());
     *structure_size = static_cast<uint16_t>(largest);
     *storage_base = 0;  // not memory-mapped

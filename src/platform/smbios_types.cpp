@@ -7,9 +7,9 @@ namespace platform {
 namespace {
 
 // System Enclosure or Chassis: the SKU number's string stands behind the contained
-// elements (count at 13h, record length at 14h, the records from 15h).
+// elements.
 void chassis_sku(const std::vector<uint8_t>& f, std::vector<size_t>& offsets) {
-  if (f.size() > 0x15) offsets.push_back(0x15 + static_cast<size_t>(f[0x13]) * f[0x14]);
+  if (f.size() > 0x15) offsets.push_back(chassis_sku_offset(f));
 }
 
 // On Board Devices: each device's description number follows its type byte.
@@ -24,6 +24,8 @@ constexpr uint8_t kChassis[] = {0x04, 0x06, 0x07, 0x08};
 constexpr uint8_t kProcessor[] = {0x04, 0x07, 0x10, 0x20, 0x21, 0x22};
 constexpr uint8_t kFirstString[] = {0x04};
 constexpr uint8_t kPortConnector[] = {0x04, 0x06};
+// Memory Device: locators, manufacturer, serial, asset tag, part number, firmware version.
+constexpr uint8_t kMemoryDevice[] = {0x10, 0x11, 0x17, 0x18, 0x19, 0x1A, 0x2B};
 
 constexpr StringLayout strings(std::span<const uint8_t> offsets) { return {.known = true, .offsets = offsets}; }
 constexpr StringLayout kNoStrings = {.known = true};
@@ -49,7 +51,7 @@ constexpr SmbiosType kTypes[] = {
     {14, "Group Associations", "Group Association", strings(kFirstString)},
     {15, "System Event Log", "System Event Log", kNoStrings},
     {16, "Physical Memory Array", "Phys Memory Array", kUnknown},
-    {17, "Memory Device", "Memory Device", kUnknown},
+    {17, "Memory Device", "Memory Device", strings(kMemoryDevice)},
     {18, "32-Bit Memory Error Information", "32-bit Memory Error", kUnknown},
     {19, "Memory Array Mapped Address", "Array Mapped Addr", kUnknown},
     {20, "Memory Device Mapped Address", "Device Mapped Addr", kUnknown},
@@ -83,6 +85,11 @@ constexpr SmbiosType kTypes[] = {
 constexpr SmbiosType kEndOfTable = {127, "End-of-Table", "End of Table", kNoStrings};
 
 }  // namespace
+
+size_t chassis_sku_offset(std::span<const uint8_t> formatted) {
+  if (formatted.size() <= 0x14) return 0x15;
+  return 0x15 + static_cast<size_t>(formatted[0x13]) * formatted[0x14];
+}
 
 const SmbiosType* smbios_type(uint8_t type) {
   if (type < std::size(kTypes)) return &kTypes[type];

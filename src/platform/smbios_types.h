@@ -42,6 +42,11 @@ std::string smbios_type_name(uint8_t type);
 // At most 19 characters: "Memory Device", "System Boot", "OEM Type 221".
 std::string smbios_short_name(uint8_t type);
 
+// Where a System Enclosure or Chassis structure keeps its SKU number's string
+// number: behind its contained elements (their count at 13h, their record length
+// at 14h, the records from 15h on).
+size_t chassis_sku_offset(std::span<const uint8_t> formatted);
+
 // Offsets of the string-number bytes in a structure's formatted area (type, length,
 // handle and the rest), for the types whose layout is known; nullopt where it is not.
 std::optional<std::vector<size_t>> string_number_offsets(const std::vector<uint8_t>& formatted);

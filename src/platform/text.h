@@ -1,6 +1,6 @@
 // Small text helpers shared by the DOS layer, the terminal and the program above
-// them: DOS's upper-casing and case-blind comparison of names, and wrapping words
-// into lines.
+// them: DOS's upper-casing and case-blind comparison of names, hexadecimal digits,
+// and wrapping words into lines.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +17,14 @@ inline char upper_case(char c) { return static_cast<char>(std::toupper(static_ca
 inline bool same_ignoring_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper_case(x) == upper_case(y); });
+}
+
+// The value of a hexadecimal digit in either case; -1 for any other character.
+inline int hex_digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
 // The words of `text` (separated by spaces) in lines of at most `width` columns;

@@ -264,7 +264,7 @@ void program_pool_image(forms::Panels& panels, const uint8_t* image, size_t leng
                  {outcome.reason,
                   outcome.failure == bios::ReplaceFailure::Refused ? "Nothing in the flash was changed."
                   : outcome.restored ? "The flash holds its previous structures again."
-                                     : "The previous structures are put back at the next start.",
+                                     : "The flash holds the file's structures; the next start removes the journal.",
                   name});
     return;
   }

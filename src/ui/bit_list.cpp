@@ -27,7 +27,6 @@ constexpr uint8_t kTitleColour = 0x1A;  // foreground 10 on background 1
 constexpr uint8_t kItemColour = 0x17;   // foreground 7 on background 1
 constexpr uint8_t kAnswerColour = 0x1C; // foreground 12 on background 1
 constexpr int kVisibleRows = 14;
-constexpr int kShownBits = 32;
 
 // The row-4 title of the form, over a cleared title line when asked.
 void form_title(ScreenText title, bool clear_first) {
@@ -45,16 +44,17 @@ void put_text(int column, int row, const char* text, int length, int width, uint
 }  // namespace
 
 void edit_bit_list(Input& input, BitListForm& form, uint8_t column, uint8_t row, const char* title,
-                   const char* const* items, uint32_t& first_word, uint32_t& second_word) {
+                   const char* const* items, std::span<uint8_t> bits) {
   FormFlags& flags = form.flags();
-  uint32_t work = first_word;
-  (void)second_word;  // kept as it is: no list has items for bits 32 to 63
+  std::vector<uint8_t> work(bits.begin(), bits.end());
+  const int shown_bits = static_cast<int>(bits.size() * 8);
+  auto is_set = [&](int bit) { return (work[static_cast<size_t>(bit / 8)] >> (bit % 8)) & 1u; };
 
   // The shown items, row by row, and the bit each one stands for.
   std::vector<uint8_t> bit_of_row;
   const int title_length = static_cast<int>(std::strlen(title));
   int widest = title_length;
-  for (int j = 0; items[j] && items[j][0] != '\0' && j < kShownBits; ++j) {
+  for (int j = 0; items[j] && items[j][0] != '\0' && j < shown_bits; ++j) {
     if (items[j][0] == '$') continue;
     bit_of_row.push_back(static_cast<uint8_t>(j));
     widest = std::max(widest, text_width(items[j]));
@@ -156,7 +156,7 @@ void edit_bit_list(Input& input, BitListForm& form, uint8_t column, uint8_t row,
         if (item >= count) break;
         const char* text = items[bit_of_row[item]];
         put_text(left + 1, top + 1 + j, text, text_width(text), widest, kItemColour);
-        const bool set = (work >> bit_of_row[item]) & 1u;
+        const bool set = is_set(bit_of_row[item]);
         put_text(left + widest + 2, top + 1 + j, set ? " YES " : " NO  ", 5, 5, kAnswerColour);
       }
       redraw = false;
@@ -205,7 +205,7 @@ void edit_bit_list(Input& input, BitListForm& form, uint8_t column, uint8_t row,
           flags.socketed_bit_changed = 1;
           toggled_exception = true;
         }
-        work ^= 1u << bit;
+        work[static_cast<size_t>(bit / 8)] ^= static_cast<uint8_t>(1u << (bit % 8));
         redraw = true;
       } else {
         form.show_only_notice();
@@ -213,7 +213,7 @@ void edit_bit_list(Input& input, BitListForm& form, uint8_t column, uint8_t row,
       }
     } else if (k == key::Enter || k == key::F10) {
       end_rule(true);
-      first_word = work;
+      std::copy(work.begin(), work.end(), bits.begin());
       break;
     } else if (k == key::Esc) {
       end_rule(false);

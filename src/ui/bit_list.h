@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "ui/form_flags.h"
 #include "ui/keyboard.h"
@@ -29,12 +30,12 @@ class BitListForm {
 
 // items: entry j names bit j, ended by an empty string; an entry whose first
 // character is "$" is a bit that is not shown; every shown entry ends in "$".
-// Bits 0 to 31 can be shown and toggled; the field is the form's bit_list_field.
-// When the list ends with Enter or F10, first_word receives the new bits; last_key
-// holds the key that ended it. second_word carries bits 32 to 63 (no list has items
-// for them).
+// `bits` holds the field's bytes, bit j in bit j mod 8 of byte j / 8: the items of
+// bits beyond its bytes are not shown (a structure too short to hold them). The
+// field is the form's bit_list_field. When the list ends with Enter or F10, `bits`
+// receives the new bits; last_key holds the key that ended it.
 void edit_bit_list(Input& input, BitListForm& form, uint8_t column, uint8_t row, const char* title,
-                   const char* const* items, uint32_t& first_word, uint32_t& second_word);
+                   const char* const* items, std::span<uint8_t> bits);
 
 // Hint line while a list that may be changed is open.
 extern const char* const hint_bit_list[];

@@ -341,10 +341,10 @@ TEST(FieldKeywords, RefusalsLeaveTheFlashByteIdentical) {
       {"an OEM string emptied before another", {"--set", "oem-string-1="}, "numbered by their place"},
       {"a control character", {"--set", std::string("system-version=a\tb")}, "control characters"},
       {"a value too long for the storage size", {"--set", "system-version=" + std::string(60, 'v')}, "the flash is full"},
-      // The first change fits; the second does not: the first is taken back.
+      // The first change fits; the second does not: neither reaches the flash.
       {"a refusal part-way",
        {"--set", "system-manufacturer=Tabrix Co", "--set", "processor-version:1=" + std::string(90, 'p')},
-       "the flash holds its previous structures again"},
+       "the flash is full (87h); the flash was not changed"},
       {"one refused among good ones",
        {"--set", "system-serial-number=SN1", "--set", "chassis-type=Igloo", "--set", "system-family=F"},
        "not a chassis type"},

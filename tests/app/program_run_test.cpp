@@ -9,9 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -84,13 +88,19 @@ TEST(ProgramRun, AProgrammedPoolReadsBackThroughDmidecode) {
     for (const auto& text : s.strings) EXPECT_NE(got.find(text), std::string::npos) << text;
 }
 
+// How many kills the kill test makes: a few here; TABRIX_KILL_ROUNDS=1000 for a long run.
+int kill_rounds() {
+  const char* rounds = std::getenv("TABRIX_KILL_ROUNDS");
+  return rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 12;
+}
+
 TEST(ProgramRun, AKillAtARandomMomentLeavesTheOldOrTheNewSetAtTheNextStart) {
   support::TempDir dir;
-  // 120 OEM Strings structures of about 300 bytes each: the old set in the flash, the
+  // 200 OEM Strings structures of about 300 bytes each: the old set in the flash, the
   // new one with other texts in the pool.
   auto oem = [](char first) {
     std::vector<platform::StoredStructure> table;
-    for (uint16_t h = 0; h < 120; ++h) {
+    for (uint16_t h = 0; h < 200; ++h) {
       auto s = make_structure(11, h, {1});
       s.strings = {std::string(290, static_cast<char>(first + h % 26)) + std::to_string(h)};
       table.push_back(s);
@@ -103,6 +113,8 @@ TEST(ProgramRun, AKillAtARandomMomentLeavesTheOldOrTheNewSetAtTheNextStart) {
   support::write_file(pool_file, support::pool_bytes(oem('A')));
   const std::string flash = dir.file("flash.smbios");
   const std::vector<std::string> args = {"--flash", flash, "--storage-size", "65535", pool_file, "P"};
+  // A start that finds no pool file: it finishes what a journal describes, then ends.
+  const std::vector<std::string> start = {"--flash", flash, "--storage-size", "65535", dir.file("NONE.DMI"), "P"};
 
   // How long a whole run takes here, to spread the kills over it.
   support::write_file(flash, old_set);
@@ -113,19 +125,36 @@ TEST(ProgramRun, AKillAtARandomMomentLeavesTheOldOrTheNewSetAtTheNextStart) {
 
   const unsigned seed = static_cast<unsigned>(std::random_device{}());
   std::mt19937 random(seed);
-  for (int round = 0; round < 12; ++round) {
-    support::write_file(flash, old_set);
-    support::Child child(tabrix_binary(), args);
+  auto kill_at_random = [&](const std::vector<std::string>& arguments) {
+    support::Child child(tabrix_binary(), arguments);
     const auto at = std::uniform_int_distribution<long>(0, whole.count())(random);
     std::this_thread::sleep_for(std::chrono::microseconds(at));
     child.kill(SIGKILL);
     child.wait();
-    // The next start (here one that then finds no pool file) completes what was begun.
-    auto next = run_process(tabrix_binary(), {"--flash", flash, "--storage-size", "65535", dir.file("NONE.DMI"), "P"});
+    return at;
+  };
+  const int rounds = kill_rounds();
+  int journals = 0, ended_new = 0;
+  for (int round = 0; round < rounds; ++round) {
+    support::write_file(flash, old_set);
+    const long programming = kill_at_random(args);
+    // Half the time the start after the kill is killed too, while it finishes the programming.
+    const bool journal = std::filesystem::exists(flash + ".journal");
+    journals += journal;
+    const long recovery = round % 2 ? kill_at_random(start) : -1;
+    auto next = run_process(tabrix_binary(), start);
     const auto bytes = support::read_file(flash);
+    ended_new += bytes == new_set;
     EXPECT_TRUE(bytes == old_set || bytes == new_set)
-        << "seed " << seed << " round " << round << " killed after " << at << " us: " << next.err;
+        << "seed " << seed << " round " << round << ": programming killed after " << programming
+        << " us, recovery after " << recovery << " us: " << next.err;
+    EXPECT_FALSE(std::filesystem::exists(flash + ".journal")) << "seed " << seed << " round " << round;
+    if (journal) {
+      EXPECT_EQ(bytes, new_set) << "a journal in place is finished; seed " << seed << " round " << round;
+    }
   }
+  std::cout << rounds << " kills: " << ended_new << " left the new set, " << rounds - ended_new
+            << " the old one; " << journals << " left a journal for the next start\n";
   auto last = run_process(tabrix_binary(), args);
   EXPECT_EQ(last.status, 0);
   EXPECT_EQ(support::read_file(flash), new_set) << "seed " << seed;
@@ -280,8 +309,6 @@ TEST(ProgramRun, UnusableCommandLinesAndStoresStopWithStatus2) {
   support::TempDir dir;
   const std::string bad = dir.file("bad.smbios");
   support::write_file(bad, {1, 8, 0, 0, 1});
-  const std::string big = dir.file("big.smbios");
-  support::write_file(big, support::ScriptedMachine::sample_table());
   struct Case {
     std::vector<std::string> args;
     const char* message;
@@ -290,7 +317,6 @@ TEST(ProgramRun, UnusableCommandLinesAndStoresStopWithStatus2) {
       {{"--storage-size", "70000"}, "--storage-size"},
       {{"--flash", dir.file("no/such/dir/flash.smbios")}, "does not exist"},
       {{"--flash", bad, "x.dmi", "P"}, "not a valid SMBIOS structure table"},
-      {{"--flash", big, "--storage-size", "512", "x.dmi", "P"}, "more than the storage size"},
   };
   for (const auto& c : cases) {
     auto r = run_process(tabrix_binary(), c.args);
@@ -364,6 +390,96 @@ TEST(ProgramRun, OnlyTheMenusFilePAndImportCreateAStore) {
   EXPECT_EQ(load.out, "The " + dir.file("not-a-table.bin") + " file is not Korve DMI file !!! \n");
   // -h is --help.
   EXPECT_EQ(run_process(tabrix_binary(), {"-h"}).out, run_process(tabrix_binary(), {"--help"}).out);
+}
+
+TEST(ProgramRun, AStoreLargerThanTheStorageSizeIsOpenForViewingOnly) {
+  support::TempDir dir;
+  const std::string big = dir.file("big.smbios");
+  support::write_file(big, support::ScriptedMachine::sample_table());
+  const std::string pool_file = dir.file("SAMPLE.DMI");
+  support::write_file(pool_file, sample_pool());
+  auto program = run_process(tabrix_binary(), {"--flash", big, "--storage-size", "512", pool_file, "P"});
+  EXPECT_EQ(program.status, 1);
+  EXPECT_EQ(program.out, "Deleting Flash DMI Data .....Fail\n");
+  EXPECT_NE(program.err.find("more than the storage size of 512 bytes: it is open for viewing only"),
+            std::string::npos)
+      << program.err;
+  EXPECT_NE(program.err.find("the flash is read-only (8Dh); the flash was not changed"), std::string::npos)
+      << program.err;
+  auto view = run_process(tabrix_binary(), {"--flash", big, "--storage-size", "512", "--export", dir.file("d.bin")});
+  EXPECT_EQ(view.status, 0) << view.err;
+  EXPECT_EQ(support::read_file(big), support::ScriptedMachine::sample_table());
+}
+
+// Who may read a store is its owner's choice: programming it (as root or as its
+// owner) and importing into it keep the permission bits, the owner and the group of
+// the store and of its version file.
+TEST(ProgramRun, ReplacedStoreFilesKeepTheirPermissionsAndOwners) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files to another user and to run as one";
+  const char* setpriv = "/usr/bin/setpriv";
+  if (::access(setpriv, X_OK) != 0) GTEST_SKIP() << "needs setpriv (util-linux) to run as another user";
+  constexpr uid_t kUser = 4242;     // an unprivileged user, by number
+  constexpr gid_t kGroup = 4343;    // a group it belongs to
+  constexpr gid_t kForeign = 4444;  // a group it does not belong to
+  support::TempDir dir;
+  ::chown(dir.path().c_str(), kUser, kUser);
+  ::chmod(dir.path().c_str(), 0755);
+  const std::string pool_file = dir.file("SAMPLE.DMI");
+  support::write_file(pool_file, sample_pool());
+  const std::string dump = dir.file("table.bin");
+  support::write_file(dump, support::ScriptedMachine::sample_table());
+  ::chmod(dump.c_str(), 0644);
+  const std::vector<std::string> as_user = {"--reuid=" + std::to_string(kUser), "--regid=" + std::to_string(kUser),
+                                            "--groups=" + std::to_string(kGroup)};
+  struct Case {
+    const char* name;
+    bool as_root;
+    mode_t mode;
+    gid_t group;
+    mode_t mode_after;
+    gid_t group_after;
+  } cases[] = {
+      {"root, a private store", true, 0600, kGroup, 0600, kGroup},
+      {"root, a store its group reads", true, 0640, kForeign, 0640, kForeign},
+      {"its owner, a store of one of the owner's groups", false, 0640, kGroup, 0640, kGroup},
+      // The user cannot give the new file that group: its own group gets no more
+      // than everybody else had.
+      {"its owner, a store of a group it is not in", false, 0640, kForeign, 0600, kUser},
+  };
+  const std::string flash = dir.file("flash.smbios");
+  const std::string version = flash + ".version";
+  for (const auto& c : cases) {
+    // A table that programming the sample machine's pool changes.
+    support::write_file(flash, support::table_bytes({make_structure(1, 1, {1, 0, 0, 0}, {"first"})}));
+    support::write_file(version, {'2', '.', '0', '\n'});
+    std::filesystem::remove(flash + ".lock");
+    for (const std::string& file : {flash, version}) {
+      ::chown(file.c_str(), kUser, c.group);
+      ::chmod(file.c_str(), c.mode);
+    }
+    struct Run {
+      std::vector<std::string> command;
+      std::vector<std::string> replaced;
+    } runs[] = {
+        {{pool_file, "P"}, {flash}},
+        {{"--import", dump}, {flash, version}},
+    };
+    for (const auto& run : runs) {
+      std::vector<std::string> arguments = c.as_root ? std::vector<std::string>{} : as_user;
+      if (!c.as_root) arguments.push_back(tabrix_binary());
+      arguments.insert(arguments.end(), {"--flash", flash});
+      arguments.insert(arguments.end(), run.command.begin(), run.command.end());
+      auto r = run_process(c.as_root ? tabrix_binary() : setpriv, arguments);
+      EXPECT_EQ(r.status, 0) << c.name << ", " << run.command[0] << ": " << r.err;
+      for (const std::string& file : run.replaced) {
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+        EXPECT_EQ(st.st_mode & 07777, c.mode_after) << c.name << ", " << run.command[0] << ": " << file;
+        EXPECT_EQ(st.st_uid, kUser) << c.name << ", " << run.command[0] << ": " << file;
+        EXPECT_EQ(st.st_gid, c.group_after) << c.name << ", " << run.command[0] << ": " << file;
+      }
+    }
+  }
 }
 
 TEST(ProgramRun, ANewStoreStartsAsTheSampleMachineInTheDataDirectory) {

@@ -10,6 +10,7 @@
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
 #include "platform/pnp_codes.h"
+#include "support/screen_reader.h"
 #include "support/scripted_machine.h"
 #include "ui/keyboard.h"
 
@@ -303,6 +304,23 @@ TEST(StartUp, TheCurrentPositionIsTheFirstStructureOfTheLowestType) {
   ASSERT_TRUE(app::initialise_program(empty.session(), status));
   EXPECT_EQ(empty.session().dmi.inventory.current_type, 0);
   EXPECT_EQ(empty.session().dmi.inventory.current_index, bios::kNoSlot);
+}
+
+}  // namespace
+
+namespace {
+
+// A table larger than the storage size: the program starts, says so on standard
+// error and in a box before the menus, and every change is refused.
+TEST(StartUp, AStoreOpenForViewingOnlySaysSoFirst) {
+  ScriptedMachine m(ScriptedMachine::sample_table(), 512);
+  m.run({});
+  EXPECT_NE(m.errors().find("more than the storage size of 512 bytes: it is open for viewing only"), std::string::npos)
+      << m.errors();
+  const std::string screen = support::screen_dump();
+  EXPECT_NE(screen.find("!!! DMI flash !!!"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("more than the storage size of 512"), std::string::npos) << screen;
+  EXPECT_EQ(m.machine().store->access(), platform::FlashStore::Access::ReadOnly);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include "support/form_scenario.h"
 #include "support/process.h"
@@ -118,6 +119,53 @@ TEST(TableTransfer, AReadOnlyTableIsViewedInPlaceAndEveryChangeIsRefused) {
   EXPECT_EQ(program.status, 1);
   EXPECT_NE(program.err.find("the flash is read-only (8Dh)"), std::string::npos) << program.err;
   EXPECT_EQ(support::read_file(table), server());
+}
+
+TEST(TableTransfer, OnlyARegularFileIsImportedAndNothingWaitsForInput) {
+  support::TempDir dir;
+  const std::string flash = dir.file("flash.smbios");
+  support::write_file(flash, support::ScriptedMachine::sample_table());
+  // A pipe nobody writes to would keep a reader waiting for ever.
+  const std::string fifo = dir.file("table.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& file : {fifo, std::string("/dev/null")}) {
+    auto r = run_process("/usr/bin/timeout", {"20", tabrix_binary(), "--flash", flash, "--import", file});
+    EXPECT_EQ(r.status, 2) << file << ": " << r.err;
+    EXPECT_NE(r.err.find(file + ": cannot be read: not a regular file"), std::string::npos) << r.err;
+    EXPECT_EQ(support::read_file(flash), support::ScriptedMachine::sample_table()) << file;
+  }
+}
+
+// A real server's table is often larger than the default storage size: imported
+// without --storage-size, it keeps the size that holds it with the store, and
+// later runs need no option; a size given on the command line still holds.
+TEST(TableTransfer, ATableLargerThanTheDefaultStorageSizeKeepsItsSizeWithTheStore) {
+  auto machine = support::server3_machine();
+  const auto end = machine.back();
+  machine.pop_back();
+  for (uint16_t h = 0x3000; support::table_bytes(machine).size() < 12000; ++h)
+    machine.push_back(support::structure(11, h, support::byte(1), {std::string(200, 'o')}));
+  machine.push_back(end);
+  const Bytes table = platform::serialize_table(machine);
+  support::TempDir dir;
+  const std::string flash = dir.file("flash.smbios");
+  support::write_file(dir.file("big.bin"), support::dump_3x(table, 3, 2, 0));
+  support::write_file(dir.file("POOL.DMI"), support::pool_bytes({support::system_structure(5, "New")}));
+  auto in = run_process(tabrix_binary(), {"--flash", flash, "--import", dir.file("big.bin")});
+  EXPECT_EQ(in.status, 0) << in.err;
+  EXPECT_NE(in.out.find("the storage size of 12288 bytes that holds it is kept with the store"), std::string::npos)
+      << in.out;
+  EXPECT_EQ(support::read_file(flash), table);
+  auto out = run_process(tabrix_binary(), {"--flash", flash, "--export", dir.file("out.bin")});
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(support::dmidecode_reading(dir.file("out.bin")), support::dmidecode_reading(dir.file("big.bin")));
+  // A size given on the command line holds: too small, the store is for viewing only.
+  auto small = run_process(tabrix_binary(), {"--flash", flash, "--storage-size", "8192", dir.file("POOL.DMI"), "P"});
+  EXPECT_EQ(small.status, 1);
+  EXPECT_NE(small.err.find("open for viewing only"), std::string::npos) << small.err;
+  EXPECT_EQ(support::read_file(flash), table);
+  auto program = run_process(tabrix_binary(), {"--flash", flash, dir.file("POOL.DMI"), "P"});
+  EXPECT_EQ(program.status, 0) << program.err;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A 3.x machine's table imported from its dmidecode dump: the browser lists its
-# Memory Devices, the raw view shows one's strings, the System's version is edited,
+# Memory Devices, the raw editor shows one's strings, the System's version is edited,
 # and dmidecode reads the new version from the exported dump, as SMBIOS 3.2.0.
 source "$(dirname "$0")/lib/terminal.sh" "$1"
 
@@ -21,7 +21,7 @@ tmx send-keys -t e2e PageDown PageDown PageDown
 wait_for "Type : Memory Device"
 screen_text | grep -qF "Memory Device" || fail "no Memory Device in the list"
 tmx send-keys -t e2e F2
-wait_for "Show Only Component"
+wait_for "Edit Component"
 wait_for "1 : DIMM 0"
 wait_for "3 : Nebula Memory"
 wait_for "Handle : 1100h"

@@ -124,8 +124,8 @@ TEST_F(BiosInformationFields, TheSizeWrapsAtBothEndsAndTheSegmentKeepsFourDigits
     const char* shown;
   };
   const Case cases[] = {
-      {Keys().up().plus(), 44, 13, "0064"},           // code 15 (1024K), then 0
-      {Keys().up().plus().minus(), 44, 13, "1024"},  // code 0 with - gives 15
+      {Keys().down(5).plus(), 44, 13, "0064"},           // code 15 (1024K), then 0
+      {Keys().down(5).plus().minus(), 44, 13, "1024"},  // code 0 with - gives 15
       {Keys().down(2).text("12345"), 57, 10, "2345"},
       {Keys().down(2).text("12345").down().up().text("9"), 57, 10, "0009"},
   };
@@ -145,7 +145,8 @@ TEST(BiosInformation, ASizeCodeBelowFFhClearsTheExtendedSizeItsStructureHolds) {
   support::ScriptedMachine machine(support::table_bytes({bios}));
   ASSERT_TRUE(support::start_without_menu(machine));
   forms::reload_structure(machine.session().dmi);
-  ASSERT_TRUE(support::with_keys(machine, Keys().up().plus().f10(),
+  // Down to the size code: the later fields follow it, after the 2.0 fields.
+  ASSERT_TRUE(support::with_keys(machine, Keys().down(5).plus().f10(),
                                  [&] { forms::commit_change(machine.session().panels.form); }));
   const auto r = support::requests(machine);
   ASSERT_EQ(r.size(), 2u);

@@ -345,7 +345,8 @@ TEST(StringSet, AnEmptiedStringIsSentAsALoneNulAndShowsNull) {
 }
 
 TEST(StringSet, ALongerFormattedAreaKeepsItsFieldsAndShowsTheRightStrings) {
-  // An SMBIOS 2.1 System structure: UUID and wake-up type behind the 2.0 layout.
+  // An SMBIOS 2.1 System structure: UUID and wake-up type behind the 2.0 layout
+  // (Up from the first field passes them on its way to the serial number).
   std::vector<uint8_t> fields = {1, 2, 0, 3};
   for (uint8_t i = 0; i < 16; ++i) fields.push_back(static_cast<uint8_t>(0xA0 + i));
   fields.push_back(6);
@@ -354,7 +355,7 @@ TEST(StringSet, ALongerFormattedAreaKeepsItsFieldsAndShowsTheRightStrings) {
   system.formatted[1] = static_cast<uint8_t>(system.formatted.size());
   ASSERT_EQ(system.formatted[1], 0x19);
   EditorScenario s({system});
-  s.edit(7, Keys().up().text("7").up().text("v").f10());
+  s.edit(7, Keys().up(3).text("7").up().text("v").f10());
   EXPECT_EQ(screen_text(45, 8, 5), "Maker");
   EXPECT_EQ(screen_text(40, 9, 4), "Prod");
   EXPECT_EQ(screen_text(35, 10, 1), "v");
@@ -500,19 +501,27 @@ TEST(StringSet, AnEmptyStringIsLoadedWithoutReadingAnything) {
 }
 
 // Every descriptor of the registry: one per type, with the SMBIOS entry of its type;
-// its labels fit the form's rows, each value column stands after its label's colon
-// inside the form area, values lie past the header, a string field's number byte
-// stands where the SMBIOS layout of its type has one, and the fields that may change
-// are those the form has always let change.
+// its labels fit the form's rows (the 2.0 fields on rows 8 to 23, later fields
+// scrolled to), each value column stands after its label's colon inside the form
+// area, values lie past the header, a string field's number byte stands where the
+// SMBIOS layout of its type has one, later fields follow the 2.0 fields in the
+// order of their offsets, and the fields that may change are those the form has
+// always let change and the later ones but those shown only.
 TEST(TypeRegistry, EveryDescriptorAgreesWithItsLabelsAndItsSmbiosLayout) {
-  // By type, field by field, whether the form lets it change (Memory Controller: not
-  // the count and the handles; BIOS Language: not a stored count; System Event Log:
-  // nothing).
+  // By type, the 2.0 fields one by one: whether the form lets each change (Memory
+  // Controller: not the count and the handles; BIOS Language: not a stored count;
+  // System Event Log: nothing).
   const std::map<uint8_t, std::string> editable = {
-      {0, "YYYYYY"},   {1, "YYYY"},   {2, "YYYY"},    {3, "YYYYYY"},         {4, "YYYYYYYYYYYYY"},
-      {5, "YYYYYYYYNN"}, {6, "YYYYYYYY"}, {7, "YYYYYYYYYYYY"}, {8, "YYYYY"}, {9, "YYYYYYY"},
-      {10, "YYY"},     {11, "Y"},     {12, "Y"},      {13, "NY"},            {14, "YYY"},
-      {15, "NNNNNNN"}};
+      {0, "YYYYYY"},     {1, "YYYY"},     {2, "YYYY"},         {3, "YYYYYY"}, {4, "YYYYYYYYYYYYY"},
+      {5, "YYYYYYYYNN"}, {6, "YYYYYYYY"}, {7, "YYYYYYYYYYYY"}, {8, "YYYYY"},  {9, "YYYYYYY"},
+      {10, "YYY"},       {11, "Y"},       {12, "Y"},           {13, "NY"},    {14, "YYY"},
+      {15, "NNNNNNN"},   {17, "YYYYYYYYYYY"}};
+  // The later fields the forms show but do not change.
+  const std::set<std::string> shown_only = {
+      "Contained Object Handles :", "Memory Technology :",        "Operating Mode Capability :",
+      "Firmware Version :",         "Module Manufacturer ID :",   "Module Product ID :",
+      "Controller Manufacturer ID :", "Controller Product ID :", "Non-Volatile Size :",
+      "Volatile Size :",            "Cache Size :",               "Logical Size :"};
   std::set<uint8_t> seen;
   for (const forms::TypeDescriptor* d : editors::type_registry().types) {
     SCOPED_TRACE("type " + std::to_string(d->type));
@@ -520,11 +529,15 @@ TEST(TypeRegistry, EveryDescriptorAgreesWithItsLabelsAndItsSmbiosLayout) {
     ASSERT_NE(platform::smbios_type(d->type), nullptr);
     EXPECT_NE(d->display, nullptr);
     EXPECT_NE(d->edit, nullptr);
-    ASSERT_LE(d->fields.size(), 16u) << "rows 8 to 23";
-    EXPECT_EQ(d->fields.size(), editable.at(d->type).size());
+    ASSERT_LE(d->fields.size(), static_cast<size_t>(editors::kMaxFields));
+    const auto base = static_cast<size_t>(
+        std::count_if(d->fields.begin(), d->fields.end(), [](const Field& f) { return !f.later; }));
+    EXPECT_LE(base, 16u) << "the 2.0 fields on rows 8 to 23";
+    EXPECT_EQ(base, editable.at(d->type).size());
     std::vector<uint8_t> longest(255, 0);  // a formatted area every offset lies in
     longest[0] = d->type;
     const auto layout = platform::string_number_offsets(longest);
+    unsigned last_later_offset = 0;
     for (size_t i = 0; i < d->fields.size(); ++i) {
       const Field& f = d->fields[i];
       SCOPED_TRACE("field " + std::to_string(i) + " \"" + f.label + "\"");
@@ -533,13 +546,21 @@ TEST(TypeRegistry, EveryDescriptorAgreesWithItsLabelsAndItsSmbiosLayout) {
       ASSERT_NE(colon, std::string::npos);
       EXPECT_GT(f.column, forms::kLabelColumn + colon + 1);
       EXPECT_LE(f.column, 79);
+      const unsigned offset = forms::field_offset(f, longest);
       if (f.kind != editors::FieldKind::Shown) {
-        EXPECT_GE(f.offset, 4);
+        EXPECT_GE(offset, 4u);
       }
       if (f.kind == editors::FieldKind::String && f.string_number == 0 && layout) {
-        EXPECT_NE(std::find(layout->begin(), layout->end(), f.offset), layout->end()) << "a string number byte";
+        EXPECT_NE(std::find(layout->begin(), layout->end(), offset), layout->end()) << "a string number byte";
       }
-      EXPECT_EQ(d->field_editable(static_cast<uint8_t>(i)), editable.at(d->type).at(i) == 'Y');
+      if (f.later) {
+        EXPECT_EQ(i >= base, true) << "after the 2.0 fields";
+        EXPECT_GT(offset, last_later_offset) << "in the order of the offsets";
+        last_later_offset = offset;
+        EXPECT_EQ(d->field_editable(static_cast<uint8_t>(i)), !shown_only.count(label));
+      } else {
+        EXPECT_EQ(d->field_editable(static_cast<uint8_t>(i)), editable.at(d->type).at(i) == 'Y');
+      }
     }
   }
   EXPECT_EQ(seen.size(), editable.size());

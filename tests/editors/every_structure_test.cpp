@@ -1,17 +1,25 @@
 // Every structure of three tables shaped like real machines' (the built-in SMBIOS
 // 2.0 sample, an SMBIOS 2.7 desktop, an SMBIOS 3.x machine) opened in its editor:
 // Esc, and F10 without a change, send nothing and leave the flash byte-identical;
-// and every form of the two real-machine tables shows what the stored bytes mean
-// (read off the bytes with the SMBIOS standard and checked against dmidecode's
+// and every form of the two real-machine tables shows what the stored bytes mean,
+// the fields later SMBIOS versions added and the Memory Devices' included (read off
+// the bytes with the SMBIOS standard, and those fields checked against dmidecode's
 // reading of the same tables).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "editors/registry.h"
+#include "forms/component_form.h"
 #include "platform/sample_machine.h"
 #include "support/editor_scenario.h"
 #include "support/real_tables.h"
+#include "support/scripted_machine.h"
 #include "support/screen_reader.h"
 
 namespace {
@@ -24,6 +32,12 @@ struct NamedTable {
   std::vector<platform::StoredStructure> table;
 };
 
+// The 3.x machine with a Memory Device of the SMBIOS 3.2 layout beside its own.
+std::vector<platform::StoredStructure> with_32_device(std::vector<platform::StoredStructure> table) {
+  table.insert(table.end() - 1, support::memory_device(0x2200, 0x1000, "DIMM B1", 32768));
+  return table;
+}
+
 std::vector<NamedTable> tables() {
   const std::vector<uint8_t> bytes = platform::sample_machine_table();
   std::string error;
@@ -31,13 +45,13 @@ std::vector<NamedTable> tables() {
   if (!sample) ADD_FAILURE() << error;
   return {{"SMBIOS 2.0 sample", sample.value_or(std::vector<platform::StoredStructure>{})},
           {"SMBIOS 2.7 desktop", support::smbios27_table()},
-          {"SMBIOS 3.x machine", support::smbios3_table()}};
+          {"SMBIOS 3.x machine", with_32_device(support::smbios3_table())}};
 }
 
 TEST(EveryStructure, EscAndF10WithoutChangesLeaveTheFlashAsItWas) {
   for (const auto& [name, table] : tables()) {
     for (const auto& structure : table) {
-      if (structure.type() > 15) continue;
+      if (!editors::type_registry().find(structure.type())) continue;
       SCOPED_TRACE(std::string(name) + ", handle " + std::to_string(structure.handle()) + ", type " +
                    std::to_string(structure.type()));
       for (const Keys& keys : {Keys().esc(), Keys().f10()}) {
@@ -61,6 +75,22 @@ std::vector<std::string> form_lines() {
   return lines;
 }
 
+// Every row of a form: those at its top and, for a form that scrolls, those at its
+// end (the editor's cursor taken there with Up), the rows both show once.
+std::vector<std::string> all_form_lines(const std::vector<platform::StoredStructure>& table, uint16_t handle) {
+  EditorScenario top(table);
+  top.view(handle);
+  std::vector<std::string> lines = form_lines();
+  if (support::char_at(23, 23) != 0x19) return lines;
+  EditorScenario end(table);
+  end.edit(handle, Keys().up());
+  const std::vector<std::string> bottom = form_lines();
+  size_t shared = std::min(lines.size(), bottom.size());
+  while (shared > 0 && !std::equal(lines.end() - static_cast<long>(shared), lines.end(), bottom.begin())) --shared;
+  lines.insert(lines.end(), bottom.begin() + static_cast<long>(shared), bottom.end());
+  return lines;
+}
+
 struct ShownForm {
   uint16_t handle;
   std::vector<std::string> lines;
@@ -69,9 +99,7 @@ struct ShownForm {
 void expect_forms(const std::vector<platform::StoredStructure>& table, const std::vector<ShownForm>& forms) {
   for (const auto& form : forms) {
     SCOPED_TRACE("handle " + std::to_string(form.handle));
-    EditorScenario s(table);
-    s.view(form.handle);
-    EXPECT_EQ(form_lines(), form.lines);
+    EXPECT_EQ(all_form_lines(table, form.handle), form.lines);
   }
 }
 
@@ -84,18 +112,30 @@ TEST(EveryStructure, EachFormOfTheSmbios27DesktopShowsWhatItsBytesMean) {
           "BIOS Build Date : 08/14/2012",
           "BIOS Characteristics : Press [ENTER] for detail",
           "Size of BIOS ROM : 8192K",
+          "System BIOS Release : 4.6",
+          "Embedded Controller Release : Not Supported",
       }},
       {0x0001, {
           "Manufacturer Name : Halcyon Computer Corp.",
           "Product Name : Quasar 7720",
           "Version : Rev A02",
           "Serial Number : QX7720-0099841",
+          "UUID : 45444c4c-5400-8010-3548-b1c04f503253",
+          "Wake-up Type : Power Switch",
+          "SKU Number : SKU-7720-DT",
+          "Family : Quasar",
       }},
       {0x0002, {
           "Manufacturer Name : Halcyon Computer Corp.",
           "Product Name : 0K7720",
           "Version : A01",
           "Serial Number : /QX7720/CN1296",
+          "Asset Tag : Asset-0042",
+          "Features : Press [ENTER] for detail",
+          "Location in Chassis : Board Slot",
+          "Chassis Handle : 0x0003",
+          "Board Type : Motherboard",
+          "Contained Object Handles : 0",
       }},
       {0x0003, {
           "Manufacturer Name : Halcyon Computer Corp.",
@@ -104,6 +144,15 @@ TEST(EveryStructure, EachFormOfTheSmbios27DesktopShowsWhatItsBytesMean) {
           "Version : Desk 2",
           "Serial Number : QX7720-0099841",
           "Asset Tag Number : Asset-0042",
+          "Boot-up State : Safe",
+          "Power Supply State : Safe",
+          "Thermal State : Safe",
+          "Security Status : None",
+          "OEM Information : 0x00000000",
+          "Height : Unspecified",
+          "Number of Power Cords : 1",
+          "Contained Elements : 0",
+          "SKU Number : SKU-Chassis",
       }},
       {0x0004, {
           "Socket Designation : SOCKET 0",
@@ -119,6 +168,17 @@ TEST(EveryStructure, EachFormOfTheSmbios27DesktopShowsWhatItsBytesMean) {
           "CPU Socket : Socketed",
           "Status : CPU Enabled",
           "Processor Upgrade : ZIF Socket",
+          "L1 Cache Handle : 0x0005",
+          "L2 Cache Handle : 0x0006",
+          "L3 Cache Handle : 0x0007",
+          "Serial Number : To Be Filled By O.E.M.",
+          "Asset Tag : Asset-CPU",
+          "Part Number : Part-CPU",
+          "Core Count : 4",
+          "Core Enabled : 4",
+          "Thread Count : 4",
+          "Processor Characteristics : Press [ENTER] for detail",
+          "Processor Family 2 : Pentium Family",
       }},
       {0x0008, {
           "Error Detecting Method : None",
@@ -249,13 +309,35 @@ TEST(EveryStructure, EachFormOfTheSmbios27DesktopShowsWhatItsBytesMean) {
           "Log Change Token :",
           "Access Method Address :",
       }},
+      {0x0015, {
+          "Array Handle : 0x0014",
+          "Error Information Handle : Not Provided",
+          "Total Width : 64 bits",
+          "Data Width : 64 bits",
+          "Size : 4 GB",
+          "Form Factor : DIMM",
+          "Device Set : None",
+          "Device Locator : ChannelA-DIMM0",
+          "Bank Locator : BANK 0",
+          "Memory Type : DDR3",
+          "Type Detail : Press [ENTER] for detail",
+          "Speed : 1600 MT/s",
+          "Manufacturer : Nebula Memory",
+          "Serial Number : 0F3A9921",
+          "Asset Tag : Asset-RAM",
+          "Part Number : NM3U1600-4G",
+          "Rank : 2",
+          "Configured Memory Speed : 1600 MT/s",
+      }},
   });
 }
 
 TEST(EveryStructure, EachFormOfTheSmbios3MachineShowsWhatItsBytesMean) {
   // Handles in decimal on the form's handle line; values outside the 2.0 lists by
-  // their SMBIOS names; the BIOS ROM's size from its SMBIOS 3.1 extended word.
-  expect_forms(support::smbios3_table(), {
+  // their SMBIOS names; the BIOS ROM's size from its SMBIOS 3.1 extended word; the
+  // processor's and the Memory Devices' forms scroll to their later fields; a
+  // Memory Device of the SMBIOS 3.2 layout with its shown-only fields.
+  expect_forms(with_32_device(support::smbios3_table()), {
       {0x0000, {
           "Vendor Name : Tabrix Virtual Firmware",
           "BIOS Version : 1.16.3-2",
@@ -263,12 +345,19 @@ TEST(EveryStructure, EachFormOfTheSmbios3MachineShowsWhatItsBytesMean) {
           "BIOS Build Date : 04/01/2024",
           "BIOS Characteristics : Press [ENTER] for detail",
           "Size of BIOS ROM :32768K",
+          "System BIOS Release : 0.0",
+          "Embedded Controller Release : Not Supported",
+          "Extended BIOS ROM Size : 32 MB",
       }},
       {0x0100, {
           "Manufacturer Name : Tabrix",
           "Product Name : Virtual Machine",
           "Version : pc-q35-8.2",
           "Serial Number : Null",
+          "UUID : 8f1d61c5-772e-1a4b-9e30-512a6c0d4418",
+          "Wake-up Type : Power Switch",
+          "SKU Number : Null",
+          "Family : Null",
       }},
       {0x0300, {
           "Manufacturer Name : Tabrix",
@@ -277,6 +366,15 @@ TEST(EveryStructure, EachFormOfTheSmbios3MachineShowsWhatItsBytesMean) {
           "Version : pc-q35-8.2",
           "Serial Number : Null",
           "Asset Tag Number : Null",
+          "Boot-up State : Safe",
+          "Power Supply State : Safe",
+          "Thermal State : Safe",
+          "Security Status : Unknown",
+          "OEM Information : 0x00000000",
+          "Height : Unspecified",
+          "Number of Power Cords : Unspecified",
+          "Contained Elements : 0",
+          "SKU Number : Null",
       }},
       {0x0400, {
           "Socket Designation : CPU 0",
@@ -292,6 +390,20 @@ TEST(EveryStructure, EachFormOfTheSmbios3MachineShowsWhatItsBytesMean) {
           "CPU Socket : Socketed",
           "Status : CPU Enabled",
           "Processor Upgrade : Socket LGA775",
+          "L1 Cache Handle : 0x0700",
+          "L2 Cache Handle : Not Provided",
+          "L3 Cache Handle : Not Provided",
+          "Serial Number : Null",
+          "Asset Tag : Null",
+          "Part Number : Null",
+          "Core Count : 8",
+          "Core Enabled : 8",
+          "Thread Count : 16",
+          "Processor Characteristics : Press [ENTER] for detail",
+          "Processor Family 2 : Intel Core i7",
+          "Core Count 2 : 8",
+          "Core Enabled 2 : 8",
+          "Thread Count 2 : 16",
       }},
       {0x0700, {
           "Socket Designation : L2 Cache",
@@ -336,7 +448,144 @@ TEST(EveryStructure, EachFormOfTheSmbios3MachineShowsWhatItsBytesMean) {
           "Item Handle : 1024",
           "Items in Group : 2",
       }},
+      {0x1100, {
+          "Array Handle : 0x1000",
+          "Error Information Handle : Not Provided",
+          "Total Width : 64 bits",
+          "Data Width : 64 bits",
+          "Size : 16 GB",
+          "Form Factor : DIMM",
+          "Device Set : None",
+          "Device Locator : DIMM 0",
+          "Bank Locator : Bank 0",
+          "Memory Type : DDR4",
+          "Type Detail : Press [ENTER] for detail",
+          "Speed : 3200 MT/s",
+          "Manufacturer : Nebula Memory",
+          "Serial Number : 7A1B2C3D",
+          "Asset Tag : Null",
+          "Part Number : NM4U3200-16G",
+          "Rank : 1",
+          "Configured Memory Speed : 3200 MT/s",
+          "Minimum Voltage : 1.2 V",
+          "Maximum Voltage : 1.2 V",
+          "Configured Voltage : 1.2 V",
+      }},
+      {0x2200, {
+          "Array Handle : 0x1000",
+          "Error Information Handle : Not Provided",
+          "Total Width : 72 bits",
+          "Data Width : 64 bits",
+          "Size : 32 GB",
+          "Form Factor : DIMM",
+          "Device Set : None",
+          "Device Locator : DIMM B1",
+          "Bank Locator : P0_Node0_Channel1",
+          "Memory Type : DDR4",
+          "Type Detail : Press [ENTER] for detail",
+          "Speed : 2933 MT/s",
+          "Manufacturer : Kestrel Memory",
+          "Serial Number : SN27648",
+          "Asset Tag : Null",
+          "Part Number : KM32GR8-2933",
+          "Rank : 2",
+          "Configured Memory Speed : 2933 MT/s",
+          "Minimum Voltage : 1.2 V",
+          "Maximum Voltage : 1.2 V",
+          "Configured Voltage : 1.2 V",
+          "Memory Technology : DRAM",
+          "Operating Mode Capability : Press [ENTER] for detail",
+          "Firmware Version : Null",
+          "Module Manufacturer ID : Unknown",
+          "Module Product ID : Unknown",
+          "Controller Manufacturer ID : Unknown",
+          "Controller Product ID : Unknown",
+          "Non-Volatile Size : None",
+          "Volatile Size : 32 GB",
+          "Cache Size : None",
+          "Logical Size : None",
+      }},
   });
+}
+
+// The fields later SMBIOS versions added, and the Memory Device's, read as dmidecode
+// reads them: each form row whose label dmidecode names (by its own word for it)
+// shows the value of dmidecode's line; where dmidecode prints no line, the form
+// says the field holds nothing.
+TEST(EveryStructure, TheLaterFieldsReadAsDmidecodeReadsThem) {
+  // By type: the form's label and dmidecode's.
+  const std::map<uint8_t, std::map<std::string, std::string>> names = {
+      {0, {{"System BIOS Release", "BIOS Revision"}, {"Embedded Controller Release", "Firmware Revision"},
+           {"Extended BIOS ROM Size", "ROM Size"}}},
+      {1, {{"UUID", "UUID"}, {"Wake-up Type", "Wake-up Type"}, {"SKU Number", "SKU Number"}, {"Family", "Family"}}},
+      {2, {{"Asset Tag", "Asset Tag"}, {"Location in Chassis", "Location In Chassis"},
+           {"Chassis Handle", "Chassis Handle"}, {"Board Type", "Type"}}},
+      {3, {{"Boot-up State", "Boot-up State"}, {"Power Supply State", "Power Supply State"},
+           {"Thermal State", "Thermal State"}, {"Security Status", "Security Status"},
+           {"OEM Information", "OEM Information"}, {"Height", "Height"},
+           {"Number of Power Cords", "Number Of Power Cords"}, {"Contained Elements", "Contained Elements"},
+           {"SKU Number", "SKU Number"}}},
+      {4, {{"L1 Cache Handle", "L1 Cache Handle"}, {"L2 Cache Handle", "L2 Cache Handle"},
+           {"L3 Cache Handle", "L3 Cache Handle"}, {"Serial Number", "Serial Number"}, {"Asset Tag", "Asset Tag"},
+           {"Part Number", "Part Number"}, {"Core Count", "Core Count"}, {"Core Enabled", "Core Enabled"},
+           {"Thread Count", "Thread Count"}, {"Core Count 2", "Core Count"}, {"Core Enabled 2", "Core Enabled"},
+           {"Thread Count 2", "Thread Count"}}},
+      {17, {{"Array Handle", "Array Handle"}, {"Error Information Handle", "Error Information Handle"},
+            {"Total Width", "Total Width"}, {"Data Width", "Data Width"}, {"Size", "Size"},
+            {"Form Factor", "Form Factor"}, {"Device Set", "Set"}, {"Device Locator", "Locator"},
+            {"Bank Locator", "Bank Locator"}, {"Memory Type", "Type"}, {"Speed", "Speed"},
+            {"Manufacturer", "Manufacturer"}, {"Serial Number", "Serial Number"}, {"Asset Tag", "Asset Tag"},
+            {"Part Number", "Part Number"}, {"Rank", "Rank"}, {"Configured Memory Speed", "Configured Memory Speed"},
+            {"Minimum Voltage", "Minimum Voltage"}, {"Maximum Voltage", "Maximum Voltage"},
+            {"Configured Voltage", "Configured Voltage"}, {"Memory Technology", "Memory Technology"},
+            {"Firmware Version", "Firmware Version"}, {"Module Manufacturer ID", "Module Manufacturer ID"},
+            {"Module Product ID", "Module Product ID"},
+            {"Controller Manufacturer ID", "Memory Subsystem Controller Manufacturer ID"},
+            {"Controller Product ID", "Memory Subsystem Controller Product ID"},
+            {"Non-Volatile Size", "Non-Volatile Size"}, {"Volatile Size", "Volatile Size"},
+            {"Cache Size", "Cache Size"}, {"Logical Size", "Logical Size"}}},
+  };
+  const char* const nothing[] = {"Null", "Not Supported", "Unknown"};
+  support::TempDir dir;
+  struct Machine {
+    std::vector<platform::StoredStructure> table;
+    bool three;
+  };
+  for (const auto& [table, three] : {Machine{support::smbios27_table(), false},
+                                     Machine{with_32_device(support::smbios3_table()), true}}) {
+    const auto bytes = platform::serialize_table(table);
+    const std::string dump = dir.file(three ? "three.bin" : "two.bin");
+    support::write_file(dump, three ? support::dump_3x(bytes, 3, 3, 0)
+                                    : support::dump_2x(bytes, 2, 7, static_cast<uint16_t>(table.size())));
+    const auto blocks = support::dmidecode_blocks(support::dmidecode_reading(dump));
+    unsigned compared = 0;
+    for (const auto& structure : table) {
+      const auto type_names = names.find(structure.type());
+      if (type_names == names.end()) continue;
+      char key[40];
+      std::snprintf(key, sizeof key, "Handle 0x%04X", structure.handle());
+      ASSERT_EQ(blocks.count(key), 1u) << key;
+      const std::string& block = blocks.at(key);
+      for (const std::string& line : all_form_lines(table, structure.handle())) {
+        const size_t colon = line.find(" : ");
+        if (colon == std::string::npos || line.find('\xAF') != std::string::npos) continue;
+        const auto name = type_names->second.find(line.substr(0, colon));
+        if (name == type_names->second.end()) continue;
+        SCOPED_TRACE(std::string(key) + ": " + line);
+        const std::string value = line.substr(colon + 3);
+        const size_t at = block.find("\n\t" + name->second + ": ");
+        if (at == std::string::npos) {
+          EXPECT_NE(std::find(std::begin(nothing), std::end(nothing), value), std::end(nothing)) << block;
+          continue;
+        }
+        const size_t from = at + 3 + name->second.size() + 1;
+        const std::string read = block.substr(from, block.find('\n', from) - from);
+        EXPECT_EQ(value, value == "Null" && read == "Not Specified" ? "Null" : read) << block;
+        ++compared;
+      }
+    }
+    EXPECT_GT(compared, 40u);  // the rows of both machines' later fields and Memory Devices
+  }
 }
 
 }  // namespace

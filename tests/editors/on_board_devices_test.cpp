@@ -261,26 +261,23 @@ TEST(OnBoardDevices, NothingIsSentWithoutAChange) {
   }
 }
 
-// F10 replaces the structure as one journaled replacement: nothing is deleted
-// when the BIOS refuses the deletion or the rebuilt structure does not fit in the
-// old one's stead; a refused addition puts the original back before the problem
-// window is shown, and when even that is refused, the journal puts it back at the
-// next start.
-TEST(OnBoardDevices, ARefusedReplacementLeavesTheOriginalOrPutsItBackBeforeAnyWindow) {
+// F10 replaces the structure in one transaction: nothing is deleted when the BIOS
+// refuses the deletion or the rebuilt structure does not fit in the old one's
+// stead, and a refused addition leaves the original in the flash before the
+// problem window is shown (a kill at any step: Replacement tests).
+TEST(OnBoardDevices, ARefusedReplacementLeavesTheOriginalBeforeAnyWindow) {
   const auto original = board({{0x83, 1}, {0x87, 2}}, {"Video", "Sound"});
   struct Case {
     std::vector<unsigned> refused;  // the Set DMI Structure calls the BIOS refuses
     uint16_t storage_size;
     size_t requests;
-    bool kept;  // the original is in the flash while the problem window waits
     const char* status;  // after the window's key
   };
   const Case cases[] = {
-      {{1}, 8192, 1, true, " ===    DMI CURRENTLY LOCKED    === "},
+      {{1}, 8192, 1, " ===    DMI CURRENTLY LOCKED    === "},
       // The rebuilt structure does not fit where the old one was: nothing is deleted.
-      {{}, 80, 0, true, " ===  DMI ADD STRUCTURE FAILED  === "},
-      {{2}, 8192, 3, true, " ===  NOT REPLACED: ORIGINAL PUT BACK  === "},
-      {{2, 3}, 8192, 3, false, " === NOT REPLACED: PUT BACK AT NEXT START === "},
+      {{}, 80, 0, " ===  DMI ADD STRUCTURE FAILED  === "},
+      {{2}, 8192, 2, " ===  NOT REPLACED: ORIGINAL PUT BACK  === "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
@@ -290,37 +287,23 @@ TEST(OnBoardDevices, ARefusedReplacementLeavesTheOriginalOrPutsItBackBeforeAnyWi
     for (unsigned call : c.refused) s.machine().machine().bios.fail_set_call(call, pnp::DMI_CURRENTLY_LOCKED);
     s.edit(kHandle, keys);
     EXPECT_EQ(screen_text(27, 10, 46), "    *** Updating DMI have some problem ***    ");
-    EXPECT_EQ(s.flash_unchanged(), c.kept);
+    EXPECT_TRUE(s.flash_unchanged());
     const auto r = s.requests();
     ASSERT_EQ(r.size(), c.requests);
     if (c.requests > 0) {
       EXPECT_EQ(r[0].command, pnp::DeleteStructure);
     }
-    if (c.requests == 3) {
+    if (c.requests == 2) {
       EXPECT_EQ(r[1].command, pnp::AddStructure);
-      EXPECT_EQ(r[2].command, pnp::AddStructure);
-      EXPECT_EQ(r[2].structure, image(original));
     }
 
-    support::TempDir kept;  // the flash and its journal, for the next start
-    {
-      EditorScenario after(table_with(original), c.storage_size);
-      for (unsigned call : c.refused) after.machine().machine().bios.fail_set_call(call, pnp::DMI_CURRENTLY_LOCKED);
-      after.edit(kHandle, Keys(keys).key(key::Space));
-      EXPECT_EQ(screen_text(32, 4, static_cast<int>(std::string(c.status).size())), c.status);
-      EXPECT_EQ(support::has_handle(after.machine(), kHandle), c.kept);
-      const std::string flash = after.machine().flash_path();
-      support::write_file(kept.file("flash.smbios"), support::read_file(flash));
-      EXPECT_EQ(std::filesystem::exists(flash + ".journal"), !c.kept);
-      if (!c.kept) support::write_file(kept.file("flash.smbios.journal"), support::read_file(flash + ".journal"));
-    }
-    if (!c.kept) {
-      // The next start finishes putting the original back.
-      support::ScriptedMachine later(kept.file("flash.smbios"), c.storage_size);
-      later.run({});
-      EXPECT_EQ(support::read_file(later.flash_path()), support::table_bytes(table_with(original)));
-      EXPECT_NE(later.errors().find("was undone"), std::string::npos) << later.errors();
-    }
+    EditorScenario after(table_with(original), c.storage_size);
+    for (unsigned call : c.refused) after.machine().machine().bios.fail_set_call(call, pnp::DMI_CURRENTLY_LOCKED);
+    after.edit(kHandle, Keys(keys).key(key::Space));
+    EXPECT_EQ(screen_text(32, 4, static_cast<int>(std::string(c.status).size())), c.status);
+    EXPECT_TRUE(support::has_handle(after.machine(), kHandle));
+    EXPECT_TRUE(after.flash_unchanged());
+    EXPECT_FALSE(std::filesystem::exists(after.machine().flash_path() + ".journal"));
   }
 }
 

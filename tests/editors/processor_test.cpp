@@ -123,7 +123,7 @@ TEST(Processor, EveryEnumerationStepsAlongItsPathAndSendsOnlyItsByte) {
   const Keys family = Keys().down(2);
   const Keys type = Keys().down();
   const Keys status = Keys().down(11);
-  const Keys upgrade = Keys().up();
+  const Keys upgrade = Keys().down(12);
   const Case cases[] = {
       {0x06, 0x0B, Keys(family).plus(), 0x0C, 44, 10, "Pentium Pro Family"},
       {0x06, 0x0C, Keys(family).plus(), 0x12, 44, 10, "M1 Family"},

@@ -55,7 +55,7 @@ TEST(AddStructure, TheListOffersSystemToSystemEventLogAndWraps) {
     EXPECT_EQ(screen_text(column, 4 + i, static_cast<int>(name.size())), name);
   }
   EXPECT_EQ(screen_text(2, 19, 19), std::string(19, ' '));
-  EXPECT_EQ(m.session().panels.non_addable_count, 1);
+  EXPECT_EQ(m.session().panels.non_addable_count, 2);  // BIOS Information and Memory Device
   EXPECT_EQ(type_shown(), "System Information            ");
   EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
   EXPECT_EQ(screen_text(45, 8, 4), "Null");

@@ -247,19 +247,22 @@ TEST(Browser, EveryStructureIsListedByItsSmbiosNameTheEndOfTheTableLast) {
                                                  "OEM Type 221", "End of Table", ""}));
   EXPECT_EQ(attr_at(10, 6), 0x3B);  // types without a form in the show-only colours
   EXPECT_EQ(attr_at(9, 4), 0x34);
-  // A type without a form shows its raw view.
+  EXPECT_EQ(attr_at(9, 5), 0x43);  // the Memory Device has its form (under the cursor bar: 34h inverted)
   EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
   EXPECT_EQ(screen_text(23, 6, 20), "Type : Memory Device");
+  EXPECT_EQ(screen_text(25, 15, 24), "Device Locator : DIMM A1");
+  // A type without a form shows its raw view.
+  ScriptedMachine boot(table_bytes(later_types()));
+  run(boot, {key::Down, key::Down});
+  EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
+  EXPECT_EQ(screen_text(23, 6, 30), "Type : System Boot Information");
   // The handle in hexadecimal and in decimal, as the forms show it.
-  EXPECT_EQ(screen_text(23, 7, 53), "Handle : 0100h (256)   Type : 17 (11h)   Length : 54h");
-  EXPECT_EQ(screen_text(23, 8, 25), "Formatted area : 84 bytes");
-  EXPECT_EQ(screen_text(23, 9, 51), "00h 11 54 00 01 FF 00 FE FF 48 00 40 00 00 20 09 00");
-  EXPECT_EQ(screen_text(23, 14, 15), "50h 00 00 00 00");
-  EXPECT_EQ(screen_text(23, 16, 11), "Strings : 5");
-  EXPECT_EQ(screen_text(23, 17, 14), "   1 : DIMM A1");
-  EXPECT_EQ(screen_text(23, 21, 19), "   5 : KM32GR8-2933");
-  EXPECT_EQ(attr_at(23, 17), 0x75);
-  EXPECT_EQ(attr_at(30, 17), 0x79);
+  EXPECT_EQ(screen_text(23, 7, 53), "Handle : 0101h (257)   Type : 32 (20h)   Length : 0Bh");
+  EXPECT_EQ(screen_text(23, 8, 25), "Formatted area : 11 bytes");
+  EXPECT_EQ(screen_text(23, 9, 36), "00h 20 0B 01 01 00 00 00 00 00 00 00");
+  EXPECT_EQ(screen_text(23, 11, 16), "Strings : none  ");
+  EXPECT_EQ(attr_at(23, 9), 0x75);
+  EXPECT_EQ(attr_at(27, 9), 0x79);
   // The full name and the handles that four decimal digits cannot show.
   ScriptedMachine oem(table_bytes(later_types()));
   run(oem, repeated(key::Down, 4));
@@ -267,7 +270,7 @@ TEST(Browser, EveryStructureIsListedByItsSmbiosNameTheEndOfTheTableLast) {
   EXPECT_EQ(screen_text(23, 7, 14), "Handle : FEFEh");
 }
 
-TEST(Browser, TheRawViewOpensShowOnlyScrollsAndCloses) {
+TEST(Browser, OnAReadOnlyFlashTheRawViewShowsOnlyScrollsAndCloses) {
   struct Case {
     const char* name;
     int downs;  // to the structure
@@ -276,7 +279,8 @@ TEST(Browser, TheRawViewOpensShowOnlyScrollsAndCloses) {
     std::string text;  // at column 23 of `row`
   } cases[] = {
       {"F2 on a structure with a form", 0, {}, 9, "00h 01 08 01 00 01 02 03 04"},
-      {"Enter on a type without a form", 1, {}, 17, "   1 : DIMM A1"},
+      {"the Memory Device's strings", 1, {}, 17, "   1 : DIMM A1"},
+      {"Enter on a type without a form", 2, {}, 9, "00h 20 0B 01 01 00 00 00 00 00 00 00"},
       {"a long view scrolls by a line", 4, {key::Down}, 8, "00h DD CD FE FE 01 AB AB AB"},
       {"and to its end", 4, {key::End}, 23, "   2 : second"},
       {"control bytes show as ?", 4, {key::End}, 22, "   1 : a?b"},
@@ -284,9 +288,11 @@ TEST(Browser, TheRawViewOpensShowOnlyScrollsAndCloses) {
   };
   for (const auto& c : cases) {
     ScriptedMachine m(table_bytes(later_types()));
-    const uint16_t open = c.downs == 0 ? forms::kRawViewKey : key::Enter;
+    m.machine().store->force_access(platform::FlashStore::Access::ReadOnly);
+    const uint16_t open = c.downs == 2 ? key::Enter : forms::kRawViewKey;
     run(m, repeated(key::Down, c.downs) + std::vector<uint16_t>{open} + c.keys);
     EXPECT_EQ(screen_text(32, 4, 33), " ===   Show Only Component   === ") << c.name;
+    EXPECT_EQ(screen_text(23, 5, 43), "Show only: the flash is read-only (8Dh)    ") << c.name;
     EXPECT_EQ(screen_text(23, c.row, static_cast<int>(c.text.size())), c.text) << c.name;
     EXPECT_EQ(screen_text(1, 25, 9), "\x18\x19-Scroll") << c.name;
     EXPECT_TRUE(m.set_calls().empty()) << c.name;
@@ -297,11 +303,12 @@ TEST(Browser, TheRawViewOpensShowOnlyScrollsAndCloses) {
   EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
   EXPECT_EQ(screen_text(25, 8, 29), "Manufacturer Name : Maker One");
   EXPECT_EQ(screen_text(56, 25, 13), "  F2-Raw view");
-  ScriptedMachine oem(table_bytes(later_types()));
-  run(oem, {key::Down, key::Enter, key::Esc});
+  ScriptedMachine boot(table_bytes(later_types()));
+  run(boot, {key::Down, key::Down, key::Enter, key::Esc});
   EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
-  EXPECT_EQ(screen_text(23, 6, 20), "Type : Memory Device");
-  EXPECT_EQ(cursor_bar_row(), 5);
+  EXPECT_EQ(screen_text(23, 6, 30), "Type : System Boot Information");
+  EXPECT_EQ(cursor_bar_row(), 6);
+  EXPECT_TRUE(boot.set_calls().empty());
 }
 
 TEST(Browser, ATypeAbove15IsDeletedAloneTheEndOfTheTableNever) {

@@ -1,6 +1,6 @@
-// The menus, the structure browser, the add list, the component form and the
-// editors, driven by a fuzzed table of structures (any type, any length byte,
-// strings with any bytes) and fuzzed keys. The flash stays a valid table.
+// The menus, the structure browser, the add list, the component form, the editors
+// and the raw editor, driven by a fuzzed table of structures (any type, any length
+// byte, strings with any bytes) and fuzzed keys. The flash stays a valid table.
 #include <cstdlib>
 
 #include "fuzz_machine.h"
@@ -13,9 +13,10 @@ std::vector<uint8_t> table_from(fuzz::Bytes& in) {
   const int count = in.byte() % 20;
   for (int i = 0; i < count; ++i) {
     platform::StoredStructure s;
-    const uint8_t kind = in.byte() % 18;
-    const uint8_t type = kind < 16 ? kind : kind == 16 && i == count - 1 ? 127 : 200;
-    const uint8_t length = static_cast<uint8_t>(4 + in.byte() % 64);
+    const uint8_t kind = in.byte() % 19;
+    const uint8_t type = kind < 16 ? kind : kind == 16 && i == count - 1 ? 127 : kind == 17 ? 17 : 200;
+    // Long enough for every layout the forms know (a Memory Device's 3.3 layout: 5Ch).
+    const uint8_t length = static_cast<uint8_t>(4 + in.byte() % 100);
     s.formatted = {type, length, 0, 0};
     for (int b = 4; b < length; ++b) s.formatted.push_back(in.byte());
     s.set_handle(static_cast<uint16_t>(i));

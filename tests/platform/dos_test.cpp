@@ -4,9 +4,11 @@
 // equipment list.
 #include "platform/dos.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -250,6 +252,66 @@ TEST(EquipmentList, ReportsTheDisketteDrives) {
     const uint16_t word = platform::equipment_list();
     EXPECT_EQ(platform::diskette_drive_count(word), drives);
     EXPECT_EQ(word & 1, drives > 0 ? 1 : 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Save's pool file replaces the file of the chosen name: whoever saves (root, or the
+// file's owner), the file keeps its permission bits, owner and group where the
+// process may set them.
+TEST(Dos, AReplacedFileKeepsItsOwnerAndGroupWhereTheProcessMaySetThem) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files to another user and to run as one";
+  constexpr uid_t kUser = 4242;     // an unprivileged user, by number
+  constexpr gid_t kGroup = 4343;    // a group it belongs to
+  constexpr gid_t kForeign = 4444;  // a group it does not belong to
+  struct Case {
+    const char* name;
+    bool as_root;
+    mode_t mode;
+    gid_t group;
+    mode_t mode_after;
+    gid_t group_after;
+  } cases[] = {
+      {"root, a private file", true, 0600, kGroup, 0600, kGroup},
+      {"root, a file its group reads", true, 0640, kForeign, 0640, kForeign},
+      {"its owner, a file of one of its groups", false, 0640, kGroup, 0640, kGroup},
+      {"its owner, a file of a group it is not in", false, 0664, kForeign, 0644, kUser},
+  };
+  for (const auto& c : cases) {
+    support::TempDir dir;
+    ::chown(dir.path().c_str(), kUser, kUser);
+    const std::string target = dir.file("POOL.DMI");
+    touch(target, 3);
+    ::chown(target.c_str(), kUser, c.group);
+    ::chmod(target.c_str(), c.mode);
+    auto save = [&] {
+      Dos dos;
+      dos.map_drive('D', dir.path());
+      const int h = dos.create_new_file("D:\\TBX00001.$$$");
+      const bool written = h >= 0 && dos.write_file(h, "new", 3) == 3 && dos.commit_file(h) && dos.close_file(h);
+      return written && dos.replace_file("D:\\TBX00001.$$$", "D:\\POOL.DMI");
+    };
+    if (c.as_root) {
+      EXPECT_TRUE(save()) << c.name;
+    } else {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        const bool dropped = ::setgroups(1, &kGroup) == 0 && ::setgid(kUser) == 0 && ::setuid(kUser) == 0;
+        ::_exit(dropped && save() ? 0 : 1);
+      }
+      int status = -1;
+      ::waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(support::read_file(target), (std::vector<uint8_t>{'n', 'e', 'w'})) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, c.mode_after) << c.name;
+    EXPECT_EQ(st.st_uid, kUser) << c.name;
+    EXPECT_EQ(st.st_gid, c.group_after) << c.name;
   }
 }
 

@@ -1,10 +1,14 @@
 // The BIOS's flash store: every Set DMI Structure command and error code, string
-// normalisation, durability of each change, the single-writer lock, and the
-// store files it refuses.
+// normalisation, durability of each change, batches made durable at their commit,
+// the single-writer lock, the store files it refuses or opens for viewing only, and
+// what an import keeps beside the table.
 #include "platform/flash_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
 
 #include "platform/bytes.h"
 #include "platform/pnp_codes.h"
@@ -261,6 +265,21 @@ TEST(FlashStore, TheEndOfTheTableGivesItsHandleToAnAddedStructure) {
     EXPECT_EQ(t[4].type(), 127) << c.name;
     EXPECT_EQ(t[4].handle(), c.end_after) << c.name;
   }
+  // A reserved handle is given to nobody: the added structure takes the lowest free
+  // one and the end of the table keeps its own, also inside a batch.
+  auto table = small_table();
+  table.back().set_handle(0xFF10);
+  for (const bool batched : {false, true}) {
+    StoreFixture f(table);
+    if (batched) {
+      ASSERT_TRUE(f.store->begin_batch());
+    }
+    Request r(AddStructure, 0xFF10);
+    r.image(support::table_bytes({make_structure(2, 0xFF10, {1, 0, 0, 0}, {"Board"})}));
+    ASSERT_EQ(f.store->change(r.data(), true), DMI_SUCCESS);
+    EXPECT_EQ(r.handle(), 3);
+    EXPECT_EQ(f.store->structures().back().handle(), 0xFF10) << batched;
+  }
 }
 
 TEST(FlashStore, AStringTwoFieldsShareStaysWithTheFieldNotEdited) {
@@ -462,7 +481,7 @@ TEST(FlashStore, UnusableStoreFilesAreRefusedWithTheirFault) {
       {"formatted area cut", {1, 8, 0, 0, 1}, 8192, "formatted area"},
       {"duplicate handle", dup, 8192, "used twice"},
       {"data after the end", after_end, 8192, "after the end-of-table"},
-      {"larger than the storage", good, 40, "more than the storage size"},
+      {"larger than any storage", std::vector<uint8_t>(65536, 0), 8192, "largest storage size of 65535 bytes"},
   };
   for (const auto& c : cases) {
     support::TempDir dir;
@@ -497,6 +516,215 @@ TEST(FlashStore, AMissingStoreStartsAsTheSampleMachine) {
   auto tiny = FlashStore::open(dir.file("other.smbios"), 100, sample_machine_table(), error);
   EXPECT_FALSE(tiny);
   EXPECT_NE(error.find("storage size"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+// The same requests in the same order: a string change, a header byte, an unknown
+// handle, a structure too large for the storage, a deletion, an addition.
+std::vector<uint16_t> make_changes(FlashStore& store, std::vector<uint16_t>& added) {
+  std::vector<uint16_t> codes;
+  Request text(StringChanged, 1, 6);
+  text.text("v2");
+  codes.push_back(store.change(text.data(), true));
+  Request header(ByteChanged, 2, 3, 0, 9);
+  codes.push_back(store.change(header.data(), true));
+  Request unknown(DeleteStructure, 0x44);
+  codes.push_back(store.change(unknown.data(), true));
+  Request big(AddStructure, 9);
+  big.image(support::table_bytes({make_structure(11, 9, {1}, {std::string(150, 'x').c_str()})}));
+  codes.push_back(store.change(big.data(), true));
+  Request del(DeleteStructure, 2);
+  codes.push_back(store.change(del.data(), true));
+  Request add(AddStructure, 1);
+  add.image(support::table_bytes({make_structure(2, 1, {1, 0, 0, 0}, {"Board"})}));
+  codes.push_back(store.change(add.data(), true));
+  added.push_back(add.handle());
+  return codes;
+}
+
+TEST(FlashStore, ABatchAnswersAsEverAndWritesTheTableOnceAtItsCommit) {
+  StoreFixture plain(small_table(), 200);
+  std::vector<uint16_t> plain_handles, batched_handles;
+  const auto expected = make_changes(*plain.store, plain_handles);
+  EXPECT_EQ(expected, (std::vector<uint16_t>{DMI_SUCCESS, DMI_BAD_PARAMETER, DMI_INVALID_HANDLE,
+                                             DMI_ADD_STRUCTURE_FAILED, DMI_SUCCESS, DMI_SUCCESS}));
+  EXPECT_EQ(plain.store->durable_writes(), 3u);
+
+  StoreFixture batched(small_table(), 200);
+  const auto before = support::read_file(batched.path);
+  ASSERT_TRUE(batched.store->begin_batch());
+  EXPECT_FALSE(batched.store->begin_batch()) << "batches do not nest";
+  EXPECT_EQ(make_changes(*batched.store, batched_handles), expected);
+  EXPECT_EQ(batched_handles, plain_handles);
+  // Get DMI Structure reads the batch's table; the disk waits for the commit.
+  EXPECT_EQ(serialize_table(batched.store->structures()), support::read_file(plain.path));
+  EXPECT_EQ(support::read_file(batched.path), before);
+  EXPECT_EQ(batched.store->durable_writes(), 0u);
+  ASSERT_TRUE(batched.store->commit_batch());
+  EXPECT_FALSE(batched.store->in_batch());
+  EXPECT_EQ(support::read_file(batched.path), support::read_file(plain.path));
+  EXPECT_EQ(batched.store->durable_writes(), 1u);
+
+  // A batch that ends without a commit leaves the table as it was, on every path out.
+  StoreFixture abandoned(small_table(), 200);
+  {
+    FlashStore::Batch batch(abandoned.store.get());
+    ASSERT_TRUE(batch.open());
+    std::vector<uint16_t> ignored;
+    make_changes(*abandoned.store, ignored);
+  }
+  EXPECT_FALSE(abandoned.store->in_batch());
+  EXPECT_EQ(serialize_table(abandoned.store->structures()), before);
+  EXPECT_EQ(support::read_file(abandoned.path), before);
+  EXPECT_EQ(abandoned.store->durable_writes(), 0u);
+  // A batch whose table cannot be written: the table of its start is back.
+  {
+    FlashStore::Batch batch(abandoned.store.get());
+    std::vector<uint16_t> ignored;
+    make_changes(*abandoned.store, ignored);
+    std::filesystem::rename(abandoned.dir.path(), abandoned.dir.path() + ".gone");
+    EXPECT_FALSE(batch.commit());
+    std::filesystem::rename(abandoned.dir.path() + ".gone", abandoned.dir.path());
+  }
+  EXPECT_EQ(serialize_table(abandoned.store->structures()), before);
+  EXPECT_EQ(support::read_file(abandoned.path), before);
+}
+
+TEST(FlashStore, OnlyAnInstanceThatMayChangeTheStoreOpensABatch) {
+  for (const auto access : {FlashStore::Access::Locked, FlashStore::Access::ReadOnly}) {
+    StoreFixture f(small_table());
+    f.store->force_access(access);
+    FlashStore::Batch batch(f.store.get());
+    EXPECT_FALSE(batch.open());
+    Request del(DeleteStructure, 1);
+    EXPECT_EQ(f.store->change(del.data(), true),
+              access == FlashStore::Access::Locked ? DMI_CURRENTLY_LOCKED : DMI_READ_ONLY);
+  }
+}
+
+TEST(FlashStore, ATableLargerThanTheStorageSizeIsOpenForViewingOnly) {
+  StoreFixture f(small_table(), 40);
+  const auto before = support::read_file(f.path);
+  EXPECT_EQ(f.store->access(), FlashStore::Access::ReadOnly);
+  EXPECT_TRUE(f.store->holds_lock());
+  EXPECT_NE(f.store->notice().find("more than the storage size of 40 bytes: it is open for viewing only"),
+            std::string::npos)
+      << f.store->notice();
+  // The BIOS reports a storage size that holds every structure it hands out.
+  EXPECT_GE(f.store->storage_size(), before.size());
+  std::vector<uint8_t> out(f.store->storage_size());
+  uint16_t next = 0;
+  EXPECT_EQ(f.store->read_structure(1, out.data(), next), DMI_SUCCESS);
+  Request del(DeleteStructure, 1);
+  EXPECT_EQ(f.store->change(del.data(), true), DMI_READ_ONLY);
+  EXPECT_FALSE(f.store->begin_batch());
+  EXPECT_EQ(support::read_file(f.path), before);
+  EXPECT_EQ(StoreFixture(small_table()).store->notice(), "");
+}
+
+// A table of about 10 KB: larger than the default storage size.
+std::vector<StoredStructure> large_table() {
+  std::vector<StoredStructure> t = small_table();
+  t.pop_back();
+  for (uint16_t h = 10; h < 50; ++h) t.push_back(make_structure(11, h, {1}, {std::string(240, 'a').c_str()}));
+  t.push_back(make_structure(127, 60, {}));
+  return t;
+}
+
+std::string text_of(const std::string& path) {
+  const auto bytes = support::read_file(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+TEST(FlashStore, AnImportKeepsTheStorageSizeThatFitsItsTableBesideTheStore) {
+  const auto large = support::table_bytes(large_table());
+  ASSERT_GT(large.size(), 8192u);
+  ASSERT_LE(large.size(), 12288u);
+  support::TempDir dir;
+  const std::string path = dir.file("flash.smbios");
+  support::write_file(path, support::table_bytes(small_table()));
+  std::string error;
+  {
+    auto store = FlashStore::open(path, std::nullopt, {}, error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->storage_size(), 8192);
+    ASSERT_TRUE(store->replace_table(large, SmbiosVersion{3, 2, 0}, error)) << error;
+    EXPECT_EQ(store->storage_size(), 12288);
+    EXPECT_EQ(store->kept_storage_size(), 12288);
+  }
+  EXPECT_NE(text_of(path + ".version").find("storage-size 12288\n"), std::string::npos) << text_of(path + ".version");
+  struct Case {
+    std::optional<uint16_t> given;
+    uint16_t size;
+    FlashStore::Access access;
+  } cases[] = {
+      {std::nullopt, 12288, FlashStore::Access::ReadWrite},  // later runs need no option
+      {16384, 16384, FlashStore::Access::ReadWrite},         // a given size holds
+      {8192, 12288, FlashStore::Access::ReadOnly},           // also one too small: viewing only
+  };
+  for (const auto& c : cases) {
+    auto store = FlashStore::open(path, c.given, {}, error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->storage_size(), c.size);
+    EXPECT_EQ(store->access(), c.access);
+    EXPECT_EQ(store->version().text(), "3.2.0");
+  }
+  // A table the default holds keeps no size; a given size refuses a larger table.
+  {
+    auto store = FlashStore::open(path, std::nullopt, {}, error);
+    ASSERT_TRUE(store->replace_table(support::table_bytes(small_table()), SmbiosVersion{2, 7, 0}, error)) << error;
+    EXPECT_EQ(store->storage_size(), 8192);
+  }
+  EXPECT_EQ(text_of(path + ".version").find("storage-size"), std::string::npos);
+  auto given = FlashStore::open(path, 4096, {}, error);
+  EXPECT_FALSE(given->replace_table(large, SmbiosVersion{3, 2, 0}, error));
+  EXPECT_NE(error.find("more than the storage size of 4096 bytes"), std::string::npos) << error;
+  EXPECT_EQ(support::read_file(path), support::table_bytes(small_table()));
+  given.reset();
+  // A version file of an earlier version of the program: the version alone.
+  support::write_file(path + ".version", {'2', '.', '7', '\n'});
+  auto earlier = FlashStore::open(path, std::nullopt, {}, error);
+  EXPECT_EQ(earlier->version().text(), "2.7");
+  EXPECT_EQ(earlier->storage_size(), 8192);
+}
+
+TEST(FlashStore, AnImportKilledAtAnyStepLeavesTheOldTableWithItsVersionOrTheNewWithItsOwn) {
+  struct Killed {};
+  const auto old_table = support::table_bytes(small_table());
+  const auto new_table = support::table_bytes(large_table());
+  for (unsigned kill_at = 1; kill_at <= 3; ++kill_at) {
+    support::TempDir dir;
+    const std::string path = dir.file("flash.smbios");
+    support::write_file(path, old_table);
+    support::write_file(path + ".version", {'2', '.', '7', '\n'});
+    support::write_file(path + ".journal", {'T', 'B', 'X', 'J'});
+    std::string error;
+    {
+      auto store = FlashStore::open(path, std::nullopt, {}, error);
+      ASSERT_TRUE(store) << error;
+      unsigned writes = 0;
+      store->after_durable_write = [&] {
+        if (++writes == kill_at) throw Killed{};
+      };
+      try {
+        EXPECT_TRUE(store->replace_table(new_table, SmbiosVersion{3, 2, 0}, error)) << error;
+      } catch (const Killed&) {
+      }
+    }
+    // The journal of a programming of the old table never outlives it.
+    EXPECT_FALSE(std::filesystem::exists(path + ".journal")) << kill_at;
+    auto later = FlashStore::open(path, std::nullopt, {}, error);
+    ASSERT_TRUE(later) << error;
+    const bool is_new = kill_at >= 2;
+    EXPECT_EQ(support::read_file(path), is_new ? new_table : old_table) << kill_at;
+    EXPECT_EQ(later->version().text(), is_new ? "3.2.0" : "2.7") << kill_at;
+    EXPECT_EQ(later->storage_size(), is_new ? 12288 : 8192) << kill_at;
+    EXPECT_EQ(later->access(), FlashStore::Access::ReadWrite) << kill_at;
+    EXPECT_FALSE(std::filesystem::exists(path + ".version.new")) << kill_at;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
 #include "forms/component_form.h"
+#include "platform/bytes.h"
 #include "platform/keyboard.h"
 #include "support/editor_scenario.h"
 #include "support/form_scenario.h"
@@ -62,7 +63,10 @@ class BitListTest : public ::testing::Test {
   bool open(uint8_t column, uint8_t row, const char* title, const std::vector<const char*>& items,
             uint32_t& word) {
     try {
-      ui::edit_bit_list(input(), form(), column, row, title, items.data(), word, word);
+      uint8_t bytes[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
+                          static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
+      ui::edit_bit_list(input(), form(), column, row, title, items.data(), bytes);
+      word = platform::get_dword(bytes);
       return true;
     } catch (const platform::KeyScriptEnded&) {
       return false;
