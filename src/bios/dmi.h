@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/bytes.h"
-#include "ui/screen_text.h"
 
 namespace bios {
 
@@ -40,8 +39,10 @@ struct StructureInventory {
 class InventoryDisplay {
  public:
   virtual ~InventoryDisplay() = default;
-  // A framed message box left on the screen while the work goes on.
-  virtual void message_box(uint8_t column, uint8_t row, ui::ScreenText lines) = 0;
+  // The work begins: every structure of types 0 to 15 is deleted, or a pool file's
+  // structures are added; what says so stays on the screen while the work goes on.
+  virtual void deleting_all() = 0;
+  virtual void transferring() = 0;
   // The outcome of a deletion on the status line (and the problem window on failure).
   virtual void show_status() = 0;
   // The browser's list after a structure was deleted from it.

@@ -14,16 +14,8 @@ void clear_tables(StructureInventory& inventory) {
   inventory.handle_used.reset();
 }
 
-const char* const kDeleteAllBox[] = {
-    "\x05" "8   *** Delete all DMI structure progressing ***  ",
-    "\x0F" "\x10" "            === Please Wait a moment ===         $"};
-const char* const kTransferBox[] = {
-    "\x0A" "8 *** Transfer DMI file to DMI pool progressing *** ",
-    "\x0F" "\x10" "             === Please Wait a moment ===          $"};
-
-void message_box(const Dmi& dmi, uint8_t column, uint8_t row, ui::ScreenText lines) {
-  if (!dmi.auto_mode && dmi.display) dmi.display->message_box(column, row, lines);
-}
+// The display, when the program shows what the inventory does.
+InventoryDisplay* display_of(const Dmi& dmi) { return dmi.auto_mode ? nullptr : dmi.display; }
 
 bool row_holds(const std::vector<uint16_t>& row, uint16_t handle) {
   return std::find(row.begin(), row.end(), handle) != row.end();
@@ -97,7 +89,7 @@ bool bios_table_changed(const Dmi& dmi) {
 void delete_current_structure(Dmi& dmi) {
   StructureInventory& inventory = dmi.inventory;
   inventory.last_status = delete_dmi_structure(dmi);
-  if (!dmi.auto_mode && dmi.display) dmi.display->show_status();
+  if (InventoryDisplay* display = display_of(dmi)) display->show_status();
   if (inventory.last_status != 0) return;
 
   auto& row = inventory.handles[inventory.current_type];
@@ -111,12 +103,12 @@ void delete_current_structure(Dmi& dmi) {
                                       [&](const auto& r) { return row_holds(r, handle); });
   if (!still_held) inventory.handle_used.reset(handle);
 
-  if (!dmi.auto_mode && dmi.display) dmi.display->structure_deleted();
+  if (InventoryDisplay* display = display_of(dmi)) display->structure_deleted();
 }
 
 void delete_all_structures(Dmi& dmi) {
   StructureInventory& inventory = dmi.inventory;
-  message_box(dmi, 26, 9, kDeleteAllBox);
+  if (InventoryDisplay* display = display_of(dmi)) display->deleting_all();
   inventory.last_status = 0;
   for (uint8_t t = 0; t < 16; ++t) {
     while (!inventory.handles[t].empty()) {
@@ -135,7 +127,7 @@ void delete_all_structures(Dmi& dmi) {
 
 void add_all_from_image(Dmi& dmi, const uint8_t* pool_image, size_t length) {
   StructureInventory& inventory = dmi.inventory;
-  message_box(dmi, 25, 9, kTransferBox);
+  if (InventoryDisplay* display = display_of(dmi)) display->transferring();
   inventory.last_status = 0;
   std::vector<uint8_t> structure;
   for (const PoolRecord& record : pool_records(pool_image, length)) {

@@ -9,7 +9,19 @@ namespace forms {
 
 Panels::Panels(bios::Dmi& d, ui::Input& i, const TypeRegistry& r) : dmi(d), input(i), registry(r), form(*this) {}
 
-void Panels::message_box(uint8_t column, uint8_t row, ui::ScreenText lines) { ui::open_window(column, row, lines); }
+namespace {
+
+const char* const kDeleteAllBox[] = {
+    "\x05" "8   *** Delete all DMI structure progressing ***  ",
+    "\x0F" "\x10" "            === Please Wait a moment ===         $"};
+const char* const kTransferBox[] = {
+    "\x0A" "8 *** Transfer DMI file to DMI pool progressing *** ",
+    "\x0F" "\x10" "             === Please Wait a moment ===          $"};
+
+}  // namespace
+
+void Panels::deleting_all() { ui::open_window(26, 9, kDeleteAllBox); }
+void Panels::transferring() { ui::open_window(25, 9, kTransferBox); }
 
 void Panels::show_status() { forms::show_status(*this); }
 

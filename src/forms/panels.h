@@ -61,7 +61,8 @@ struct Panels final : bios::InventoryDisplay {
   EditSession form;
 
   // What the inventory shows while it works (bios::InventoryDisplay).
-  void message_box(uint8_t column, uint8_t row, ui::ScreenText lines) override;
+  void deleting_all() override;
+  void transferring() override;
   void show_status() override;
   void structure_deleted() override;
 };
