@@ -366,7 +366,7 @@ void edit_string(RawEditor& e, unsigned index) {
   std::string& text = e.image.strings[index];
   if (text.size() > kLongestEdited) {
     return tell(e.input, "String " + std::to_string(index + 1) + " has " + std::to_string(text.size()) +
-                " characters, more than the 255 the line editor takes: it is kept as it is");
+                             " characters, more than the 255 the line editor takes: it is kept as it is");
   }
   e.cursor.line = static_cast<int>(e.lines().size()) - static_cast<int>(e.image.strings.size()) + static_cast<int>(index);
   keep_in_view(e);
