@@ -21,12 +21,13 @@ using bios::Image;
 void say(const std::string& text) { platform::machine().dos.write_stderr("tabrix: " + text + "\n"); }
 
 // The structures of the flash as the BIOS delivers them, in its chain's order.
-std::vector<Image> read_structures() {
+std::vector<Image> read_structures(bios::Dmi& dmi) {
   std::vector<Image> table;
-  bios::walk_bios_structures([&] {
-    const size_t length = bios::structure_length(bios::dmi.StructureBuffer, bios::dmi.dmiStorageSize);
+  bios::walk_bios_structures(dmi, [&] {
+    const uint8_t* s = bios::StructureBuffer();
+    const size_t length = bios::structure_length(s, dmi.dmiStorageSize);
     if (length == 0) return false;
-    table.emplace_back(bios::dmi.StructureBuffer, bios::dmi.StructureBuffer + length);
+    table.emplace_back(s, s + length);
     return true;
   });
   return table;
@@ -98,8 +99,8 @@ std::string keyword_list() {
   return out;
 }
 
-int apply_settings(const std::vector<Setting>& settings, bool quiet) {
-  const std::vector<Image> table = read_structures();
+int apply_settings(bios::Dmi& dmi, const std::vector<Setting>& settings, bool quiet) {
+  const std::vector<Image> table = read_structures(dmi);
   const platform::SmbiosVersion version = platform::flash_version();
 
   // Each place once, with the value of its last setting, in the order first given.
@@ -170,7 +171,7 @@ int apply_settings(const std::vector<Setting>& settings, bool quiet) {
     owner.resize(requests.size(), last);
   }
 
-  const bios::ApplyOutcome outcome = bios::apply_all_or_nothing(requests);
+  const bios::ApplyOutcome outcome = bios::apply_all_or_nothing(dmi, requests);
   if (!outcome.applied) {
     const Change& c = changes[owner.empty() ? 0 : owner[std::min(outcome.refused, owner.size() - 1)]];
     say(c.origin + c.name.text + "=" + c.value + ": the flash refuses it: " + outcome.reason +
@@ -185,8 +186,8 @@ int apply_settings(const std::vector<Setting>& settings, bool quiet) {
   return 0;
 }
 
-int print_field(const std::string& field) {
-  const std::vector<Image> table = read_structures();
+int print_field(bios::Dmi& dmi, const std::string& field) {
+  const std::vector<Image> table = read_structures(dmi);
   bios::FieldName name;
   std::string error;
   std::vector<const Image*> picked;

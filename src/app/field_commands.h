@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bios/dmi.h"
 #include "platform/options.h"
 
 namespace app {
@@ -28,11 +29,11 @@ std::string keyword_list();
 // On the started program: sends every setting's change through Set DMI Structure,
 // all of them or none. Returns 0 when every change is in the flash, 1 (the reason
 // on standard error, the flash as it was) when one is refused.
-int apply_settings(const std::vector<Setting>& settings, bool quiet);
+int apply_settings(bios::Dmi& dmi, const std::vector<Setting>& settings, bool quiet);
 
 // On the started program: prints the field's value as dmidecode prints it, one
 // line per structure it names. Returns 0, or 1 (the reason on standard error)
 // when no structure holds the field.
-int print_field(const std::string& field);
+int print_field(bios::Dmi& dmi, const std::string& field);
 
 }  // namespace app

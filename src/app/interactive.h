@@ -4,16 +4,16 @@
 
 #include <string>
 
+#include "app/session.h"
+
 namespace app {
 
 // Shows the low-memory message on the line below the cursor.
 void show_low_memory_message();
 
 // Runs the screen and the main menu. `load_confirmed`: the user answered yes to
-// loading the command line's pool file `file` (in pool::pool_image). Returns the exit
-// status.
-int run_interactive(bool load_confirmed, const std::string& file = "");
-
-void reset_interactive_state();
+// loading the command line's pool file `file` (in the session's pool_image).
+// Returns the exit status.
+int run_interactive(Session& session, bool load_confirmed, const std::string& file = "");
 
 }  // namespace app

@@ -1,7 +1,5 @@
 #include "app/menu.h"
 
-#include <array>
-
 #include "bios/inventory.h"
 #include "forms/add_structure.h"
 #include "forms/raw_view.h"
@@ -11,8 +9,6 @@
 namespace app {
 
 const uint8_t menu_columns[kMenuItems + 2] = {3, 14, 24, 40, 56, 0};
-int8_t menu_item = 0;
-uint8_t previous_menu_item = 0;
 
 // Colour escapes: foreground f on background b is the pair f + 1, b + 1.
 #define GREY_ON_BLACK "\x08\x01"
@@ -74,76 +70,80 @@ const char* const quit_prompt[] = {GREY_ON_BLACK S19 "          "
 
 namespace {
 
-// The table as built, so that a reset puts back any entry changed at run time.
-const std::array<MenuAction, kMenuItems> kBuiltInActions = std::to_array(menu_actions);
-
-void highlight_current_item() {
-  ui::invert_area(menu_columns[menu_item], 2, static_cast<uint8_t>(menu_columns[menu_item + 1] - 4), 2);
+void highlight_current_item(const Session& session) {
+  const int8_t item = session.menu_item;
+  ui::invert_area(menu_columns[item], 2, static_cast<uint8_t>(menu_columns[item + 1] - 4), 2);
 }
 
 // The hint line after an action handled a key: without Enter and Del where the
 // panel offers nothing to act on.
-ui::ScreenText hint_after_action() {
+ui::ScreenText hint_after_action(const Session& session) {
+  const int8_t menu_item = session.menu_item;
   const bool nothing_to_act_on = menu_item == 2 || menu_item == 3 ||
-                                 (menu_item == 1 && forms::nothing_to_add()) ||
-                                 (menu_item == 0 && bios::inventory.structure_count == 0);
-  if (menu_item == 0 && !nothing_to_act_on) return ui::hint_browse;
-  return nothing_to_act_on ? ui::hint_menu_no_enter : ui::hint_menu;
+                                 (menu_item == 1 && forms::nothing_to_add(session.panels)) ||
+                                 (menu_item == 0 && session.dmi.inventory.structure_count == 0);
+  if (menu_item == 0 && !nothing_to_act_on) return forms::hint_browse;
+  return nothing_to_act_on ? forms::hint_menu_no_enter : forms::hint_menu;
 }
 
 // The hint line after a move or the quit question. The Load and Save actions print
 // theirs themselves when their panel is drawn.
-void show_item_hint() {
-  const bool nothing_to_act_on = (menu_item == 1 && forms::nothing_to_add()) ||
-                                 (menu_item == 0 && bios::inventory.structure_count == 0);
+void show_item_hint(const Session& session) {
+  const int8_t menu_item = session.menu_item;
+  const bool nothing_to_act_on = (menu_item == 1 && forms::nothing_to_add(session.panels)) ||
+                                 (menu_item == 0 && session.dmi.inventory.structure_count == 0);
   if (menu_item == 0 && !nothing_to_act_on)
-    ui::show_text(1, 25, ui::hint_browse);
+    ui::show_text(1, 25, forms::hint_browse);
   else
-    ui::show_text(1, 25, nothing_to_act_on ? ui::hint_menu_no_enter : ui::hint_menu);
+    ui::show_text(1, 25, nothing_to_act_on ? forms::hint_menu_no_enter : forms::hint_menu);
 }
 
 void erase_marker(uint16_t q) {
   // The marker lives on the track rows 5 to 22.
-  if (q <= 17) ui::put_cell(1, static_cast<int8_t>(5 + q), ui::kScrollTrack, ui::kScrollTrackColour);
+  if (q <= 17) ui::put_cell(1, static_cast<int8_t>(5 + q), forms::kScrollTrack, forms::kScrollTrackColour);
 }
 
 }  // namespace
 
-void init_menu() {
-  ui::menu_state = ui::kMenuDrawPanel;
-  ui::list_redraw = 1;
+void init_menu(Session& session) {
+  session.panels.menu_state = forms::kMenuDrawPanel;
+  session.panels.list_redraw = 1;
 }
 
-void run_menu_action() {
-  if (previous_menu_item == 0) {
+void run_menu_action(Session& session) {
+  const forms::Panels& panels = session.panels;
+  if (session.previous_menu_item == 0) {
     // The browser's marker: the cursor's ordinal scaled to 17 steps, in 16-bit arithmetic.
-    const uint16_t count = bios::inventory.structure_count;
+    const uint16_t count = session.dmi.inventory.structure_count;
     const uint16_t d = count == 1 ? 1 : static_cast<uint16_t>(count - 1);
-    const auto product = static_cast<uint16_t>((ui::browse_row + ui::browse_top) * 17);
+    const auto product = static_cast<uint16_t>((panels.browse_row + panels.browse_top) * 17);
     erase_marker(static_cast<uint16_t>(product / d));
-  } else if (previous_menu_item == 1) {
-    erase_marker(static_cast<uint16_t>(ui::add_row * 17 / 15));
+  } else if (session.previous_menu_item == 1) {
+    erase_marker(static_cast<uint16_t>(panels.add_row * 17 / 15));
   }
-  if (MenuAction action = menu_actions[menu_item]) action();
+  if (MenuAction action = session.menu_actions[static_cast<size_t>(session.menu_item)]) action(session);
 }
 
-void run_main_menu() {
+void run_main_menu(Session& session) {
+  forms::Panels& panels = session.panels;
+  ui::Input& input = session.input;
+  int8_t& menu_item = session.menu_item;
   bool running = true;
   while (running) {
-    highlight_current_item();
-    if (ui::menu_state != ui::kMenuIdle) run_menu_action();
-    if (ui::menu_state == ui::kMenuHandleKey) ui::show_text(1, 25, hint_after_action());
-    ui::read_key();
-    highlight_current_item();
-    previous_menu_item = static_cast<uint8_t>(menu_item);
-    ui::menu_state = ui::kMenuIdle;
+    highlight_current_item(session);
+    if (panels.menu_state != forms::kMenuIdle) run_menu_action(session);
+    if (panels.menu_state == forms::kMenuHandleKey) ui::show_text(1, 25, hint_after_action(session));
+    input.read_key();
+    highlight_current_item(session);
+    session.previous_menu_item = static_cast<uint8_t>(menu_item);
+    panels.menu_state = forms::kMenuIdle;
 
-    switch (ui::last_key) {
+    switch (input.last_key) {
       case ui::key::Esc:
         ui::show_text(1, 25, quit_prompt);
-        ui::read_key();
-        if (ui::is_yes(ui::last_key)) running = false;
-        show_item_hint();
+        input.read_key();
+        if (ui::is_yes(input.last_key)) running = false;
+        show_item_hint(session);
         break;
       case ui::key::Enter:
       case ui::key::Up:
@@ -154,31 +154,24 @@ void run_main_menu() {
       case ui::key::Home:
       case ui::key::End:
       case forms::kRawViewKey:
-        ui::menu_state = ui::kMenuHandleKey;
+        panels.menu_state = forms::kMenuHandleKey;
         break;
       case ui::key::Left:
         menu_item = static_cast<int8_t>(menu_item == 0 ? kMenuItems - 1 : menu_item - 1);
-        ui::list_redraw = 1;
-        ui::menu_state = ui::kMenuDrawPanel;
-        show_item_hint();
+        panels.list_redraw = 1;
+        panels.menu_state = forms::kMenuDrawPanel;
+        show_item_hint(session);
         break;
       case ui::key::Right:
         menu_item = static_cast<int8_t>(menu_item == kMenuItems - 1 ? 0 : menu_item + 1);
-        ui::list_redraw = 1;
-        ui::menu_state = ui::kMenuDrawPanel;
-        show_item_hint();
+        panels.list_redraw = 1;
+        panels.menu_state = forms::kMenuDrawPanel;
+        show_item_hint(session);
         break;
       default:
         break;
     }
   }
-}
-
-void reset_menu() {
-  menu_item = 0;
-  previous_menu_item = 0;
-  std::copy(kBuiltInActions.begin(), kBuiltInActions.end(), menu_actions);
-  ui::reset_panel_state();
 }
 
 }  // namespace app

@@ -9,22 +9,14 @@
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
 #include "bios/replacement.h"
-#include "forms/add_structure.h"
-#include "forms/component_form.h"
 #include "platform/smbios_types.h"
 #include "platform/boot.h"
 #include "platform/flash_transfer.h"
 #include "platform/machine.h"
-#include "pool/file_dialog.h"
-#include "pool/file_paths.h"
 #include "pool/pool_file.h"
-#include "ui/bit_list.h"
-#include "ui/form_flags.h"
 #include "ui/keyboard.h"
 
 namespace app {
-
-std::string recovery_note;
 
 namespace {
 
@@ -64,10 +56,10 @@ bool find_installation_structure(platform::FarPtr& found) {
 }
 
 void free_buffers() {
-  auto& dos = platform::machine().dos;
-  dos.far_free(bios::dmi.WorkBuffer);
-  dos.far_free(bios::dmi.SetRequest);
-  bios::dmi.WorkBuffer = bios::dmi.SetRequest = bios::dmi.StructureBuffer = nullptr;
+  auto& m = platform::machine();
+  m.dos.far_free(m.dmi_buffers.WorkBuffer);
+  m.dos.far_free(m.dmi_buffers.SetRequest);
+  m.dmi_buffers = platform::DmiBuffers{};
 }
 
 void say(const std::string& text) { platform::machine().dos.write_stderr("tabrix: " + text + "\n"); }
@@ -75,22 +67,23 @@ void say(const std::string& text) { platform::machine().dos.write_stderr("tabrix
 // Programs the file without any screen. Standard output gets the progress lines,
 // standard error why it failed; the status is 0 only when the flash now holds the
 // file's structures.
-int auto_program(const std::string& file) {
+int auto_program(Session& session, const std::string& file) {
   using namespace bios;
-  auto_mode = 1;
-  if (!pool::allocate_pool_image(pool::pool_image)) {
+  session.dmi.auto_mode = 1;
+  pool::PoolImage& pool_image = session.pool_image;
+  if (!pool::allocate_pool_image(session.dmi, pool_image)) {
     free_buffers();
     return low_memory_exit();
   }
   int status = 1;
-  if (pool::load_pool_file(file, pool::pool_image) != 0) {
+  if (pool::load_pool_file(session.dmi, session.input, file, pool_image) != 0) {
     say(file + ": not a DMI pool file, or it cannot be read; the flash was not changed");
   } else {
     ReplaceProgress progress;
     progress.deleting = [] { out("Deleting Flash DMI Data ....."); };
     progress.deleted = [] { out("Success\n"); };
     progress.programming = [] { out("Programming Flash DMI Data ....."); };
-    const ReplaceOutcome outcome = replace_all_from_image(pool::pool_image.bytes, pool::pool_image.length, progress);
+    const ReplaceOutcome outcome = replace_all_from_image(session.dmi, pool_image.bytes, pool_image.length, progress);
     switch (outcome.failure) {
       case ReplaceFailure::None:
         out("Success\nAuto Program DMI file is completed\n");
@@ -114,7 +107,7 @@ int auto_program(const std::string& file) {
     if (outcome.ok())
       for (const Renumbered& r : outcome.renumbered) say(renumbered_text(r));
   }
-  pool::release_pool_image(pool::pool_image);
+  pool::release_pool_image(pool_image);
   free_buffers();
   return status;
 }
@@ -140,10 +133,11 @@ int work_on_table(const platform::Options& options, const platform::TableFile* i
   if (settings.empty() && options.get.empty() && options.export_file.empty() && options.export_raw_file.empty())
     return 0;
   // A start like any other: a programming that a kill interrupted is completed first.
+  Session session;
   int status = 0;
-  if (!initialise_program(status)) return status == 0 ? 2 : status;
-  if (!settings.empty()) status = apply_settings(settings, !options.get.empty());
-  if (status == 0 && !options.get.empty()) status = print_field(options.get);
+  if (!initialise_program(session, status)) return status == 0 ? 2 : status;
+  if (!settings.empty()) status = apply_settings(session.dmi, settings, !options.get.empty());
+  if (status == 0 && !options.get.empty()) status = print_field(session.dmi, options.get);
   free_buffers();
   if (status != 0) return status;
   struct Export {
@@ -170,9 +164,10 @@ uint8_t is_pnp_signature(platform::FarPtr p) {
   return 1;
 }
 
-bool initialise_program(int& status) {
+bool initialise_program(Session& session, int& status) {
   using namespace bios;
   auto& m = platform::machine();
+  Dmi& dmi = session.dmi;
   status = 0;
 
   if (m.dos.free_memory() < kMinimumFreeMemory) {
@@ -187,59 +182,62 @@ bool initialise_program(int& status) {
     dmi.PnpBiosEntry = {rom_word(seg, static_cast<uint16_t>(off + 0x0F)),
                         rom_word(seg, static_cast<uint16_t>(off + 0x0D))};
     dmi.BiosSelector = rom_word(seg, static_cast<uint16_t>(off + 0x1B));
-    supported = get_dmi_information() == DMI_SUCCESS;
+    supported = get_dmi_information(dmi) == DMI_SUCCESS;
   }
   if (!supported) {
     out("This BIOS not support DMI function...");
     return false;
   }
 
-  m.dos.critical_error_handler = ui::critical_error_handler;
+  m.dos.critical_error_handler = [&input = session.input] { ui::critical_error_handler(input); };
 
-  dmi.WorkBuffer = m.dos.far_alloc(dmi.dmiStorageSize);
-  dmi.SetRequest = m.dos.far_alloc(static_cast<size_t>(dmi.dmiStorageSize) + 12);
-  if (!dmi.WorkBuffer || !dmi.SetRequest) {
+  platform::DmiBuffers& buffers = m.dmi_buffers;
+  buffers.WorkBuffer = m.dos.far_alloc(dmi.dmiStorageSize);
+  buffers.SetRequest = m.dos.far_alloc(static_cast<size_t>(dmi.dmiStorageSize) + 12);
+  if (!buffers.WorkBuffer || !buffers.SetRequest) {
     free_buffers();
     status = low_memory_exit();
     return false;
   }
-  std::memset(dmi.SetRequest, 0, static_cast<size_t>(dmi.dmiStorageSize) + 12);
-  dmi.StructureBuffer = dmi.SetRequest + 12;
+  std::memset(buffers.SetRequest, 0, static_cast<size_t>(dmi.dmiStorageSize) + 12);
+  buffers.StructureBuffer = buffers.SetRequest + 12;
+  buffers.size = dmi.dmiStorageSize;
 
   // A programming that a kill interrupted is finished (or undone) before anything else.
-  for (const std::string& note : {m.store ? m.store->notice() : std::string(), recover_interrupted_replacement()}) {
+  for (const std::string& note : {m.store ? m.store->notice() : std::string(), recover_interrupted_replacement(dmi)}) {
     if (note.empty()) continue;
     m.dos.write_stderr("tabrix: " + note + "\n");
-    recovery_note += (recovery_note.empty() ? "" : "\n") + note;
+    session.recovery_note += (session.recovery_note.empty() ? "" : "\n") + note;
   }
-  rescan_inventory();
-  select_ordinal(0);  // the first structure in inventory order, when there is one
+  rescan_inventory(dmi);
+  select_ordinal(dmi.inventory, 0);  // the first structure in inventory order, when there is one
   return true;
 }
 
-int start_program(const std::vector<std::string>& arguments) {
+int start_program(Session& session, const std::vector<std::string>& arguments) {
   int status = 0;
-  if (!initialise_program(status)) return status;
+  if (!initialise_program(session, status)) return status;
 
   const size_t n = arguments.size();
   if (n == 2 && (arguments[1][0] == 'P' || arguments[1][0] == 'p'))
-    return auto_program(arguments[0]);
+    return auto_program(session, arguments[0]);
 
+  pool::PoolImage& pool_image = session.pool_image;
   bool load_confirmed = false;
   if (n == 1) {
-    if (!pool::allocate_pool_image(pool::pool_image)) {
+    if (!pool::allocate_pool_image(session.dmi, pool_image)) {
       free_buffers();
       return low_memory_exit();
     }
-    if (pool::load_pool_file(arguments[0], pool::pool_image) != 0) {
-      pool::release_pool_image(pool::pool_image);
+    if (pool::load_pool_file(session.dmi, session.input, arguments[0], pool_image) != 0) {
+      pool::release_pool_image(pool_image);
       free_buffers();
       return 1;
     }
-    load_confirmed = ui::is_yes(ui::last_key);
+    load_confirmed = ui::is_yes(session.input.last_key);
   }
-  status = run_interactive(load_confirmed, n == 1 ? arguments[0] : "");
-  pool::release_pool_image(pool::pool_image);
+  status = run_interactive(session, load_confirmed, n == 1 ? arguments[0] : "");
+  pool::release_pool_image(pool_image);
   free_buffers();
   return status;
 }
@@ -295,25 +293,15 @@ int run_tabrix(int argc, const char* const* argv) {
   if (creation.created && !table_work)
     say("created the flash store " + platform::machine().store->path() +
         " holding the built-in sample machine; use --import to bring a real table");
-  const int status = table_work ? work_on_table(options, options.import_file.empty() ? nullptr : &imported, settings)
-                                : start_program(options.arguments);
+  int status = 0;
+  if (table_work) {
+    status = work_on_table(options, options.import_file.empty() ? nullptr : &imported, settings);
+  } else {
+    Session session;
+    status = start_program(session, options.arguments);
+  }
   platform::remove_machine();
   return status;
-}
-
-void reset_program_state() {
-  recovery_note.clear();
-  bios::reset_dmi_services();
-  bios::reset_inventory();
-  ui::reset_keyboard();
-  ui::reset_form_flags();
-  pool::reset_pool_file();
-  pool::dialog_path.clear();
-  pool::reset_file_dialog();
-  forms::reset_component_form();
-  forms::reset_add_list();
-  ui::reset_bit_list();
-  reset_interactive_state();
 }
 
 }  // namespace app

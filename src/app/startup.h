@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/field_commands.h"
+#include "app/session.h"
 #include "bios/replacement.h"
 #include "platform/bytes.h"
 #include "platform/options.h"
@@ -22,11 +23,11 @@ uint8_t is_pnp_signature(platform::FarPtr p);
 // Start-up up to the choice of mode: the memory test, the search for the PnP BIOS,
 // Get DMI Information, the buffers and the first reading of the inventory. Returns
 // false when the program has ended (its message shown), with the exit status.
-bool initialise_program(int& status);
+bool initialise_program(Session& session, int& status);
 
 // Runs the program on the installed machine with its own arguments (after the
-// machine's options). Returns the exit status.
-int start_program(const std::vector<std::string>& arguments);
+// machine's options), as the run `session`. Returns the exit status.
+int start_program(Session& session, const std::vector<std::string>& arguments);
 
 // The work on the table without any screen, on the installed machine, in this
 // order: --import (the table read and checked before), the settings of --set and
@@ -34,19 +35,11 @@ int start_program(const std::vector<std::string>& arguments);
 int work_on_table(const platform::Options& options, const platform::TableFile* imported,
                   const std::vector<Setting>& settings);
 
-// The whole program: options, the machine, then start_program.
+// The whole program: options, the machine, then start_program with a new run.
 int run_tabrix(int argc, const char* const* argv);
-
-// What start-up found that the user should know before anything else: a store open
-// for viewing only, what it did about a programming that a kill interrupted; one
-// line each, "" when nothing.
-extern std::string recovery_note;
 
 // The line that says which structure of the flash took a new handle, so that a
 // pool's structure could keep its own.
 std::string renumbered_text(const bios::Renumbered& r);
-
-// Brings every global record of the program back to its load-time value.
-void reset_program_state();
 
 }  // namespace app

@@ -1,34 +1,21 @@
 #include "bios/inventory.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "bios/dmi_services.h"
 #include "bios/structure_image.h"
 
 namespace bios {
 
-StructureInventory inventory;
-uint8_t auto_mode = 0;
-InventoryDisplay inventory_display;
-
 namespace {
 
-void clear_tables() {
+void clear_tables(StructureInventory& inventory) {
   for (auto& row : inventory.handles) row.clear();
   inventory.handle_used.reset();
 }
 
-const char* const kDeleteAllBox[] = {
-    "\x05" "8   *** Delete all DMI structure progressing ***  ",
-    "\x0F" "\x10" "            === Please Wait a moment ===         $"};
-const char* const kTransferBox[] = {
-    "\x0A" "8 *** Transfer DMI file to DMI pool progressing *** ",
-    "\x0F" "\x10" "             === Please Wait a moment ===          $"};
-
-void message_box(uint8_t column, uint8_t row, ui::ScreenText lines) {
-  if (!auto_mode && inventory_display.message_box) inventory_display.message_box(column, row, lines);
-}
+// The display, when the program shows what the inventory does.
+InventoryDisplay* display_of(const Dmi& dmi) { return dmi.auto_mode ? nullptr : dmi.display; }
 
 bool row_holds(const std::vector<uint16_t>& row, uint16_t handle) {
   return std::find(row.begin(), row.end(), handle) != row.end();
@@ -36,7 +23,7 @@ bool row_holds(const std::vector<uint16_t>& row, uint16_t handle) {
 
 }  // namespace
 
-uint16_t current_handle() {
+uint16_t current_handle(const StructureInventory& inventory) {
   const auto& row = inventory.handles[inventory.current_type];
   return inventory.current_index < row.size() ? row[inventory.current_index] : kFree;
 }
@@ -48,7 +35,7 @@ uint8_t type_in_order(int i) {
   return static_cast<uint8_t>(i + 1);
 }
 
-bool select_ordinal(unsigned n) {
+bool select_ordinal(StructureInventory& inventory, unsigned n) {
   for (int i = 0; i < kInventoryTypes; ++i) {
     const uint8_t type = type_in_order(i);
     const auto& row = inventory.handles[type];
@@ -62,24 +49,25 @@ bool select_ordinal(unsigned n) {
   return false;
 }
 
-void walk_bios_structures(const std::function<bool()>& visit) {
+void walk_bios_structures(Dmi& dmi, const std::function<bool()>& visit) {
   std::bitset<0x10000> asked;
   uint16_t next = 0;
   for (;;) {
     asked.set(next);
-    if (get_dmi_structure_at(next) != DMI_SUCCESS || !visit()) return;
+    if (get_dmi_structure_at(dmi, next) != DMI_SUCCESS || !visit()) return;
     next = dmi.structure_handle;
     if (next == kNoHandle || asked.test(next)) return;
   }
 }
 
-void rescan_inventory() {
-  clear_tables();
+void rescan_inventory(Dmi& dmi) {
+  StructureInventory& inventory = dmi.inventory;
+  clear_tables(inventory);
   inventory.current_type = 0;
   inventory.current_index = kNoSlot;
   inventory.structure_count = 0;
   inventory.walked_count = 0;
-  walk_bios_structures([] {
+  walk_bios_structures(dmi, [&inventory] {
     ++inventory.walked_count;
     const uint16_t handle = structure_handle_in_buffer();
     auto& row = inventory.handles[structure_type()];
@@ -93,15 +81,15 @@ void rescan_inventory() {
   });
 }
 
-bool bios_table_changed() {
+bool bios_table_changed(const Dmi& dmi) {
   uint16_t reported = 0;
-  return count_bios_structures(reported) == DMI_SUCCESS && reported != inventory.walked_count;
+  return count_bios_structures(dmi, reported) == DMI_SUCCESS && reported != dmi.inventory.walked_count;
 }
 
-void delete_current_structure() {
-  Command() = DeleteStructure;
-  inventory.last_status = set_dmi_structure();
-  if (!auto_mode && inventory_display.show_status) inventory_display.show_status();
+void delete_current_structure(Dmi& dmi) {
+  StructureInventory& inventory = dmi.inventory;
+  inventory.last_status = delete_dmi_structure(dmi);
+  if (InventoryDisplay* display = display_of(dmi)) display->show_status();
   if (inventory.last_status != 0) return;
 
   auto& row = inventory.handles[inventory.current_type];
@@ -115,30 +103,31 @@ void delete_current_structure() {
                                       [&](const auto& r) { return row_holds(r, handle); });
   if (!still_held) inventory.handle_used.reset(handle);
 
-  if (auto_mode) return;
-  if (inventory_display.structure_deleted) inventory_display.structure_deleted();
+  if (InventoryDisplay* display = display_of(dmi)) display->structure_deleted();
 }
 
-void delete_all_structures() {
-  message_box(26, 9, kDeleteAllBox);
+void delete_all_structures(Dmi& dmi) {
+  StructureInventory& inventory = dmi.inventory;
+  if (InventoryDisplay* display = display_of(dmi)) display->deleting_all();
   inventory.last_status = 0;
   for (uint8_t t = 0; t < 16; ++t) {
     while (!inventory.handles[t].empty()) {
       inventory.current_type = t;
       inventory.current_index = 0;
       // A structure that cannot be read cannot be named for deletion: stop as on a refusal.
-      if (const uint16_t got = get_dmi_structure(); got != DMI_SUCCESS) {
+      if (const uint16_t got = get_dmi_structure(dmi); got != DMI_SUCCESS) {
         inventory.last_status = got;
         return;
       }
-      delete_current_structure();
+      delete_current_structure(dmi);
       if (inventory.last_status != 0) return;  // refused: it would be tried forever
     }
   }
 }
 
-void add_all_from_image(const uint8_t* pool_image, size_t length) {
-  message_box(25, 9, kTransferBox);
+void add_all_from_image(Dmi& dmi, const uint8_t* pool_image, size_t length) {
+  StructureInventory& inventory = dmi.inventory;
+  if (InventoryDisplay* display = display_of(dmi)) display->transferring();
   inventory.last_status = 0;
   std::vector<uint8_t> structure;
   for (const PoolRecord& record : pool_records(pool_image, length)) {
@@ -149,21 +138,15 @@ void add_all_from_image(const uint8_t* pool_image, size_t length) {
       inventory.last_status = DMI_BAD_PARAMETER;
       break;
     }
-    Command() = AddStructure;
-    FieldOffset() = 0;
-    set_ChangeMask(0xFFFFFFFFu);
-    set_ChangeValue(0);
-    set_DataLength(static_cast<uint16_t>(structure.size()));
-    std::memcpy(dmi.StructureBuffer, structure.data(), structure.size());
-    if (const uint16_t r = set_dmi_structure(); r != 0) {
+    if (const uint16_t r = set_dmi_structure(dmi, add_request(structure, 0xFFFFFFFFu)); r != 0) {
       inventory.last_status = r;
       break;
     }
   }
-  rescan_inventory();
+  rescan_inventory(dmi);
 }
 
-bool enter_added_structure(uint8_t type) {
+bool enter_added_structure(StructureInventory& inventory, uint8_t type) {
   const uint16_t handle = structure_handle_in_buffer();
   auto& row = inventory.handles[type];
   if (handle == kFree || row_holds(row, handle)) return false;
@@ -178,23 +161,14 @@ bool enter_added_structure(uint8_t type) {
   return true;
 }
 
-uint16_t whole_set_count() {
+uint16_t whole_set_count(const StructureInventory& inventory) {
   size_t n = 0;
   for (int t = 0; t < 16; ++t) n += inventory.handles[t].size();
   return static_cast<uint16_t>(n);
 }
 
-std::vector<uint16_t> handles_of_type(uint8_t type) { return inventory.handles[type]; }
-
-void reset_inventory() {
-  clear_tables();
-  inventory.structure_count = 0;
-  inventory.walked_count = 0;
-  inventory.current_type = 0;
-  inventory.current_index = kNoSlot;
-  inventory.last_status = 0;
-  auto_mode = 0;
-  inventory_display = InventoryDisplay{};
+std::vector<uint16_t> handles_of_type(const StructureInventory& inventory, uint8_t type) {
+  return inventory.handles[type];
 }
 
 }  // namespace bios

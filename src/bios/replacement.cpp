@@ -32,41 +32,38 @@ uint8_t image_type(const Image& s) { return s[0]; }
 
 // ---- the BIOS requests ----
 
-void fill_request(uint8_t command, const Image& s) {
-  Command() = command;
-  FieldOffset() = 0;
-  set_ChangeMask(0xFFFFFFFFu);
-  set_ChangeValue(0);
-  set_DataLength(static_cast<uint16_t>(s.size()));
-  std::memcpy(dmi.StructureBuffer, s.data(), s.size());
+// A request that carries the whole structure `s`, every bit of it to be taken.
+DmiRequest whole_structure(uint8_t command, const Image& s) {
+  DmiRequest request = add_request(s, 0xFFFFFFFFu);
+  request.Command = command;
+  return request;
 }
 
 // Adds a structure; `given` is the handle the BIOS used.
-uint16_t add_structure(const Image& s, uint16_t& given) {
-  fill_request(AddStructure, s);
-  const uint16_t code = set_dmi_structure();
+uint16_t add_structure(const Dmi& dmi, const Image& s, uint16_t& given) {
+  const uint16_t code = set_dmi_structure(dmi, whole_structure(AddStructure, s));
   given = structure_handle_in_buffer();
   return code;
 }
 
-uint16_t delete_structure(uint16_t handle) {
-  if (const uint16_t got = get_dmi_structure_at(handle); got != DMI_SUCCESS) return got;
-  Command() = DeleteStructure;
-  return set_dmi_structure();
+uint16_t delete_structure(Dmi& dmi, uint16_t handle) {
+  if (const uint16_t got = get_dmi_structure_at(dmi, handle); got != DMI_SUCCESS) return got;
+  return delete_dmi_structure(dmi);
 }
 
 // The structures the BIOS holds, in its chain's order. False when one does not end
 // within the storage (the BIOS delivered no structure the program can keep).
-bool read_table(std::vector<Image>& out) {
+bool read_table(Dmi& dmi, std::vector<Image>& out) {
   out.clear();
   bool whole = true;
-  walk_bios_structures([&] {
-    const size_t length = structure_length(dmi.StructureBuffer, dmi.dmiStorageSize);
+  walk_bios_structures(dmi, [&] {
+    const uint8_t* s = StructureBuffer();
+    const size_t length = structure_length(s, dmi.dmiStorageSize);
     if (length == 0) {
       whole = false;
       return false;
     }
-    out.emplace_back(dmi.StructureBuffer, dmi.StructureBuffer + length);
+    out.emplace_back(s, s + length);
     return true;
   });
   return whole;
@@ -206,17 +203,17 @@ bool holds_set(const std::vector<Image>& now, const std::vector<Image>& target, 
 // `target`: whatever mixture of the two sets the flash holds, it ends holding
 // `target` with the structures that stay. Returns the BIOS's code of the first
 // refusal.
-uint16_t put_set_in_place(const std::vector<Image>& target, const std::vector<Image>& other, JournalKind kind) {
+uint16_t put_set_in_place(Dmi& dmi, const std::vector<Image>& target, const std::vector<Image>& other, JournalKind kind) {
   const std::set<uint16_t> handles = handles_of(target, other);
   std::vector<Image> now;
-  if (!read_table(now)) return DMI_BAD_PARAMETER;
+  if (!read_table(dmi, now)) return DMI_BAD_PARAMETER;
   for (const Image& s : now) {
     if (!replaced(s, kind, handles)) continue;
-    if (const uint16_t code = delete_structure(image_handle(s)); code != DMI_SUCCESS) return code;
+    if (const uint16_t code = delete_structure(dmi, image_handle(s)); code != DMI_SUCCESS) return code;
   }
   for (const Image& s : target) {
     uint16_t given = 0;
-    if (const uint16_t code = add_structure(s, given); code != DMI_SUCCESS) return code;
+    if (const uint16_t code = add_structure(dmi, s, given); code != DMI_SUCCESS) return code;
   }
   return DMI_SUCCESS;
 }
@@ -248,7 +245,7 @@ std::string record_name(size_t index, const Image& s) {
 }
 
 // Takes the records the SMBIOS way and checks them; false with the reason.
-bool take_records(const uint8_t* image, size_t length, Plan& plan, std::string& reason) {
+bool take_records(const Dmi& dmi, const uint8_t* image, size_t length, Plan& plan, std::string& reason) {
   const auto records = pool_records(image, length);
   for (size_t i = 0; i < records.size(); ++i) {
     Image s;
@@ -309,10 +306,9 @@ void make_plan(const std::vector<Image>& table, Plan& plan) {
 // The checks before anything changes, with the BIOS's own rules: every deletion and
 // every addition (but that of the end of the table, which the BIOS takes only once
 // the old one is gone), and room for the new set.
-bool check_plan(const Plan& plan, ReplaceOutcome& outcome) {
+bool check_plan(const Dmi& dmi, const Plan& plan, ReplaceOutcome& outcome) {
   for (const Image& s : plan.old_set) {
-    fill_request(DeleteStructure, s);
-    if (const uint16_t code = check_dmi_structure(); code != DMI_SUCCESS) {
+    if (const uint16_t code = check_dmi_structure(dmi, whole_structure(DeleteStructure, s)); code != DMI_SUCCESS) {
       outcome.code = code;
       outcome.reason = "the flash refuses to delete the structure with handle " + hex_handle(image_handle(s)) +
                        ": " + dmi_code_text(code);
@@ -322,8 +318,7 @@ bool check_plan(const Plan& plan, ReplaceOutcome& outcome) {
   for (size_t i = 0; i < plan.new_set.size(); ++i) {
     const Image& s = plan.new_set[i];
     if (image_type(s) == kEndOfTable) continue;
-    fill_request(AddStructure, s);
-    if (const uint16_t code = check_dmi_structure(); code != DMI_SUCCESS) {
+    if (const uint16_t code = check_dmi_structure(dmi, whole_structure(AddStructure, s)); code != DMI_SUCCESS) {
       outcome.code = code;
       outcome.reason = (i < plan.records.size() ? record_name(i, s) : "the structure with handle " +
                                                                           hex_handle(image_handle(s))) +
@@ -344,11 +339,11 @@ bool check_plan(const Plan& plan, ReplaceOutcome& outcome) {
 
 // Puts `target` in place of `other` in one batch of the flash; the BIOS's code of
 // the first refusal, or DMI_READ_ONLY when the table could not be written.
-uint16_t put_set_durably(const std::vector<Image>& target, const std::vector<Image>& other, JournalKind kind) {
+uint16_t put_set_durably(Dmi& dmi, const std::vector<Image>& target, const std::vector<Image>& other, JournalKind kind) {
   platform::FlashStore::Batch batch(platform::machine().store.get());
   std::vector<Image> now;
-  if (batch.open() && read_table(now) && holds_set(now, target, other, kind)) return DMI_SUCCESS;
-  const uint16_t code = put_set_in_place(target, other, kind);
+  if (batch.open() && read_table(dmi, now) && holds_set(now, target, other, kind)) return DMI_SUCCESS;
+  const uint16_t code = put_set_in_place(dmi, target, other, kind);
   if (code == DMI_SUCCESS && batch.open() && !batch.commit()) return DMI_READ_ONLY;
   return code;
 }
@@ -424,25 +419,26 @@ std::string dmi_code_text(uint16_t code) {
   return std::string(text) + " (" + buf + ")";
 }
 
-ReplaceOutcome replace_all_from_image(const uint8_t* image, size_t length, const ReplaceProgress& progress) {
+ReplaceOutcome replace_all_from_image(Dmi& dmi, const uint8_t* image, size_t length, const ReplaceProgress& progress) {
+  StructureInventory& inventory = dmi.inventory;
   ReplaceOutcome outcome;
   outcome.failure = ReplaceFailure::Refused;
-  outcome.deletes = whole_set_count() > 0;
+  outcome.deletes = whole_set_count(inventory) > 0;
   inventory.last_status = 0;
   Plan plan;
   std::vector<Image> table;
-  if (!take_records(image, length, plan, outcome.reason)) {
+  if (!take_records(dmi, image, length, plan, outcome.reason)) {
     inventory.last_status = DMI_BAD_PARAMETER;
     return outcome;
   }
-  if (!read_table(table)) {
+  if (!read_table(dmi, table)) {
     outcome.reason = "the flash holds a structure that does not end within the storage size";
     inventory.last_status = DMI_BAD_PARAMETER;
     return outcome;
   }
   make_plan(table, plan);
   outcome.deletes = !plan.old_set.empty();
-  if (!check_plan(plan, outcome)) {
+  if (!check_plan(dmi, plan, outcome)) {
     inventory.last_status = outcome.code ? outcome.code : DMI_BAD_PARAMETER;
     return outcome;
   }
@@ -456,26 +452,26 @@ ReplaceOutcome replace_all_from_image(const uint8_t* image, size_t length, const
 
   // What gives way first, then the structures of types 0 to 15 as the inventory
   // deletes them, then the file's records, then what gave way with its new handle.
-  rescan_inventory();
+  rescan_inventory(dmi);
   uint16_t code = DMI_SUCCESS;
   outcome.failure = ReplaceFailure::Deleting;
   if (outcome.deletes && progress.deleting) progress.deleting();
   for (const Image& s : plan.old_set)
-    if (image_type(s) > 15 && (code = delete_structure(image_handle(s))) != DMI_SUCCESS) break;
-  if (code == DMI_SUCCESS && whole_set_count() > 0) {
-    delete_all_structures();
+    if (image_type(s) > 15 && (code = delete_structure(dmi, image_handle(s))) != DMI_SUCCESS) break;
+  if (code == DMI_SUCCESS && whole_set_count(inventory) > 0) {
+    delete_all_structures(dmi);
     code = inventory.last_status;
   }
   if (code == DMI_SUCCESS) {
     if (outcome.deletes && progress.deleted) progress.deleted();
     outcome.failure = ReplaceFailure::Programming;
     if (progress.programming) progress.programming();
-    add_all_from_image(image, length);
+    add_all_from_image(dmi, image, length);
     code = inventory.last_status;
     for (const Image& s : plan.moved) {
       if (code != DMI_SUCCESS) break;
       uint16_t given = 0;
-      code = add_structure(s, given);
+      code = add_structure(dmi, s, given);
     }
   }
   if (code != DMI_SUCCESS) {
@@ -484,7 +480,7 @@ ReplaceOutcome replace_all_from_image(const uint8_t* image, size_t length, const
                                                                    : "an addition was refused: ") +
                      dmi_code_text(code);
     transaction.abandon();  // the previous structures, as they were
-    rescan_inventory();
+    rescan_inventory(dmi);
     inventory.last_status = code;
     return outcome;
   }
@@ -492,18 +488,19 @@ ReplaceOutcome replace_all_from_image(const uint8_t* image, size_t length, const
     outcome.failure = ReplaceFailure::Programming;
     outcome.code = DMI_READ_ONLY;
     outcome.restored = !transaction.table_written();
-    rescan_inventory();
+    rescan_inventory(dmi);
     inventory.last_status = outcome.code;
     return outcome;
   }
-  rescan_inventory();
+  rescan_inventory(dmi);
   inventory.last_status = 0;
   outcome.failure = ReplaceFailure::None;
   outcome.renumbered = plan.renumbered;
   return outcome;
 }
 
-ReplaceOutcome replace_structure(const Image& old_image, const Image& new_image) {
+ReplaceOutcome replace_structure(Dmi& dmi, const Image& old_image, const Image& new_image) {
+  StructureInventory& inventory = dmi.inventory;
   ReplaceOutcome outcome;
   outcome.failure = ReplaceFailure::Refused;
   outcome.deletes = true;
@@ -523,20 +520,20 @@ ReplaceOutcome replace_structure(const Image& old_image, const Image& new_image)
   plan.old_set = {old_image};
   plan.new_set = {new_image};
   std::vector<Image> table;
-  if (!read_table(table))
+  if (!read_table(dmi, table))
     return refuse(DMI_BAD_PARAMETER, "the flash holds a structure that does not end within the storage size");
   for (const Image& s : table)
     if (image_handle(s) != handle) plan.staying_bytes += s.size();
-  if (!check_plan(plan, outcome)) return refuse(outcome.code ? outcome.code : DMI_BAD_PARAMETER, outcome.reason);
+  if (!check_plan(dmi, plan, outcome)) return refuse(outcome.code ? outcome.code : DMI_BAD_PARAMETER, outcome.reason);
   FlashTransaction transaction;
   if (!transaction.open()) return refuse(DMI_READ_ONLY, "the flash cannot take the structure as one whole");
 
   outcome.failure = ReplaceFailure::Deleting;
-  uint16_t code = delete_structure(handle);
+  uint16_t code = delete_structure(dmi, handle);
   if (code == DMI_SUCCESS) {
     outcome.failure = ReplaceFailure::Programming;
     uint16_t given = 0;
-    code = add_structure(new_image, given);
+    code = add_structure(dmi, new_image, given);
   }
   if (code != DMI_SUCCESS) {
     transaction.abandon();  // the old structure, as it was
@@ -553,14 +550,14 @@ ReplaceOutcome replace_structure(const Image& old_image, const Image& new_image)
 
 namespace {
 
-void load_request(const Image& request) {
+void load_request(const Dmi& dmi, const Image& request) {
   const size_t size = std::min(request.size(), static_cast<size_t>(dmi.dmiStorageSize) + kRequestHeaderSize);
-  std::memcpy(dmi.SetRequest, request.data(), size);
+  std::memcpy(SetRequest(), request.data(), size);
 }
 
 }  // namespace
 
-ApplyOutcome apply_all_or_nothing(const std::vector<Image>& requests) {
+ApplyOutcome apply_all_or_nothing(Dmi& dmi, const std::vector<Image>& requests) {
   ApplyOutcome outcome;
   for (size_t i = 0; i < requests.size(); ++i) {
     if (requests[i].size() < kRequestHeaderSize + 4 ||
@@ -570,8 +567,8 @@ ApplyOutcome apply_all_or_nothing(const std::vector<Image>& requests) {
       outcome.reason = "the request does not fit the BIOS's buffer: " + dmi_code_text(DMI_BAD_PARAMETER);
       return outcome;
     }
-    load_request(requests[i]);
-    if (const uint16_t code = check_dmi_structure(); code != DMI_SUCCESS) {
+    load_request(dmi, requests[i]);
+    if (const uint16_t code = check_dmi_structure(dmi); code != DMI_SUCCESS) {
       outcome.refused = i;
       outcome.code = code;
       outcome.reason = dmi_code_text(code);
@@ -589,13 +586,13 @@ ApplyOutcome apply_all_or_nothing(const std::vector<Image>& requests) {
     return outcome;
   }
   for (size_t i = 0; i < requests.size(); ++i) {
-    load_request(requests[i]);
-    if (const uint16_t code = set_dmi_structure(); code != DMI_SUCCESS) {
+    load_request(dmi, requests[i]);
+    if (const uint16_t code = set_dmi_structure(dmi); code != DMI_SUCCESS) {
       transaction.abandon();  // the flash as it was
       outcome.refused = i;
       outcome.code = code;
       outcome.reason = dmi_code_text(code);
-      rescan_inventory();
+      rescan_inventory(dmi);
       return outcome;
     }
   }
@@ -604,15 +601,15 @@ ApplyOutcome apply_all_or_nothing(const std::vector<Image>& requests) {
   if (!transaction.commit(outcome.reason) && !transaction.table_written()) {
     outcome.refused = requests.size() - 1;
     outcome.code = DMI_READ_ONLY;
-    rescan_inventory();
+    rescan_inventory(dmi);
     return outcome;
   }
-  rescan_inventory();
+  rescan_inventory(dmi);
   outcome.applied = true;
   return outcome;
 }
 
-std::string recover_interrupted_replacement() {
+std::string recover_interrupted_replacement(Dmi& dmi) {
   // A journal that a kill cut short while it was written never took the journal's
   // place: it describes nothing that happened.
   if (const auto& store = platform::machine().store; store && store->holds_lock() && !journal_name().empty())
@@ -629,14 +626,14 @@ std::string recover_interrupted_replacement() {
   }
   const auto* target = direction == Direction::Finish ? &new_set : &old_set;
   const auto* other = direction == Direction::Finish ? &old_set : &new_set;
-  uint16_t code = put_set_durably(*target, *other, kind);
+  uint16_t code = put_set_durably(dmi, *target, *other, kind);
   if (code == DMI_CURRENTLY_LOCKED) return "";  // the instance that holds the flash sees to it
   if (code != DMI_SUCCESS && code != DMI_READ_ONLY && direction == Direction::Finish) {
     // The new set does not go in after all: the previous one goes back.
     std::string ignored;
     write_journal(kind, Direction::Undo, old_set, new_set, ignored);
     direction = Direction::Undo;
-    code = put_set_durably(old_set, new_set, kind);
+    code = put_set_durably(dmi, old_set, new_set, kind);
   }
   // One structure changed (a form's replacement, the raw editor) is named as such.
   std::set<uint16_t> handles;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bios/dmi.h"
 #include "platform/flash_store.h"
 
 namespace bios {
@@ -100,7 +101,7 @@ struct ReplaceProgress {
 
 // Replaces the flash's structures of types 0 to 15 with the records of a pool image
 // (checked by the pool reader) and reads the inventory again.
-ReplaceOutcome replace_all_from_image(const uint8_t* image, size_t length,
+ReplaceOutcome replace_all_from_image(Dmi& dmi, const uint8_t* image, size_t length,
                                       const ReplaceProgress& progress = {});
 
 // Replaces one structure by another under the same handle, as one FlashTransaction:
@@ -112,7 +113,8 @@ ReplaceOutcome replace_all_from_image(const uint8_t* image, size_t length,
 // The outcome's failure is Refused (nothing changed), Deleting or Programming (the
 // deletion or the addition was refused, or the change could not be made durable:
 // nothing changed); last_status holds the BIOS's code.
-ReplaceOutcome replace_structure(const std::vector<uint8_t>& old_image, const std::vector<uint8_t>& new_image);
+ReplaceOutcome replace_structure(Dmi& dmi, const std::vector<uint8_t>& old_image,
+                                 const std::vector<uint8_t>& new_image);
 
 // The outcome of apply_all_or_nothing.
 struct ApplyOutcome {
@@ -127,11 +129,11 @@ struct ApplyOutcome {
 // FlashTransaction: every request is first checked by the BIOS (Control = 0), then
 // all are applied; a refusal part-way leaves the flash as it was, and a start after
 // a kill finishes what the journal describes.
-ApplyOutcome apply_all_or_nothing(const std::vector<std::vector<uint8_t>>& requests);
+ApplyOutcome apply_all_or_nothing(Dmi& dmi, const std::vector<std::vector<uint8_t>>& requests);
 
 // At start: finishes (or finishes undoing) a replacement that a kill or a power
 // loss interrupted, and says what it did; "" when there was none.
-std::string recover_interrupted_replacement();
+std::string recover_interrupted_replacement(Dmi& dmi);
 
 // A BIOS return code in words: "the flash is read-only (8Dh)".
 std::string dmi_code_text(uint16_t code);

@@ -2,7 +2,6 @@
 
 #include "editors/editor.h"
 #include "editors/structure_strings.h"
-#include "ui/bit_list.h"
 
 namespace editors {
 
@@ -107,11 +106,11 @@ constexpr Field kFields[] = {
 };
 
 // In a show-only form F10 writes only when the socketed bit was toggled in the list.
-bool socketed_bit_toggled(Editor&) { return ui::socketed_bit_changed != 0; }
+bool socketed_bit_toggled(Editor& editor) { return editor.form.socketed_bit_changed != 0; }
 
-void clear_socketed_flags(Editor&) {
-  ui::socketed_bit_changed = 0;
-  ui::f10_prompt_shown = 0;
+void clear_socketed_flags(Editor& editor) {
+  editor.form.socketed_bit_changed = 0;
+  editor.form.f10_prompt_shown = 0;
 }
 
 constexpr EditorLayout kBiosInformation = {
@@ -124,8 +123,8 @@ constexpr EditorLayout kBiosInformation = {
     .finish = clear_socketed_flags,
 };
 
-void display_bios_information() { display_structure(kBiosInformation); }
-void edit_bios_information() { run_editor(kBiosInformation); }
+void display_bios_information(forms::EditSession& form) { display_structure(form, kBiosInformation); }
+forms::Changes edit_bios_information(forms::EditSession& form) { return run_editor(form, kBiosInformation); }
 
 }  // namespace
 

@@ -8,7 +8,6 @@
 #include "bios/dmi_services.h"
 #include "editors/editor.h"
 #include "editors/structure_strings.h"
-#include "ui/form_flags.h"
 
 namespace editors {
 
@@ -44,7 +43,7 @@ int count_of(const Editor& editor) { return static_cast<int>(editor.value(kCount
 // The highest current language + and - reach: never a number above the count, nor
 // one that names no string; in a new structure, the languages it will hold.
 int highest_current(const Editor& editor) {
-  if (ui::add_mode != 0) return std::clamp(count_of(editor), 1, kOffered);
+  if (editor.form.add_mode != 0) return std::clamp(count_of(editor), 1, kOffered);
   return std::min(count_of(editor), static_cast<int>(structure_strings().size()));
 }
 
@@ -57,7 +56,7 @@ struct CurrentText {
 };
 CurrentText current_text(const Editor& editor) {
   const uint32_t number = editor.value(kCurrentField);
-  if (ui::add_mode != 0)
+  if (editor.form.add_mode != 0)
     return {number >= 1 && number <= static_cast<uint32_t>(kOffered) ? kLanguageStrings[number - 1] : ""};
   CurrentText shown{std::string(structure_string(number))};
   if (shown.text.empty() && number > structure_strings().size()) shown.dangling = static_cast<uint8_t>(number);
@@ -78,8 +77,8 @@ int current_cells(const Editor& editor, uint8_t field) {
 }
 
 // The count of a stored structure is shown, not changed.
-ui::ScreenText language_hint(const Editor&, uint8_t field) {
-  return field == kCountField && ui::add_mode == 0 ? hint_shown_field : nullptr;
+ui::ScreenText language_hint(const Editor& editor, uint8_t field) {
+  return field == kCountField && editor.form.add_mode == 0 ? hint_shown_field : nullptr;
 }
 
 // A value stepped from 1 to `highest` and around; a value outside that range goes
@@ -116,10 +115,10 @@ bool step_language(Editor& editor, uint8_t field, int direction) {
 // and the current language one of them.
 size_t write_languages(Editor& editor, size_t) {
   const int count = std::clamp(count_of(editor), 1, kOffered);
-  uint8_t* s = bios::dmi.StructureBuffer;
+  uint8_t* s = bios::StructureBuffer();
   size_t at = kFormattedLength;
   for (int i = 0; i < count; ++i) at += std::strlen(kLanguageStrings[i]) + 1;
-  if (at + 1 > bios::dmi.dmiStorageSize) return 0;
+  if (at + 1 > bios::structure_buffer_size()) return 0;
   s[kInstallable] = static_cast<uint8_t>(count);
   s[kCurrent] = static_cast<uint8_t>(std::clamp(static_cast<int>(editor.value(kCurrentField)), 1, count));
   at = kFormattedLength;
@@ -146,8 +145,8 @@ constexpr EditorLayout kBiosLanguage = {
 // A new structure: one installable language, the first current.
 constexpr uint8_t kNewLanguage[kCurrent - 4 + 1] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 
-void display_bios_language() { display_structure(kBiosLanguage); }
-void edit_bios_language() { run_editor(kBiosLanguage); }
+void display_bios_language(forms::EditSession& form) { display_structure(form, kBiosLanguage); }
+forms::Changes edit_bios_language(forms::EditSession& form) { return run_editor(form, kBiosLanguage); }
 
 }  // namespace
 

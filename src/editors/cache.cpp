@@ -3,7 +3,6 @@
 #include "editors/editor.h"
 #include "editors/structure_strings.h"
 #include "forms/component_form.h"
-#include "ui/form_flags.h"
 #include "ui/keyboard.h"
 
 namespace editors {
@@ -86,12 +85,13 @@ constexpr Field kFields[] = {
 bool type_size_digit(Editor& editor) {
   const uint8_t field = editor.field;
   if (field != kMaximumSizeField && field != kInstalledSizeField) return false;
-  const auto c = static_cast<uint8_t>(ui::last_key & 0xFF);
+  uint16_t& last_key = editor.form.input.last_key;
+  const auto c = static_cast<uint8_t>(last_key & 0xFF);
   if (c < '0' || c > '9') return false;
-  forms::check_value_change(field);
-  if (ui::value_change_refused == 1) return true;
+  forms::check_value_change(editor.form, field);
+  if (editor.form.value_change_refused == 1) return true;
   const uint32_t digit = c - '0';
-  ui::last_key = static_cast<uint16_t>(digit);
+  last_key = static_cast<uint16_t>(digit);
   uint32_t size = editor.value(field);
   if (editor.digit_entry == 0) {
     size = 0;
@@ -140,8 +140,8 @@ constexpr EditorLayout kCache = {
     .key = type_size_digit,
 };
 
-void display_cache() { display_structure(kCache); }
-void edit_cache() { run_editor(kCache); }
+void display_cache(forms::EditSession& form) { display_structure(form, kCache); }
+forms::Changes edit_cache(forms::EditSession& form) { return run_editor(form, kCache); }
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,11 +12,9 @@
 #include "editors/structure_strings.h"
 #include "forms/component_form.h"
 #include "platform/bytes.h"
-#include "platform/smbios_table.h"
 #include "platform/text.h"
 #include "ui/bit_list.h"
 #include "ui/colours.h"
-#include "ui/form_flags.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
@@ -45,8 +45,8 @@ namespace {
 
 constexpr uint8_t kFormColour = 0x77;
 
-uint8_t* structure() { return bios::dmi.StructureBuffer; }
-size_t buffer_size() { return bios::dmi.dmiStorageSize; }
+uint8_t* structure() { return bios::StructureBuffer(); }
+size_t buffer_size() { return bios::structure_buffer_size(); }
 
 // The lowest set bit of a mask: how far the field's bits are shifted up.
 unsigned shift_of(uint32_t mask) {
@@ -57,6 +57,9 @@ unsigned shift_of(uint32_t mask) {
   }
   return s;
 }
+
+// The DMI BIOS revision as the BIOS reports it now: how the text kinds store some values.
+uint8_t bios_revision(const Editor& editor) { return bios::current_bios_revision(editor.form.dmi); }
 
 uint32_t width_mask(unsigned width) { return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1; }
 
@@ -139,7 +142,7 @@ Placed place_value(const Editor& editor, uint8_t field) {
       p.detail = true;
       p.text = "Press [ENTER] for detail";
       break;
-    case FieldKind::Text: p.text = f.text->show(editor.bytes(), f); break;
+    case FieldKind::Text: p.text = f.text->show(editor.bytes(), f, bios_revision(editor)); break;
     case FieldKind::Option:
     case FieldKind::Typed:
     case FieldKind::Shown: {
@@ -210,9 +213,9 @@ void step_option(Editor& editor, uint8_t field, int direction) {
 // check_value_change for the field under the cursor. The show-only notice draws
 // the form again from its top; a scrolled form is drawn again where it stood.
 bool change_refused(const Editor& editor, uint8_t field) {
-  forms::check_value_change(field);
-  if (ui::value_change_refused != 1) return false;
-  if (ui::show_only_mode == 0 && editor.first_shown != 0) show_window(editor);
+  forms::check_value_change(editor.form, field);
+  if (editor.form.value_change_refused != 1) return false;
+  if (editor.form.show_only_mode == 0 && editor.first_shown != 0) show_window(editor);
   return true;
 }
 
@@ -230,10 +233,11 @@ void after_change(Editor& editor, uint8_t field) {
 void type_digit(Editor& editor, uint8_t field) {
   if (change_refused(editor, field)) return;
   const Field& f = editor.layout_of(field);
-  const auto c = static_cast<uint8_t>(ui::last_key & 0xFF);
+  uint16_t& last_key = editor.form.input.last_key;
+  const auto c = static_cast<uint8_t>(last_key & 0xFF);
   const int digit = platform::hex_digit_value(static_cast<char>(c));
   if (digit < 0 || (!f.number.hex && digit > 9)) return;
-  ui::last_key = static_cast<uint16_t>(digit);
+  last_key = static_cast<uint16_t>(digit);
   uint64_t v = editor.value(field);
   if (editor.digit_entry == 0) {
     v = 0;
@@ -268,10 +272,11 @@ void open_bit_list(Editor& editor, uint8_t field) {
   } else {
     for (unsigned i = 0; i < width && i < sizeof bytes; ++i) bytes[i] = editor.formatted[offset + i];
   }
-  ui::edit_bit_list(f.column, editor.row_of(field), f.bits->title, f.bits->items,
+  ui::edit_bit_list(editor.form.input, editor.form, f.column, editor.row_of(field), f.bits->title, f.bits->items,
                     std::span<uint8_t>(bytes, std::min<size_t>(width, sizeof bytes)));
   if (editor.first_shown != 0) show_window(editor);  // a notice may have drawn the form's top
-  if (ui::last_key != ui::key::Enter && ui::last_key != ui::key::F10) return;
+  const uint16_t k = editor.form.input.last_key;
+  if (k != ui::key::Enter && k != ui::key::F10) return;
   if (masked) {
     editor.set_value(field, platform::get_dword(bytes));
   } else {
@@ -285,69 +290,26 @@ void open_bit_list(Editor& editor, uint8_t field) {
 // holds is refused with a message, and the cursor stays on the field.
 void edit_text_field(Editor& editor, uint8_t field) {
   const Field& f = editor.layout_of(field);
-  forms::check_string_change(field);
-  const std::string shown = f.text->show(editor.bytes(), f);
+  forms::EditSession& form = editor.form;
+  forms::check_string_change(form, field);
+  const std::string shown = f.text->show(editor.bytes(), f, bios_revision(editor));
   char text[kStringLength + 2] = {};
   std::memcpy(text, shown.data(), std::min<size_t>(shown.size(), kStringLength));
   const uint8_t row = editor.row_of(field);
-  ui::edit_field(f.column, row, nullptr, text, kStringLength, ui::kFormField | ui::kClipValue, 0);
-  if (ui::string_read_only == 0 && shown != text) {
-    if (f.text->take(text, editor.bytes(), f)) {
+  ui::edit_field(form.input, f.column, row, nullptr, text, kStringLength, ui::kFormField | ui::kClipValue, 0, &form);
+  if (form.string_read_only == 0 && shown != text) {
+    if (f.text->take(text, editor.bytes(), f, bios_revision(editor))) {
       after_change(editor, field);
     } else {
       const std::string message = std::string(NOTE_TEXT " Not a value of this field: type e.g. ") + f.text->example + " $";
       const char* const lines[] = {message.c_str()};
-      const uint16_t ended_by = ui::last_key;
-      ui::edit_field(22, 10, lines, nullptr, 0, ui::kFramed, 0);
-      ui::last_key = ended_by == ui::key::Esc ? ended_by : 0;  // stay on the field, unless leaving
+      const uint16_t ended_by = form.input.last_key;
+      ui::edit_field(form.input, 22, 10, lines, nullptr, 0, ui::kFramed, 0);
+      form.input.last_key = ended_by == ui::key::Esc ? ended_by : 0;  // stay on the field, unless leaving
     }
   }
   ui::fill_window(f.column, row, 79, row, kFormColour);
   show_field_value(editor, field);
-}
-
-// After the string requests, the buffer is read again and shows the edited strings
-// whatever the BIOS accepted: each string field's text goes where its number points
-// (a new last string where it has none, numbered as the BIOS numbers it). The
-// formatted area, strings no field names and everything beyond the editor's layout
-// stay as read.
-void rebuild_string_set(const Editor& editor) {
-  const uint8_t length = formatted_length();
-  if (length < 4) return;
-  platform::StoredStructure rebuilt;
-  rebuilt.formatted.assign(structure(), structure() + length);
-  for (std::string_view t : structure_strings()) rebuilt.strings.emplace_back(t);
-  for (uint8_t i = 0; i < editor.field_count(); ++i) {
-    const Field& f = editor.layout_of(i);
-    const uint8_t offset = editor.offset_of(i);
-    if (f.kind != FieldKind::String || offset >= length || !editor.present(i)) continue;
-    const std::string& text = editor.strings[i];
-    auto& strings = rebuilt.strings;
-    if (f.string_number != 0) {  // string n of the set, whatever the byte at the offset holds
-      if (f.string_number <= strings.size()) {
-        if (text.empty())
-          strings.erase(strings.begin() + (f.string_number - 1));
-        else
-          strings[f.string_number - 1] = text;
-      } else if (!text.empty() && strings.size() < 255) {
-        strings.push_back(text);
-      }
-      continue;
-    }
-    const uint8_t number = rebuilt.formatted[offset];
-    if (number >= 1 && number <= strings.size()) {
-      if (text.empty())
-        rebuilt.formatted[offset] = 0;  // the text stays unnamed in the buffer
-      else
-        strings[number - 1] = text;
-    } else if (!text.empty()) {
-      platform::append_string(rebuilt, offset, text);
-    }
-  }
-  std::vector<uint8_t> bytes;
-  rebuilt.append_to(bytes);
-  if (bytes.size() > buffer_size()) return;  // the buffer keeps the structure as read
-  std::memcpy(structure(), bytes.data(), bytes.size());
 }
 
 // The string a field shows: the one its number byte (at `offset`) names, or its
@@ -377,19 +339,22 @@ void move_cursor(Editor& editor, int direction) {
 }
 
 void end_editor(Editor& editor) {
-  ui::show_only_mode = 0;
+  editor.form.show_only_mode = 0;
   if (editor.layout->finish) editor.layout->finish(editor);
   editor.ended = true;
 }
 
 void handle_f10(Editor& editor) {
-  if (ui::show_only_mode == 1 &&
+  if (editor.form.show_only_mode == 1 &&
       !(editor.layout->show_only_f10 && editor.layout->show_only_f10(editor)))
     return;
-  if (ui::add_mode != 0) {
-    if (!assemble_structure(editor)) ui::last_key = ui::key::Esc;  // nothing to send
+  if (editor.form.add_mode != 0) {
+    editor.changes = {assemble_structure(editor)};
+    if (editor.changes.front().kind == forms::Change::Kind::Refused)
+      editor.form.input.last_key = ui::key::Esc;  // nothing to send
   } else {
-    send_changes(editor);
+    editor.changes = changes_to_send(editor);
+    editor.form.input.last_key = ui::key::F10;
   }
   end_editor(editor);
 }
@@ -443,9 +408,8 @@ uint8_t Editor::row_of(uint8_t f) const {
   return static_cast<uint8_t>(kFirstFieldRow + std::max(place_of(f) - first_shown, 0));
 }
 
-void load_working_copies(Editor& editor, const EditorLayout& layout, bool apply_rules) {
-  editor = Editor{};
-  editor.layout = &layout;
+void load_working_copies(Editor& editor, bool apply_rules) {
+  const EditorLayout& layout = *editor.layout;
   // The whole formatted area: the fields of the 2.0 layout past a short structure's
   // length load as zeros.
   editor.length = formatted_length();
@@ -483,13 +447,14 @@ uint8_t dangling_number(unsigned number_offset) {
   return number > structure_strings().size() ? number : 0;
 }
 
-void edit_string(uint8_t column, uint8_t row, std::string& text, size_t stored_length, uint8_t flags) {
+void edit_string(forms::EditSession& form, uint8_t column, uint8_t row, std::string& text, size_t stored_length,
+                 uint8_t flags) {
   constexpr size_t kLongString = 255;
   const size_t reach = stored_length <= kStringLength ? kStringLength : std::max(stored_length, kLongString);
   const auto most = static_cast<uint16_t>(std::min<size_t>(reach, 0xFFFF));
   std::vector<char> buffer(most + 1u, '\0');
   std::memcpy(buffer.data(), text.data(), std::min<size_t>(text.size(), most));
-  ui::edit_field(column, row, nullptr, buffer.data(), most, flags, 0);
+  ui::edit_field(form.input, column, row, nullptr, buffer.data(), most, flags, 0, &form);
   text = buffer.data();
 }
 
@@ -525,7 +490,7 @@ void highlight_field(const Editor& editor, uint8_t field) {
   const Field& f = editor.layout_of(field);
   if (f.kind == FieldKind::String || f.kind == FieldKind::Text || !editor.visible(field)) return;
   ui::ScreenText hint = nullptr;
-  if (ui::show_only_mode == 1) {
+  if (editor.form.show_only_mode == 1) {
     hint = ui::hint_show_only;
   } else {
     if (editor.layout->hint) hint = editor.layout->hint(editor, field);
@@ -547,23 +512,19 @@ void highlight_field(const Editor& editor, uint8_t field) {
   if (cells > 0) ui::invert_area(column, row, static_cast<uint8_t>(std::min(79, column + cells - 1)), row);
 }
 
-void display_structure(const EditorLayout& layout, bool apply_rules) {
-  Editor editor;
-  load_working_copies(editor, layout, apply_rules);
+void display_structure(forms::EditSession& form, const EditorLayout& layout, bool apply_rules) {
+  Editor editor(form, layout);
+  load_working_copies(editor, apply_rules);
   for (uint8_t i = 0; i < editor.field_count(); ++i) show_field_value(editor, i);
 }
 
 namespace {
 
-// One ByteChanged, WordChanged or DoubleWordChanged request, the buffer showing the value.
-void send_value(uint8_t offset, uint8_t width, uint32_t value) {
-  if (offset + width <= formatted_length())
-    for (unsigned b = 0; b < width; ++b) structure()[offset + b] = static_cast<uint8_t>(value >> (8 * b));
-  bios::Command() = width == 1 ? bios::ByteChanged : width == 2 ? bios::WordChanged : bios::DoubleWordChanged;
-  bios::FieldOffset() = offset;
-  bios::set_ChangeMask(0);
-  bios::set_ChangeValue(value);
-  send_pending_change();
+// A ByteChanged, WordChanged or DoubleWordChanged request for the structure whose
+// header is `header`.
+bios::DmiRequest value_request(uint8_t offset, uint8_t width, uint32_t value, const std::vector<uint8_t>& header) {
+  const uint8_t command = width == 1 ? bios::ByteChanged : width == 2 ? bios::WordChanged : bios::DoubleWordChanged;
+  return {.Command = command, .FieldOffset = offset, .ChangeValue = value, .data = header};
 }
 
 }  // namespace
@@ -574,73 +535,85 @@ void show_window(const Editor& editor) {
   for (uint8_t i = 0; i < editor.field_count(); ++i) show_field_value(editor, i);
 }
 
-void send_pending_change() {
-  // A problem window of an earlier request read a key of its own; the remaining
-  // changes are still sent.
-  ui::change_pending = 1;
-  ui::last_key = ui::key::F10;
-  forms::commit_change();
-}
-
-void send_changes(Editor& editor) {
+forms::Changes changes_to_send(const Editor& editor) {
   const EditorLayout& layout = *editor.layout;
+  // The structure's header: the BIOS finds the structure by its handle.
+  const std::vector<uint8_t> header(structure(), structure() + 4);
+  forms::Changes changes;
+
   bool has_strings = false;
-  bool differ[kMaxFields] = {};
   for (uint8_t i = 0; i < editor.field_count(); ++i) {
-    if (layout.fields[i].kind != FieldKind::String) continue;
+    const Field& f = layout.fields[i];
+    if (f.kind != FieldKind::String) continue;
     has_strings = true;
-    differ[i] = editor.present(i) && editor.strings[i] != stored_string(layout.fields[i], editor.offset_of(i));
-  }
-
-  if (has_strings) {
-    bios::Command() = bios::StringChanged;
-    bios::set_ChangeMask(0);
-    bios::set_ChangeValue(0);
-    for (uint8_t i = 0; i < editor.field_count(); ++i) {
-      if (!differ[i]) continue;
-      const size_t n = editor.strings[i].size();
-      if (4 + n + 2 > buffer_size()) {  // the request cannot be built in this buffer
-        bios::inventory.last_status = bios::DMI_BAD_PARAMETER;
-        forms::show_status();
-        continue;
-      }
-      uint8_t* s = structure();
-      if (n > 0) std::memcpy(s + 4, editor.strings[i].data(), n);
-      s[4 + n] = 0;
-      s[5 + n] = 0;
-      bios::FieldOffset() = editor.offset_of(i);
-      bios::set_DataLength(static_cast<uint16_t>(n + 1));
-      send_pending_change();
+    const std::string& text = editor.strings[i];
+    if (!editor.present(i) || text == stored_string(f, editor.offset_of(i))) continue;
+    const size_t n = text.size();
+    if (4 + n + 2 > buffer_size()) {  // the request cannot be built in this buffer
+      changes.push_back(forms::Change::refused(bios::DMI_BAD_PARAMETER));
+      continue;
     }
-    bios::get_dmi_structure();  // also undoes the text written over the formatted area
-    rebuild_string_set(editor);
+    // The text behind the header with its NUL and one more.
+    bios::DmiRequest request{.Command = bios::StringChanged,
+                             .FieldOffset = editor.offset_of(i),
+                             .DataLength = static_cast<uint16_t>(n + 1),
+                             .data = header};
+    request.data.insert(request.data.end(), text.begin(), text.end());
+    request.data.insert(request.data.end(), {0, 0});
+    changes.push_back(forms::Change::send(std::move(request)));
   }
+  // Also undoes the text the string requests wrote over the formatted area.
+  if (has_strings) changes.push_back(forms::Change::read_again());
 
-  for (const StoredValue& value : stored_values(editor)) {
-    const uint32_t now = editor.raw(value.offset, value.width);
-    if (now == stored_value(value.offset, value.width)) continue;
+  // A twin lies behind the value it follows (a later field). The working copy
+  // follows it once the value was taken; the twin's own turn then sends nothing,
+  // unless the value was refused (the twin's own working copy goes, where it
+  // differs) or the twin was (it goes once more).
+  struct Followed {
+    size_t value;                       // the place of the value's request
+    std::optional<size_t> twin;         // the place of the twin's request, when one goes
+    uint32_t follows;                   // what the twin became
+  };
+  std::map<unsigned, Followed> followed;  // by the twin's offset
+  auto sent_value = [&](const StoredValue& value, uint32_t now) {
     uint32_t change = now;
     const unsigned bits = 8u * value.width;
     if (value.sign_extended && bits < 32 && (now >> (bits - 1)) & 1u) change |= ~width_mask(value.width);
-    send_value(value.offset, value.width, change);
+    return value_request(value.offset, value.width, change, header);
+  };
+  for (const StoredValue& value : stored_values(editor)) {
+    const uint32_t stored = stored_value(value.offset, value.width);
+    const uint32_t now = editor.raw(value.offset, value.width);
+    if (const auto it = followed.find(value.offset); it != followed.end()) {
+      const Followed& twin = it->second;
+      if (now != stored)
+        changes.push_back(forms::Change::if_refused(sent_value(value, now), twin.value));
+      if (twin.twin)
+        changes.push_back(forms::Change::if_refused(sent_value(value, twin.follows), *twin.twin));
+      continue;
+    }
+    if (now == stored) continue;
+    const size_t place = changes.size();
+    changes.push_back(forms::Change::send(sent_value(value, now)));
     // Its later twins follow, once the value itself was taken.
     for (const Twin& twin : layout.twins) {
-      if (twin.offset != value.offset || bios::inventory.last_status != bios::DMI_SUCCESS) continue;
+      if (twin.offset != value.offset) continue;
       if (twin.twin_offset + twin.twin_width > formatted_length()) continue;  // not in this structure
       // From the twin's working copy: a later field of the form may have changed it.
-      const uint32_t stored = stored_value(twin.twin_offset, twin.twin_width);
-      const uint32_t follows = twin.follow(now, editor.raw(twin.twin_offset, twin.twin_width)) &
-                               width_mask(twin.twin_width);
-      // The working copy follows too, so that a later field showing the twin sends
-      // nothing more.
-      editor.set_raw(twin.twin_offset, twin.twin_width, follows);
-      if (follows != stored) send_value(twin.twin_offset, twin.twin_width, follows);
+      const uint32_t twin_stored = stored_value(twin.twin_offset, twin.twin_width);
+      const uint32_t follows =
+          twin.follow(now, editor.raw(twin.twin_offset, twin.twin_width)) & width_mask(twin.twin_width);
+      Followed& f = followed[twin.twin_offset] = {place, std::nullopt, follows};
+      if (follows == twin_stored) continue;
+      f.twin = changes.size();
+      changes.push_back(
+          forms::Change::follow(value_request(twin.twin_offset, twin.twin_width, follows, header)));
     }
   }
-  ui::last_key = ui::key::F10;
+  return changes;
 }
 
-bool assemble_structure(Editor& editor) {
+forms::Change assemble_structure(Editor& editor) {
   const EditorLayout& layout = *editor.layout;
   size_t total = layout.fixed_length;
   bool has_strings = false;
@@ -650,11 +623,7 @@ bool assemble_structure(Editor& editor) {
       total += editor.strings[i].size() + 1;
     }
   total += has_strings ? 1 : 2;  // the set's closing NUL; a structure without strings has two
-  if (total > buffer_size()) {
-    bios::inventory.last_status = bios::DMI_ADD_STRUCTURE_FAILED;
-    forms::show_status();
-    return false;
-  }
+  if (total > buffer_size()) return forms::Change::refused(bios::DMI_ADD_STRUCTURE_FAILED);
   uint8_t* s = structure();
   s[1] = layout.fixed_length;
   for (const StoredValue& value : stored_values(editor)) {
@@ -678,26 +647,17 @@ bool assemble_structure(Editor& editor) {
   if (!has_strings) s[at++] = 0;
   if (layout.assemble) {
     at = layout.assemble(editor, at);
-    if (at == 0) {
-      bios::inventory.last_status = bios::DMI_ADD_STRUCTURE_FAILED;
-      forms::show_status();
-      return false;
-    }
+    if (at == 0) return forms::Change::refused(bios::DMI_ADD_STRUCTURE_FAILED);
   }
-  bios::Command() = bios::AddStructure;
-  bios::FieldOffset() = 0;
-  bios::set_ChangeMask(layout.add_change_mask);
-  bios::set_ChangeValue(0);
-  bios::set_DataLength(static_cast<uint16_t>(at));
-  return true;
+  return forms::Change::send(bios::add_request(std::vector<uint8_t>(s, s + at), layout.add_change_mask));
 }
 
-void run_editor(const EditorLayout& layout) {
-  Editor editor;
-  load_working_copies(editor, layout, true);
+forms::Changes run_editor(forms::EditSession& form, const EditorLayout& layout) {
+  Editor editor(form, layout);
+  load_working_copies(editor, true);
   if (editor.field_count() == 0) {
     end_editor(editor);
-    return;
+    return {};
   }
   while (!editor.ended) {
     const uint8_t field = editor.field;
@@ -705,20 +665,20 @@ void run_editor(const EditorLayout& layout) {
     if (f.kind == FieldKind::Text) {
       edit_text_field(editor, field);
     } else if (f.kind == FieldKind::String) {
-      forms::check_string_change(field);
+      forms::check_string_change(form, field);
       const uint8_t row = editor.row_of(field);
-      edit_string(f.column, row, editor.strings[field], stored_string(f, editor.offset_of(field)).size(),
+      edit_string(form, f.column, row, editor.strings[field], stored_string(f, editor.offset_of(field)).size(),
                   ui::kFormField | ui::kClipValue);
       ui::fill_window(f.column, row, 79, row, kFormColour);
       show_field_value(editor, field);
     } else {
       highlight_field(editor, field);
-      ui::read_key();
+      form.input.read_key();
       highlight_field(editor, field);
     }
 
     if (layout.key && layout.key(editor)) continue;
-    const uint16_t k = ui::last_key;
+    const uint16_t k = form.input.last_key;
     if (k == ui::key::Up || k == ui::key::Down) {
       move_cursor(editor, k == ui::key::Up ? -1 : 1);
       if (layout.moves_restart_digits) editor.digit_entry = 0;
@@ -728,10 +688,10 @@ void run_editor(const EditorLayout& layout) {
       if (!(layout.step && layout.step(editor, field, direction))) step_option(editor, field, direction);
       after_change(editor, field);
     } else if (k == ui::key::Enter) {
-      ui::bit_list_field = field;
+      form.bit_list_field = field;
       if (f.kind == FieldKind::BitList) {
         open_bit_list(editor, field);
-        if (ui::last_key == ui::key::F10) handle_f10(editor);
+        if (form.input.last_key == ui::key::F10) handle_f10(editor);
       }
     } else if (k == ui::key::F10) {
       handle_f10(editor);
@@ -743,6 +703,7 @@ void run_editor(const EditorLayout& layout) {
       change_refused(editor, field);
     }
   }
+  return std::move(editor.changes);
 }
 
 }  // namespace editors

@@ -7,9 +7,10 @@
 // label, built with the small constexpr builders of forms/field_table.h from the
 // shared field kinds (strings, enumerations with their SMBIOS codes, typed numbers,
 // bit lists, values shown only), and gets its display and edit operations from
-// display_structure and run_editor. What F10 sends follows from that table: every
-// value a field changes is compared and sent once, the values in the order of
-// their offsets, fields that share a byte or word together. What a type does
+// display_structure and run_editor. What F10 asks to send follows from that table:
+// every value a field changes is compared and sent once, the values in the order
+// of their offsets, fields that share a byte or word together; the editor returns
+// the requests and the component form sends them. What a type does
 // differently goes into the optional operations of its EditorLayout. The module
 // exports its type's descriptor (forms/type_descriptor.h); the registry
 // (registry.h) lists them.
@@ -21,6 +22,8 @@
 #include <string_view>
 
 #include "editors/field_kinds.h"
+#include "forms/changes.h"
+#include "forms/edit_session.h"
 #include "ui/screen_text.h"
 
 namespace editors {
@@ -101,9 +104,9 @@ struct EditorLayout {
   bool (*key)(Editor&) = nullptr;
   // F10 in show-only mode: true when the type sends its changes all the same.
   bool (*show_only_f10)(Editor&) = nullptr;
-  // Add mode, after the common assembly: the type's own bytes (the structure in
-  // the StructureBuffer, `length` bytes long so far); returns the new length, or 0
-  // when the structure does not fit.
+  // Add mode, after the common assembly: the type's own bytes (the structure being
+  // built in the StructureBuffer, `length` bytes long so far); returns the new
+  // length, or 0 when the structure does not fit.
   size_t (*assemble)(Editor&, size_t length) = nullptr;
   // Every exit, by Esc or F10: the type's own flags back to 0.
   void (*finish)(Editor&) = nullptr;
@@ -113,9 +116,12 @@ struct EditorLayout {
   void (*changed)(Editor&, uint8_t field) = nullptr;
 };
 
-// The working copies of one run of an editor.
+// The working copies of one run of an editor, in the form's edit session.
 struct Editor {
-  const EditorLayout* layout = nullptr;
+  Editor(forms::EditSession& session, const EditorLayout& editor_layout) : form(session), layout(&editor_layout) {}
+
+  forms::EditSession& form;
+  const EditorLayout* layout;
   std::string strings[kMaxFields];  // by field index
   uint8_t formatted[264] = {};  // the formatted area as loaded, and the values as changed
   uint8_t length = 0;           // the structure's length byte: where its formatted area ends
@@ -126,6 +132,7 @@ struct Editor {
   uint8_t field = 0;        // the field cursor
   uint8_t digit_entry = 0;  // 1 once a digit was typed on the field under the cursor
   bool ended = false;
+  forms::Changes changes;       // what F10 asked to send
 
   uint8_t field_count() const { return static_cast<uint8_t>(layout->fields.size()); }
   const Field& layout_of(uint8_t f) const { return layout->fields[f]; }
@@ -152,14 +159,14 @@ struct Editor {
 
 // Loads the working copies from the StructureBuffer (strings the SMBIOS way, whole;
 // values from their offsets). `apply_rules`: run the type's loading rules.
-void load_working_copies(Editor& editor, const EditorLayout& layout, bool apply_rules);
+void load_working_copies(Editor& editor, bool apply_rules);
 
 // The display operation: every field's value as the StructureBuffer holds it
 // (`apply_rules`: with the type's loading rules, for a type whose form shows its
 // defaults). The buffer is not changed.
-void display_structure(const EditorLayout& layout, bool apply_rules = false);
-// The edit operation: the key loop until Esc or F10.
-void run_editor(const EditorLayout& layout);
+void display_structure(forms::EditSession& form, const EditorLayout& layout, bool apply_rules = false);
+// The edit operation: the key loop until Esc or F10; what F10 asked to send.
+forms::Changes run_editor(forms::EditSession& form, const EditorLayout& layout);
 
 // Draws the rows of the form again: the labels and values of the fields from the
 // scroll position on, and the marks of rows above and below.
@@ -179,21 +186,21 @@ uint8_t dangling_number(unsigned number_offset);
 // characters, or, when the stored text is longer, up to 255 or its own length if
 // that is more, so that a long string is edited whole (never cut), its view
 // scrolling within the row.
-void edit_string(uint8_t column, uint8_t row, std::string& text, size_t stored_length, uint8_t flags);
+// A form field in the form's edit session (its show-only mode and read-only string).
+void edit_string(forms::EditSession& form, uint8_t column, uint8_t row, std::string& text, size_t stored_length,
+                 uint8_t flags);
 // A value's text in the value colour, or in the colour of values outside the lists.
 void show_value_text(uint8_t column, uint8_t row, const std::string& text, bool listed);
 void show_field_value(const Editor& editor, uint8_t field);
 void erase_field_value(const Editor& editor, uint8_t field);
 void highlight_field(const Editor& editor, uint8_t field);
 // F10 in edit mode: one request per changed field, strings first in field order,
-// then the changed values in the order of their offsets. F10 in add mode: the whole
-// structure assembled in the SetRequest; false when it does not fit the buffer (the
-// refusal is shown).
-void send_changes(Editor& editor);
-bool assemble_structure(Editor& editor);
-// Sends one filled-in SetRequest through commit_change with F10 as the key that
-// asked for it.
-void send_pending_change();
+// the structure read again after them, then the changed values in the order of
+// their offsets. F10 in add mode: the whole structure assembled in the
+// StructureBuffer and one AddStructure request for it; refused
+// (DMI_ADD_STRUCTURE_FAILED) when it does not fit the buffer.
+forms::Changes changes_to_send(const Editor& editor);
+forms::Change assemble_structure(Editor& editor);
 
 // Hint lines of the fields (string fields use the line editor's).
 extern const char* const hint_option_field[];

@@ -104,8 +104,8 @@ constexpr EditorLayout kEnclosure = {.fixed_length = 9, .fields = kFields};
 // A new structure: no lock, type 02h "Unknown".
 constexpr uint8_t kNewChassis[] = {0, 0x02};
 
-void display_enclosure() { display_structure(kEnclosure); }
-void edit_enclosure() { run_editor(kEnclosure); }
+void display_enclosure(forms::EditSession& form) { display_structure(form, kEnclosure); }
+forms::Changes edit_enclosure(forms::EditSession& form) { return run_editor(form, kEnclosure); }
 
 }  // namespace
 

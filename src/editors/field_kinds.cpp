@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "bios/dmi_services.h"
 #include "platform/bytes.h"
 #include "platform/text.h"
 
@@ -208,7 +207,7 @@ bool has_twin(std::span<const uint8_t> f, const forms::Field& field) {
 // From SMBIOS 2.6 on the first three fields are stored little-endian; before, in
 // the order they are written (dmidecode reads them so). The BIOS reports the
 // table's version as its DMI BIOS revision.
-bool uuid_little_endian() { return bios::current_bios_revision() >= 0x26; }
+bool uuid_little_endian(uint8_t bios_revision) { return bios_revision >= 0x26; }
 
 // Where the byte of text position i (0 to 15) is stored.
 unsigned uuid_byte(unsigned i, bool little_endian) {
@@ -217,7 +216,7 @@ unsigned uuid_byte(unsigned i, bool little_endian) {
   return kSwapped[i];
 }
 
-std::string show_uuid(std::span<const uint8_t> f, const forms::Field& field) {
+std::string show_uuid(std::span<const uint8_t> f, const forms::Field& field, uint8_t bios_revision) {
   bool all_ff = true, all_zero = true;
   for (unsigned i = 0; i < 16; ++i) {
     const uint32_t b = get(f, field.offset + i, 1);
@@ -227,7 +226,7 @@ std::string show_uuid(std::span<const uint8_t> f, const forms::Field& field) {
   if (all_ff) return "Not Present";
   if (all_zero) return "Not Settable";
   std::string text;
-  const bool little_endian = uuid_little_endian();
+  const bool little_endian = uuid_little_endian(bios_revision);
   for (unsigned i = 0; i < 16; ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
     char hex[4];
@@ -237,7 +236,7 @@ std::string show_uuid(std::span<const uint8_t> f, const forms::Field& field) {
   return text;
 }
 
-bool take_uuid(std::string_view text, std::span<uint8_t> f, const forms::Field& field) {
+bool take_uuid(std::string_view text, std::span<uint8_t> f, const forms::Field& field, uint8_t bios_revision) {
   if (field.offset + 16u > f.size()) return false;
   uint8_t bytes[16] = {};
   if (named(text, "Not Present")) {
@@ -253,7 +252,7 @@ bool take_uuid(std::string_view text, std::span<uint8_t> f, const forms::Field& 
     }
     if (nibbles != 32) return false;
   }
-  const bool little_endian = uuid_little_endian();
+  const bool little_endian = uuid_little_endian(bios_revision);
   for (unsigned i = 0; i < 16; ++i) f[field.offset + uuid_byte(i, little_endian)] = bytes[i];
   return true;
 }
@@ -262,7 +261,7 @@ bool take_uuid(std::string_view text, std::span<uint8_t> f, const forms::Field& 
 
 constexpr uint32_t kSizeInExtended = 0x7FFF;  // the size stands in the extended size dword
 
-std::string show_device_size(std::span<const uint8_t> f, const forms::Field& field) {
+std::string show_device_size(std::span<const uint8_t> f, const forms::Field& field, uint8_t) {
   const uint32_t word = get(f, field.offset, 2);
   if (word == 0) return "No Module Installed";
   if (word == 0xFFFF) return "Unknown";
@@ -275,7 +274,7 @@ std::string show_device_size(std::span<const uint8_t> f, const forms::Field& fie
 // A size typed with its unit (MB when none is given): kB sizes below 32 MB that are
 // no whole number of MB go into the word in kB; sizes below 32767 MB in MB; larger
 // ones into the extended size, where the structure has it.
-bool take_device_size(std::string_view text, std::span<uint8_t> f, const forms::Field& field) {
+bool take_device_size(std::string_view text, std::span<uint8_t> f, const forms::Field& field, uint8_t) {
   uint32_t word = 0, extended = 0;
   if (named(text, "Unknown")) {
     word = 0xFFFF;
@@ -304,13 +303,13 @@ bool take_device_size(std::string_view text, std::span<uint8_t> f, const forms::
   return true;
 }
 
-std::string show_speed(std::span<const uint8_t> f, const forms::Field& field) {
+std::string show_speed(std::span<const uint8_t> f, const forms::Field& field, uint8_t) {
   uint32_t speed = get(f, field.offset, 2);
   if (speed == 0xFFFF && has_twin(f, field)) speed = get(f, field.twin_offset, 4);
   return speed == 0 ? "Unknown" : std::to_string(speed) + " MT/s";
 }
 
-bool take_speed(std::string_view text, std::span<uint8_t> f, const forms::Field& field) {
+bool take_speed(std::string_view text, std::span<uint8_t> f, const forms::Field& field, uint8_t) {
   uint64_t speed = 0;
   if (!named(text, "Unknown")) {
     const auto q = read_quantity(text, 0);
@@ -328,7 +327,7 @@ bool take_speed(std::string_view text, std::span<uint8_t> f, const forms::Field&
   return true;
 }
 
-std::string show_voltage(std::span<const uint8_t> f, const forms::Field& field) {
+std::string show_voltage(std::span<const uint8_t> f, const forms::Field& field, uint8_t) {
   const uint32_t mv = get(f, field.offset, 2);
   if (mv == 0) return "Unknown";
   std::string fraction = std::to_string(1000 + mv % 1000).substr(1);  // three digits
@@ -337,7 +336,7 @@ std::string show_voltage(std::span<const uint8_t> f, const forms::Field& field) 
   return std::to_string(mv / 1000) + "." + fraction + " V";
 }
 
-bool take_voltage(std::string_view text, std::span<uint8_t> f, const forms::Field& field) {
+bool take_voltage(std::string_view text, std::span<uint8_t> f, const forms::Field& field, uint8_t) {
   uint64_t mv = 0;
   if (!named(text, "Unknown")) {
     auto q = read_quantity(text, 3);
@@ -357,13 +356,13 @@ bool take_voltage(std::string_view text, std::span<uint8_t> f, const forms::Fiel
 
 // ---- BIOS Information ----
 
-std::string show_release(std::span<const uint8_t> f, const forms::Field& field) {
+std::string show_release(std::span<const uint8_t> f, const forms::Field& field, uint8_t) {
   const uint32_t major = get(f, field.offset, 1), minor = get(f, field.offset + 1, 1);
   if (major == 0xFF && minor == 0xFF) return "Not Supported";
   return std::to_string(major) + "." + std::to_string(minor);
 }
 
-bool take_release(std::string_view text, std::span<uint8_t> f, const forms::Field& field) {
+bool take_release(std::string_view text, std::span<uint8_t> f, const forms::Field& field, uint8_t) {
   uint32_t major = 0xFF, minor = 0xFF;
   if (!named(text, "Not Supported")) {
     text = trimmed(text);
@@ -380,14 +379,14 @@ bool take_release(std::string_view text, std::span<uint8_t> f, const forms::Fiel
 }
 
 // Bits 15-14 the unit (00b MB, 01b GB), bits 13-0 the size.
-std::string show_rom_size(std::span<const uint8_t> f, const forms::Field& field) {
+std::string show_rom_size(std::span<const uint8_t> f, const forms::Field& field, uint8_t) {
   const uint32_t word = get(f, field.offset, 2);
   const uint32_t unit = word >> 14;
   if (unit > 1) return unknown_code(word);
   return memory_size_text(word & 0x3FFF, unit == 0 ? 2 : 3);
 }
 
-bool take_rom_size(std::string_view text, std::span<uint8_t> f, const forms::Field& field) {
+bool take_rom_size(std::string_view text, std::span<uint8_t> f, const forms::Field& field, uint8_t) {
   const auto q = read_quantity(text, 0);
   if (!q) return false;
   uint64_t size = q->scaled;
@@ -408,16 +407,16 @@ bool take_rom_size(std::string_view text, std::span<uint8_t> f, const forms::Fie
 
 // ---- shown only ----
 
-bool take_nothing(std::string_view, std::span<uint8_t>, const forms::Field&) { return false; }
+bool take_nothing(std::string_view, std::span<uint8_t>, const forms::Field&, uint8_t) { return false; }
 
-std::string show_byte_size(std::span<const uint8_t> f, const forms::Field& field) {
+std::string show_byte_size(std::span<const uint8_t> f, const forms::Field& field, uint8_t) {
   const uint64_t size = get(f, field.offset, 4) | static_cast<uint64_t>(get(f, field.offset + 4, 4)) << 32;
   if (size == ~0ull) return "Unknown";
   if (size == 0) return "None";
   return memory_size_text(size, 0);
 }
 
-std::string show_jedec_id(std::span<const uint8_t> f, const forms::Field& field) {
+std::string show_jedec_id(std::span<const uint8_t> f, const forms::Field& field, uint8_t) {
   const uint32_t id = get(f, field.offset, 2);
   if (id == 0) return "Unknown";
   char text[32];
@@ -425,7 +424,7 @@ std::string show_jedec_id(std::span<const uint8_t> f, const forms::Field& field)
   return text;
 }
 
-std::string show_handle_list(std::span<const uint8_t> f, const forms::Field& field) {
+std::string show_handle_list(std::span<const uint8_t> f, const forms::Field& field, uint8_t) {
   const uint32_t count = get(f, field.offset, 1);
   std::string text = std::to_string(count);
   const unsigned held = (f.size() > field.offset + 1u ? (static_cast<unsigned>(f.size()) - field.offset - 1u) / 2 : 0u);

@@ -6,7 +6,6 @@
 #include "editors/structure_strings.h"
 #include "platform/smbios_types.h"
 #include "ui/colours.h"
-#include "ui/form_flags.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
@@ -89,20 +88,22 @@ constexpr uint8_t kItemSize = 3;
 const char* const kItemCountLabel[] = {FORM_LABEL "Items in Group :$"};
 
 // A stored group whose length holds no item: the form offers only its name.
-bool without_items() { return ui::add_mode == 0 && repeated_entries(kFirstItem, kItemSize) == 0; }
+bool without_items(const Editor& editor) {
+  return editor.form.add_mode == 0 && repeated_entries(kFirstItem, kItemSize) == 0;
+}
 
 // What the item type shows where the common rule does not hold: "No items" for a
 // group without any, and the OEM-specific types (80h to FFh) as the browser names
 // them; an empty text elsewhere.
 ShownChoice special_value(const Editor& editor, uint8_t field) {
   if (field != kTypeField) return {"", true};
-  if (without_items()) return {"No items", false};
+  if (without_items(editor)) return {"No items", false};
   if (editor.value(field) >= 0x80) return {platform::smbios_type_name(static_cast<uint8_t>(editor.value(field))), false};
   return {"", true};
 }
 
 bool show_group_value(const Editor& editor, uint8_t field) {
-  if (field == kHandleField && without_items()) return true;  // no handle to show
+  if (field == kHandleField && without_items(editor)) return true;  // no handle to show
   const ShownChoice shown = special_value(editor, field);
   if (shown.text.empty()) return false;
   show_value_text(editor.layout_of(field).column, editor.row_of(field), shown.text, shown.listed);
@@ -115,8 +116,9 @@ int group_value_cells(const Editor& editor, uint8_t field) {
 }
 
 // Without items, Up and Down stay on the name.
-bool keep_to_the_name(Editor&) {
-  return without_items() && (ui::last_key == ui::key::Up || ui::last_key == ui::key::Down);
+bool keep_to_the_name(Editor& editor) {
+  const uint16_t k = editor.form.input.last_key;
+  return without_items(editor) && (k == ui::key::Up || k == ui::key::Down);
 }
 
 constexpr EditorLayout kGroupAssociations = {
@@ -137,11 +139,11 @@ void show_item_count() {
   show_value_text(42, 11, std::to_string(items), true);
 }
 
-void display_group_associations() {
-  display_structure(kGroupAssociations);
+void display_group_associations(forms::EditSession& form) {
+  display_structure(form, kGroupAssociations);
   show_item_count();
 }
-void edit_group_associations() { run_editor(kGroupAssociations); }
+forms::Changes edit_group_associations(forms::EditSession& form) { return run_editor(form, kGroupAssociations); }
 
 }  // namespace
 

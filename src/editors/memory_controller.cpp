@@ -9,7 +9,6 @@
 #include "editors/editor.h"
 #include "editors/structure_strings.h"
 #include "platform/bytes.h"
-#include "ui/form_flags.h"
 #include "ui/keyboard.h"
 
 namespace editors {
@@ -131,11 +130,12 @@ void load_defaults(Editor& editor) {
 
 // Up and Down move over fields 0 to 7 only.
 bool move_cursor(Editor& editor) {
-  if (ui::last_key == ui::key::Up && editor.field == 0) {
+  const uint16_t k = editor.form.input.last_key;
+  if (k == ui::key::Up && editor.field == 0) {
     editor.field = kLastCursorField;
     return true;
   }
-  if (ui::last_key == ui::key::Down && editor.field >= kLastCursorField) {
+  if (k == ui::key::Down && editor.field >= kLastCursorField) {
     editor.field = 0;
     return true;
   }
@@ -145,10 +145,10 @@ bool move_cursor(Editor& editor) {
 // Add mode: the handle list behind the common fields, the length byte over both,
 // and the two NULs of an empty string-set.
 size_t assemble_handles(Editor& editor, size_t) {
-  uint8_t* s = bios::dmi.StructureBuffer;
+  uint8_t* s = bios::StructureBuffer();
   const size_t count = stored_handles(editor, kHandlesOffset + 2 * kMostSlots).size();
   const size_t length = kHandlesOffset + 2 * count;
-  if (length + 2 > bios::dmi.dmiStorageSize) return 0;
+  if (length + 2 > bios::structure_buffer_size()) return 0;
   for (size_t offset = kHandlesOffset; offset < length; ++offset) s[offset] = editor.formatted[offset];
   s[1] = static_cast<uint8_t>(length);
   s[length] = 0;
@@ -171,15 +171,15 @@ constexpr EditorLayout kMemoryController = {
 // (0 when there is none), in inventory order, as far as the length byte and the
 // buffer hold them. A stored controller is never associated: the display shows
 // what it holds.
-void associate_modules() {
-  uint8_t* s = bios::dmi.StructureBuffer;
-  const size_t size = bios::dmi.dmiStorageSize;
+void associate_modules(const bios::StructureInventory& inventory) {
+  uint8_t* s = bios::StructureBuffer();
+  const size_t size = bios::structure_buffer_size();
   if (size < kHandlesOffset + 2u || s[kCountOffset] != 0) return;
-  const std::vector<uint16_t> controllers = bios::handles_of_type(kMemoryControllerType);
+  const std::vector<uint16_t> controllers = bios::handles_of_type(inventory, kMemoryControllerType);
   const uint16_t last = controllers.empty() ? 0 : controllers.back();
   const size_t room = std::min(kMostSlots, (size - kHandlesOffset - 2) / 2);
   size_t count = 0;
-  for (uint16_t handle : bios::handles_of_type(kMemoryModuleType)) {
+  for (uint16_t handle : bios::handles_of_type(inventory, kMemoryModuleType)) {
     if (handle <= last) continue;
     if (count == room) break;
     platform::put_word(s + kHandlesOffset + 2 * count, handle);
@@ -189,14 +189,14 @@ void associate_modules() {
   s[1] = static_cast<uint8_t>(kHandlesOffset + 2 * count);
 }
 
-void display_memory_controller() {
-  if (ui::add_mode != 0) associate_modules();
-  display_structure(kMemoryController, true);  // zero codes shown as the defaults F10 writes
+void display_memory_controller(forms::EditSession& form) {
+  if (form.add_mode != 0) associate_modules(form.dmi.inventory);
+  display_structure(form, kMemoryController, true);  // zero codes shown as the defaults F10 writes
 }
 
-void edit_memory_controller() {
-  if (ui::add_mode != 0) associate_modules();
-  run_editor(kMemoryController);
+forms::Changes edit_memory_controller(forms::EditSession& form) {
+  if (form.add_mode != 0) associate_modules(form.dmi.inventory);
+  return run_editor(form, kMemoryController);
 }
 
 }  // namespace

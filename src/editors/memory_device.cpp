@@ -113,8 +113,8 @@ constexpr Field kFields[] = {
 
 constexpr EditorLayout kMemoryDevice = {.fixed_length = 0x15, .fields = kFields};
 
-void display_memory_device() { display_structure(kMemoryDevice); }
-void edit_memory_device() { run_editor(kMemoryDevice); }
+void display_memory_device(forms::EditSession& form) { display_structure(form, kMemoryDevice); }
+forms::Changes edit_memory_device(forms::EditSession& form) { return run_editor(form, kMemoryDevice); }
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 
 #include "editors/editor.h"
 #include "ui/colours.h"
-#include "ui/form_flags.h"
 #include "ui/screen.h"
 
 namespace editors {
@@ -147,7 +146,7 @@ bool step(Editor& editor, uint8_t field, int direction) {
 // A new structure's bank byte (zero, which the table does not hold) becomes
 // "No Connections", as the form shows it.
 void load_new_bank(Editor& editor) {
-  if (ui::add_mode != 0 && listed_text(kBanks, static_cast<uint16_t>(editor.value(kBankField))) == nullptr)
+  if (editor.form.add_mode != 0 && listed_text(kBanks, static_cast<uint16_t>(editor.value(kBankField))) == nullptr)
     editor.set_value(kBankField, kNoConnections);
 }
 
@@ -161,9 +160,9 @@ constexpr EditorLayout kMemoryModule = {
 };
 
 // With the loading rule: a new module shows the bank byte F10 will write.
-void display_memory_module() { display_structure(kMemoryModule, true); }
+void display_memory_module(forms::EditSession& form) { display_structure(form, kMemoryModule, true); }
 
-void edit_memory_module() { run_editor(kMemoryModule); }
+forms::Changes edit_memory_module(forms::EditSession& form) { return run_editor(form, kMemoryModule); }
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 #include "editors/editor.h"
 #include "editors/structure_strings.h"
 #include "forms/component_form.h"
-#include "ui/form_flags.h"
 #include "ui/keyboard.h"
 
 namespace editors {
@@ -27,17 +26,18 @@ const char* const kOthersFollow[] = {"\x10" "\x09" " ===  NOT EMPTIED: OTHER STR
 // on the status line and the editor goes on; emptying the only string drops it and
 // the count with it.
 bool refuse_renumbering(Editor& editor) {
-  if (ui::last_key != ui::key::F10 || ui::add_mode != 0 || ui::show_only_mode == 1) return false;
+  const forms::EditSession& form = editor.form;
+  if (form.input.last_key != ui::key::F10 || form.add_mode != 0 || form.show_only_mode == 1) return false;
   if (!editor.strings[0].empty() || structure_strings().size() < 2) return false;
-  forms::set_status_note(kOthersFollow);
-  forms::show_last_status();
+  editor.form.panels.status_note = kOthersFollow;
+  forms::show_last_status(editor.form.panels);
   return true;
 }
 
 // Add mode: the count says how many strings the new structure holds, so an empty
 // text gives count 0 and an empty string-set (its two NULs).
 size_t count_the_string(Editor& editor, size_t length) {
-  bios::dmi.StructureBuffer[kCountOffset] = editor.strings[0].empty() ? 0 : 1;
+  bios::StructureBuffer()[kCountOffset] = editor.strings[0].empty() ? 0 : 1;
   return length;
 }
 
@@ -48,8 +48,8 @@ constexpr EditorLayout kStringList = {
     .assemble = count_the_string,
 };
 
-void display_string_list() { display_structure(kStringList); }
-void edit_string_list() { run_editor(kStringList); }
+void display_string_list(forms::EditSession& form) { display_structure(form, kStringList); }
+forms::Changes edit_string_list(forms::EditSession& form) { return run_editor(form, kStringList); }
 
 }  // namespace
 

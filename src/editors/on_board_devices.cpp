@@ -10,7 +10,6 @@
 #include "editors/structure_strings.h"
 #include "forms/component_form.h"
 #include "ui/colours.h"
-#include "ui/form_flags.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
@@ -66,12 +65,6 @@ const char* const hint_device_list[] = {
              "-Add/Del device          $"};
 const char* const kNoDevices[] = {FORM_NULL "No devices$"};
 
-// The status line's notes when the BIOS refused the rebuilt structure after the
-// old one was deleted: the old one is back, or the journal keeps it for the next start.
-const char* const kOriginalPutBack[] = {"\x10" "\x09" " ===  NOT REPLACED: ORIGINAL PUT BACK  === $"};
-
-uint8_t first_shown_device = 0;  // the device in the window's top slot
-
 uint8_t row_of_line(int line) { return static_cast<uint8_t>(kTopRow + line); }
 
 // The devices of the structure in the StructureBuffer: as many as its length byte
@@ -123,8 +116,9 @@ void show_description(const OnBoardDevice& d, uint8_t row) {
   show_string_value(kDescriptionColumn, row, d.description, d.dangling);
 }
 
-// Draws `devices` from the top slot on, with the scroll marks.
-void draw_window(const DeviceList& devices, bool up_mark) {
+// Draws `devices` from `first_shown_device` (the device in the window's top slot)
+// on, with the scroll marks.
+void draw_window(const DeviceList& devices, size_t first_shown_device, bool up_mark) {
   ui::fill_window(22, kTopRow, 79, 23, kFormColour);
   if (devices.empty()) {
     ui::show_text(kLabelColumn, kTopRow, kNoDevices);
@@ -178,8 +172,8 @@ size_t built_size(const DeviceList& devices) {
 // The structure in the StructureBuffer as the ROM holds it: its bytes up to the
 // NULs that close its string-set.
 std::vector<uint8_t> stored_image() {
-  const uint8_t* s = bios::dmi.StructureBuffer;
-  const size_t size = bios::dmi.dmiStorageSize;
+  const uint8_t* s = bios::StructureBuffer();
+  const size_t size = bios::structure_buffer_size();
   size_t at = std::max<size_t>(formatted_length(), 4);
   size_t end = size;
   if (at + 1 < size && s[at] == 0 && s[at + 1] == 0) {
@@ -199,56 +193,40 @@ std::vector<uint8_t> stored_image() {
   return std::vector<uint8_t>(s, s + end);
 }
 
-void fill_add_request(size_t length) {
-  bios::Command() = bios::AddStructure;
-  bios::FieldOffset() = 0;
-  bios::set_ChangeMask(0x0000FFFF);
-  bios::set_ChangeValue(0);
-  bios::set_DataLength(static_cast<uint16_t>(length));
-}
-
-void report(uint16_t code) {
-  bios::inventory.last_status = code;
-  forms::show_status();
-}
-
-// F10 on a stored structure: the rebuilt structure replaces the old one under its
-// handle as one journaled replacement, so that the flash holds one or the other
-// whatever happens: the BIOS checks both steps and the new structure must fit
-// before the old one is deleted, a refused addition leaves the old one in the flash
-// before any window is shown, and a kill leaves the old or the new one.
-void replace_structure(const DeviceList& devices) {
-  const std::vector<uint8_t> original = stored_image();
-  if (!build_on_board_devices(devices)) return report(bios::DMI_ADD_STRUCTURE_FAILED);
-  const std::vector<uint8_t> rebuilt(bios::dmi.StructureBuffer, bios::dmi.StructureBuffer + bios::DataLength());
-  ui::open_window(26, 9, forms::commit_window);
-  const bios::ReplaceOutcome outcome = bios::replace_structure(original, rebuilt);
-  report(bios::inventory.last_status);
-  if (outcome.failure == bios::ReplaceFailure::Programming) {
-    forms::set_status_note(kOriginalPutBack);
-    forms::show_last_status();
-  }
+// F10 on a stored structure: the rebuilt structure is to replace the old one under
+// its handle, as one journaled replacement the form has the BIOS carry out. Nothing
+// is asked when the new one cannot be built.
+forms::Change replacement(const DeviceList& devices) {
+  std::vector<uint8_t> original = stored_image();
+  std::optional<bios::DmiRequest> addition = build_on_board_devices(devices);
+  if (!addition) return forms::Change::refused(bios::DMI_ADD_STRUCTURE_FAILED);
+  return forms::Change::replace(std::move(original), std::move(addition->data));
 }
 
 // One run of the editor.
 struct DeviceEditor {
+  explicit DeviceEditor(forms::EditSession& session) : form(session) {}
+
+  forms::EditSession& form;
   DeviceList devices;
   DeviceList loaded;  // as the run started: F10 without a change sends nothing
+  uint8_t first_shown_device = 0;  // the device in the window's top slot
   int line = 0;
   bool ended = false;
+  forms::Changes changes;  // what F10 asked to send
 
   size_t count() const { return devices.size(); }
   size_t device_on_line() const { return first_shown_device + static_cast<size_t>(line / kLinesPerDevice); }
   OnBoardDevice& current() { return devices[device_on_line()]; }
-  void redraw() const { redraw_device_window(devices); }
+  void redraw() const { draw_window(devices, first_shown_device, true); }
 };
 
 void move_up(DeviceEditor& e) {
   if (e.line > 0) {
     --e.line;
     if (e.line % kLinesPerDevice == 3) --e.line;
-  } else if (first_shown_device > 0) {
-    --first_shown_device;
+  } else if (e.first_shown_device > 0) {
+    --e.first_shown_device;
     e.line = kDescriptionLine;
     e.redraw();
   } else if (e.count() <= static_cast<size_t>(kSlots)) {
@@ -258,11 +236,11 @@ void move_up(DeviceEditor& e) {
 
 void move_down(DeviceEditor& e) {
   if (e.line == kLastLine) {
-    if (first_shown_device + static_cast<size_t>(kSlots) < e.count()) {
-      ++first_shown_device;
+    if (e.first_shown_device + static_cast<size_t>(kSlots) < e.count()) {
+      ++e.first_shown_device;
       e.line = kLastLine - 2;
       e.redraw();
-    } else if (first_shown_device == 0) {
+    } else if (e.first_shown_device == 0) {
       e.line = 0;
     }
     return;
@@ -273,8 +251,8 @@ void move_down(DeviceEditor& e) {
 }
 
 void step_value(DeviceEditor& e, int direction) {
-  forms::check_value_change(static_cast<uint8_t>(e.line % kLinesPerDevice));
-  if (ui::value_change_refused == 1) return;
+  forms::check_value_change(e.form, static_cast<uint8_t>(e.line % kLinesPerDevice));
+  if (e.form.value_change_refused == 1) return;
   OnBoardDevice& d = e.current();
   const int kind = e.line % kLinesPerDevice;
   if (kind != kStatusLine && kind != kTypeLine) return;
@@ -295,7 +273,7 @@ void add_device(DeviceEditor& e) {
   e.devices.emplace_back();
   const int n = static_cast<int>(e.count());
   if (n > kSlots) {
-    first_shown_device = static_cast<uint8_t>(n - kSlots);
+    e.first_shown_device = static_cast<uint8_t>(n - kSlots);
     e.line = kLastLine - 2;
   } else {
     e.line = kLinesPerDevice * (n - 1);
@@ -312,10 +290,10 @@ void delete_device(DeviceEditor& e) {
   }
   e.devices.erase(e.devices.begin() + static_cast<std::ptrdiff_t>(e.device_on_line()));
   const size_t n = e.count();
-  if (first_shown_device + static_cast<size_t>(kSlots) <= n) {
+  if (e.first_shown_device + static_cast<size_t>(kSlots) <= n) {
     // the window is still full
-  } else if (first_shown_device > 0) {
-    --first_shown_device;
+  } else if (e.first_shown_device > 0) {
+    --e.first_shown_device;
   } else if (static_cast<size_t>(e.line / kLinesPerDevice) >= n) {
     e.line -= kLinesPerDevice;
   }
@@ -323,19 +301,19 @@ void delete_device(DeviceEditor& e) {
 }
 
 void press_f10(DeviceEditor& e) {
-  if (ui::show_only_mode == 1) return;
-  if (ui::add_mode != 0) {
-    if (build_on_board_devices(e.devices)) {
-      ui::change_pending = 1;
-      ui::last_key = ui::key::F10;
+  forms::EditSession& form = e.form;
+  if (form.show_only_mode == 1) return;
+  if (form.add_mode != 0) {
+    if (std::optional<bios::DmiRequest> addition = build_on_board_devices(e.devices)) {
+      e.changes = {forms::Change::send(std::move(*addition))};
     } else {
-      report(bios::DMI_ADD_STRUCTURE_FAILED);
-      ui::last_key = ui::key::Esc;  // nothing to send
+      e.changes = {forms::Change::refused(bios::DMI_ADD_STRUCTURE_FAILED)};
+      form.input.last_key = ui::key::Esc;  // nothing to send
     }
   } else if (!same_devices(e.devices, e.loaded)) {
-    replace_structure(e.devices);
+    e.changes = {replacement(e.devices)};
   }
-  ui::show_only_mode = 0;
+  form.show_only_mode = 0;
   e.ended = true;
 }
 
@@ -344,14 +322,14 @@ void press_f10(DeviceEditor& e) {
 void read_line_key(DeviceEditor& e) {
   if (e.count() == 0) {
     ui::show_text(1, 25, hint_device_list);
-    ui::read_key();
+    e.form.input.read_key();
     return;
   }
   OnBoardDevice& d = e.current();
   if (e.line % kLinesPerDevice == kDescriptionLine) {
-    forms::check_string_change(kDescriptionLine);
+    forms::check_string_change(e.form, kDescriptionLine);
     const uint8_t row = row_of_line(e.line);
-    edit_string(kDescriptionColumn, row, d.description, d.stored_length,
+    edit_string(e.form, kDescriptionColumn, row, d.description, d.stored_length,
                 ui::kFormField | ui::kClipValue | ui::kDeviceKeys);
     ui::fill_window(kDescriptionColumn, row, 79, row, kFormColour);
     show_description(d, row);
@@ -359,7 +337,7 @@ void read_line_key(DeviceEditor& e) {
   }
   ui::show_text(1, 25, hint_device_list);
   highlight_device_line(static_cast<uint8_t>(e.line), d.status, d.type);
-  ui::read_key();
+  e.form.input.read_key();
   highlight_device_line(static_cast<uint8_t>(e.line), d.status, d.type);
 }
 
@@ -368,12 +346,7 @@ bool is_minus(uint16_t k) { return k == ui::key::Minus || k == ui::key::PadMinus
 
 }  // namespace
 
-void display_on_board_devices() {
-  first_shown_device = 0;
-  draw_window(stored_devices(), false);
-}
-
-void redraw_device_window(const DeviceList& devices) { draw_window(devices, true); }
+void display_on_board_devices(forms::EditSession&) { draw_window(stored_devices(), 0, false); }
 
 void highlight_device_line(uint8_t line, uint8_t status, uint8_t type) {
   const int cells = value_cells(line, status, type);
@@ -383,10 +356,10 @@ void highlight_device_line(uint8_t line, uint8_t status, uint8_t type) {
                   row_of_line(line));
 }
 
-bool build_on_board_devices(const DeviceList& devices) {
+std::optional<bios::DmiRequest> build_on_board_devices(const DeviceList& devices) {
   const size_t length = built_size(devices);
-  if (length > bios::dmi.dmiStorageSize) return false;
-  uint8_t* s = bios::dmi.StructureBuffer;
+  if (length > bios::structure_buffer_size()) return std::nullopt;
+  uint8_t* s = bios::StructureBuffer();
   size_t at = kFirstDevice + 2 * devices.size();
   s[1] = static_cast<uint8_t>(at);
   uint8_t number = 0;
@@ -411,19 +384,17 @@ bool build_on_board_devices(const DeviceList& devices) {
       s[kFirstDevice + 2 * i + 1] = std::max<uint8_t>(devices[i].dangling, static_cast<uint8_t>(number + 1));
   if (number == 0) s[at++] = 0;
   s[at++] = 0;
-  fill_add_request(at);
-  return true;
+  return bios::add_request(std::vector<uint8_t>(s, s + at), 0x0000FFFF);
 }
 
-void edit_on_board_devices() {
-  DeviceEditor e;
+forms::Changes edit_on_board_devices(forms::EditSession& form) {
+  DeviceEditor e(form);
   e.devices = stored_devices();
   e.loaded = e.devices;
-  first_shown_device = 0;
   e.redraw();
   while (!e.ended) {
     read_line_key(e);
-    const uint16_t k = ui::last_key;
+    const uint16_t k = form.input.last_key;
     const bool on_device = e.count() > 0;
     if (k == ui::key::Up) {
       if (on_device) move_up(e);
@@ -438,14 +409,15 @@ void edit_on_board_devices() {
     } else if (k == ui::key::Enter) {
       // nothing
     } else if (k == ui::key::Esc) {
-      ui::show_only_mode = 0;
+      form.show_only_mode = 0;
       e.ended = true;
     } else if (k == ui::key::F10) {
       press_f10(e);
     } else if (on_device) {
-      forms::check_value_change(static_cast<uint8_t>(e.line % kLinesPerDevice));
+      forms::check_value_change(form, static_cast<uint8_t>(e.line % kLinesPerDevice));
     }
   }
+  return std::move(e.changes);
 }
 
 const forms::TypeDescriptor on_board_devices_type = {.type = 10,

@@ -1,13 +1,18 @@
 // On Board Devices Information (type 10): a variable number of devices, shown in a
 // scrolling window of four. F3 adds a device at the end, F4 deletes the one under
-// the cursor, and F10 replaces the whole structure under its own handle.
+// the cursor, and F10 asks the form to replace the whole structure under its own
+// handle.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bios/dmi_services.h"
 #include "editors/editor.h"
+#include "forms/changes.h"
+#include "forms/edit_session.h"
 #include "forms/type_descriptor.h"
 
 namespace editors {
@@ -25,16 +30,14 @@ struct OnBoardDevice {
 using DeviceList = std::vector<OnBoardDevice>;
 
 // Draws the first four devices of the structure in the StructureBuffer.
-void display_on_board_devices();
-// Draws the window from the working lists, from the device in its top slot on.
-void redraw_device_window(const DeviceList& devices);
+void display_on_board_devices(forms::EditSession& form);
 // Inverts the value of a status or type line (cursor line 0 to 14); other lines
 // are left alone.
 void highlight_device_line(uint8_t line, uint8_t status, uint8_t type);
 // Writes the structure of `devices` into the StructureBuffer (its type and handle
-// as they are) and fills the AddStructure request; false when it does not fit.
-bool build_on_board_devices(const DeviceList& devices);
-void edit_on_board_devices();
+// as they are): the AddStructure request for it, or nothing when it does not fit.
+std::optional<bios::DmiRequest> build_on_board_devices(const DeviceList& devices);
+forms::Changes edit_on_board_devices(forms::EditSession& form);
 
 extern const forms::TypeDescriptor on_board_devices_type;
 

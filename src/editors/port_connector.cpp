@@ -117,8 +117,8 @@ constexpr Field kFields[] = {
 
 constexpr EditorLayout kPortConnector = {.fixed_length = 9, .fields = kFields};
 
-void display_port_connector() { display_structure(kPortConnector); }
-void edit_port_connector() { run_editor(kPortConnector); }
+void display_port_connector(forms::EditSession& form) { display_structure(form, kPortConnector); }
+forms::Changes edit_port_connector(forms::EditSession& form) { return run_editor(form, kPortConnector); }
 
 }  // namespace
 

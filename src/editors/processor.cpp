@@ -8,7 +8,6 @@
 
 #include "editors/editor.h"
 #include "editors/structure_strings.h"
-#include "ui/form_flags.h"
 #include "ui/keyboard.h"
 
 namespace editors {
@@ -504,7 +503,7 @@ std::string voltage_text(const Editor& editor) {
 // A stored upgrade of 0 stands for 6 ("None") where the structure holds the byte
 // (and in a new structure): the editor loads it so, the form shows it so.
 bool upgrade_default_applies(const Editor& editor) {
-  return ui::add_mode != 0 || editor.stored_here(kUpgradeField);
+  return editor.form.add_mode != 0 || editor.stored_here(kUpgradeField);
 }
 
 // What a field shows where this type differs from the common rule; an empty text
@@ -544,7 +543,7 @@ ui::ScreenText processor_hint(const Editor& editor, uint8_t field) {
 
 // A voltage given as a value has no flags to toggle: Enter there opens no list.
 bool processor_key(Editor& editor) {
-  return ui::last_key == ui::key::Enter && editor.field == kVoltageField && voltage_is_value(editor);
+  return editor.form.input.last_key == ui::key::Enter && editor.field == kVoltageField && voltage_is_value(editor);
 }
 
 // The later fields that hold a value twice, kept in step when the user changes
@@ -592,8 +591,8 @@ constexpr EditorLayout kProcessor = {
     .changed = keep_twins,
 };
 
-void display_processor() { display_structure(kProcessor); }
-void edit_processor() { run_editor(kProcessor); }
+void display_processor(forms::EditSession& form) { display_structure(form, kProcessor); }
+forms::Changes edit_processor(forms::EditSession& form) { return run_editor(form, kProcessor); }
 
 }  // namespace
 

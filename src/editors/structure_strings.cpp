@@ -8,8 +8,8 @@ namespace editors {
 
 namespace {
 
-const uint8_t* buffer() { return bios::dmi.StructureBuffer; }
-size_t buffer_size() { return bios::dmi.StructureBuffer ? bios::dmi.dmiStorageSize : 0; }
+const uint8_t* buffer() { return bios::StructureBuffer(); }
+size_t buffer_size() { return bios::structure_buffer_size(); }
 
 // Calls `visit(text)` for each string of the set until it returns false.
 template <typename Visit>

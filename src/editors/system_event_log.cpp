@@ -14,8 +14,8 @@ constexpr Field kFields[] = {
     label_only("Access Method Address :"),
 };
 
-void display_system_event_log() {}
-void edit_system_event_log() {}
+void display_system_event_log(forms::EditSession&) {}
+forms::Changes edit_system_event_log(forms::EditSession&) { return {}; }
 
 }  // namespace
 

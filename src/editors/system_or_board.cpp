@@ -62,10 +62,10 @@ constexpr Field kBoardFields[] = {
 constexpr EditorLayout kSystem = {.fixed_length = 8, .fields = kSystemFields};
 constexpr EditorLayout kBaseBoard = {.fixed_length = 8, .fields = kBoardFields};
 
-void display_system() { display_structure(kSystem); }
-void edit_system() { run_editor(kSystem); }
-void display_base_board() { display_structure(kBaseBoard); }
-void edit_base_board() { run_editor(kBaseBoard); }
+void display_system(forms::EditSession& form) { display_structure(form, kSystem); }
+forms::Changes edit_system(forms::EditSession& form) { return run_editor(form, kSystem); }
+void display_base_board(forms::EditSession& form) { display_structure(form, kBaseBoard); }
+forms::Changes edit_base_board(forms::EditSession& form) { return run_editor(form, kBaseBoard); }
 
 }  // namespace
 

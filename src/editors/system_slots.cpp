@@ -1,7 +1,6 @@
 #include "editors/system_slots.h"
 
 #include "editors/editor.h"
-#include "ui/form_flags.h"
 
 namespace editors {
 
@@ -150,7 +149,7 @@ constexpr Field kFields[] = {
 // structure holds, and for every field of a new structure.
 void unknown_for_zero(Editor& editor) {
   for (uint8_t f = kFirstEnumeration; f <= kLastEnumeration; ++f)
-    if ((ui::add_mode != 0 || editor.stored_here(f)) && editor.value(f) == 0) editor.set_value(f, kUnknown);
+    if ((editor.form.add_mode != 0 || editor.stored_here(f)) && editor.value(f) == 0) editor.set_value(f, kUnknown);
 }
 
 constexpr EditorLayout kSystemSlots = {
@@ -162,8 +161,8 @@ constexpr EditorLayout kSystemSlots = {
 
 // The form shows what the editor will hold: a stored 0 as "Unknown". The
 // StructureBuffer is not changed.
-void display_system_slots() { display_structure(kSystemSlots, true); }
-void edit_system_slots() { run_editor(kSystemSlots); }
+void display_system_slots(forms::EditSession& form) { display_structure(form, kSystemSlots, true); }
+forms::Changes edit_system_slots(forms::EditSession& form) { return run_editor(form, kSystemSlots); }
 
 }  // namespace
 

@@ -5,33 +5,27 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "bios/inventory.h"
+#include "bios/dmi.h"
+#include "forms/panels.h"
 
 namespace forms {
 
-// The types the registry lets the add list offer, in rising order, and how many
-// there are.
-extern std::vector<uint8_t> addable_types;
-extern uint8_t addable_count;
 // True once the list is built when no type may be added.
-bool nothing_to_add();
+bool nothing_to_add(const Panels& panels);
 
 // Called by the main loop with menu_state 1 (draw the panel) or 2 (act on last_key:
 // Up, Down or Enter).
-void add_dmi_action();
-void draw_add_list();
-void build_addable_list();
-void add_new_structure();
+void add_dmi_action(Panels& panels);
+void draw_add_list(Panels& panels);
+// The types the registry lets the add list offer, into the panels' add list (once).
+void build_addable_list(Panels& panels);
+void add_new_structure(Panels& panels);
 
 // The lowest handle from 1 to FEFFh that no structure holds; kFree when none is.
-uint16_t lowest_free_handle();
+uint16_t lowest_free_handle(const bios::StructureInventory& inventory);
 
 // The add list's scroll marker row for its cursor.
-uint8_t add_marker_row();
-
-// The list of addable types back to its load-time state (built again on first use).
-void reset_add_list();
+uint8_t add_marker_row(const Panels& panels);
 
 }  // namespace forms

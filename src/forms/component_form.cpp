@@ -4,15 +4,13 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
-#include "editors/registry.h"
-#include "forms/browser.h"
+#include "bios/replacement.h"
 #include "ui/bit_list.h"
 #include "ui/colours.h"
-#include "ui/form_flags.h"
-#include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
 
@@ -27,6 +25,7 @@ const char* const commit_window[] = {
 const char* const problem_window[] = {
     "\x08" "5" "    *** Updating DMI have some problem ***    ",
     "\x08" "5" "       === Press any key to continue ===      $"};
+const char* const original_put_back[] = {"\x10" "\x09" " ===  NOT REPLACED: ORIGINAL PUT BACK  === $"};
 const char* const show_only_window[] = {"\x0F" "5" "  ********** " "\x0F" "\x0D"
                                         "The DMI Component is Show Only" "\x0F" "5"
                                         " ********* $"};
@@ -53,43 +52,28 @@ const char* const kInvalidLock[] = {FAULT " ===     DMI INVALID LOCK       === $
 #undef OK
 #undef FAULT
 
-unsigned reports = 0;
-ui::ScreenText status_note = nullptr;
-
 void clear_title_line() { ui::fill_window(22, 4, 79, 4, 0x77); }
 
 // A plain text in one colour (a ScreenText colour escape).
-void show_in_colour(uint8_t column, uint8_t row, const char* colour, std::string_view text) {
+void show_in_colour(uint8_t column, uint8_t row, const char* colour, std::string_view text,
+                    uint16_t* colour_override = nullptr) {
   std::string line = colour;
   line += text;
   line += '$';
   const char* const list[] = {line.c_str()};
-  ui::show_text(column, row, list);
+  ui::show_text(column, row, list, colour_override);
 }
 
 // The form header's name: foreground 6 on background 7.
 constexpr const char* kFormNameColour = "\x07" "8";
 
-uint16_t field_editable_word(uint8_t type, uint8_t field) {
-  const TypeDescriptor* d = descriptor_of(type);
-  return d && d->field_editable(field) ? 1 : 0;
-}
-
-// The one bit a show-only form lets change, unless the flash takes no change at all.
-int show_only_bit(uint8_t type, uint8_t field) {
-  const TypeDescriptor* d = descriptor_of(type);
-  if (!d || d->show_only_bit_field != static_cast<int8_t>(field)) return -1;
-  if (bios::flash_refusal() != bios::DMI_SUCCESS) return -1;
-  return d->show_only_bit;
-}
-
 }  // namespace
 
-const TypeDescriptor* descriptor_of(uint8_t type) { return editors::type_registry().find(type); }
+const TypeDescriptor* descriptor_of(const Panels& panels, uint8_t type) { return panels.registry.find(type); }
 
-void show_short_name(std::string_view name, uint8_t row) {
+void show_short_name(std::string_view name, uint8_t row, uint16_t* colour_override) {
   const int length = static_cast<int>(name.size());
-  show_in_colour(static_cast<uint8_t>(13 - (length + 3) / 2), row, "\x05" "4", name);  // 4 on 3
+  show_in_colour(static_cast<uint8_t>(13 - (length + 3) / 2), row, "\x05" "4", name, colour_override);  // 4 on 3
 }
 
 void show_labels(std::span<const Field> fields, uint8_t row) {
@@ -128,15 +112,15 @@ ui::ScreenText status_message(uint8_t code) {
   }
 }
 
-void show_form(uint8_t mode) {
+void show_form(EditSession& form, uint8_t mode) {
   clear_title_line();
   ui::ScreenText title = mode == kAddTitle ? title_add : mode == kDisplayForm ? title_display
                                                                                : ui::title_edit;
-  ui::show_text(32, 4, ui::show_only_mode == 1 ? ui::title_show_only : title);
+  ui::show_text(32, 4, form.show_only_mode == 1 ? ui::title_show_only : title);
   if (mode != kDisplayForm) return;
 
   ui::fill_window(22, 5, 79, 23, 0x77);
-  const TypeDescriptor* descriptor = descriptor_of(bios::structure_type());
+  const TypeDescriptor* descriptor = descriptor_of(form.panels, bios::structure_type());
   ui::show_text(23, 6, kTypeLabel);
   if (descriptor) show_in_colour(30, 6, kFormNameColour, descriptor->form_name);
   ui::show_text(23, 7, kHandleLabel);
@@ -148,99 +132,128 @@ void show_form(uint8_t mode) {
   // the structure being built. A structure that can no longer be read shows its
   // header and labels only. The fields later SMBIOS versions added are labelled
   // where the structure holds them.
-  const bool read = ui::add_mode != 0 || reload_structure() == bios::DMI_SUCCESS;
+  const bool read = form.add_mode != 0 || reload_structure(form.dmi) == bios::DMI_SUCCESS;
   if (descriptor) {
-    const uint8_t* s = bios::dmi.StructureBuffer;
-    const size_t length = std::min<size_t>(s[1], bios::dmi.dmiStorageSize);
+    const uint8_t* s = bios::StructureBuffer();
+    const size_t length = std::min<size_t>(s[1], form.dmi.dmiStorageSize);
     show_form_labels(descriptor->fields, std::span<const uint8_t>(s, length), 0);
   }
-  if (read && descriptor && descriptor->display) descriptor->display();
+  if (read && descriptor && descriptor->display) descriptor->display(form);
 }
 
-uint16_t reload_structure() {
-  std::memset(bios::dmi.StructureBuffer, 0, bios::dmi.dmiStorageSize);
-  return bios::get_dmi_structure();
+uint16_t reload_structure(bios::Dmi& dmi) {
+  std::memset(bios::StructureBuffer(), 0, dmi.dmiStorageSize);
+  return bios::get_dmi_structure(dmi);
 }
 
-void commit_change() {
-  if (ui::change_pending != 1) {
-    const TypeDescriptor* descriptor = descriptor_of(bios::structure_type());
-    if (descriptor && descriptor->edit) descriptor->edit();
+Changes edit_structure(EditSession& form) {
+  const TypeDescriptor* descriptor = descriptor_of(form.panels, bios::structure_type());
+  return descriptor && descriptor->edit ? descriptor->edit(form) : Changes{};
+}
+
+namespace {
+
+void report(Panels& panels, uint16_t code) {
+  panels.dmi.inventory.last_status = code;
+  show_status(panels);
+}
+
+void send_and_report(Panels& panels, const bios::DmiRequest& request) {
+  ui::open_window(26, 9, commit_window);
+  report(panels, bios::set_dmi_structure(panels.dmi, request));
+}
+
+// The structure replaced by another under its handle as one journaled replacement,
+// so that the flash holds one or the other whatever happens: the BIOS checks both
+// steps and the new structure must fit before the old one is deleted, a refused
+// addition leaves the old one in the flash before any window is shown, and a kill
+// leaves the old or the new one. The status line says when the old one stayed.
+void replace_structure(Panels& panels, const Change& change) {
+  ui::open_window(26, 9, commit_window);
+  const bios::ReplaceOutcome outcome = bios::replace_structure(panels.dmi, change.original, change.replacement);
+  report(panels, panels.dmi.inventory.last_status);
+  if (outcome.failure == bios::ReplaceFailure::Programming) {
+    panels.status_note = original_put_back;
+    show_last_status(panels);
   }
-  if (ui::last_key == ui::key::F10 && (ui::add_mode == 1 || ui::change_pending == 1)) {
-    ui::open_window(26, 9, commit_window);
-    bios::inventory.last_status = bios::set_dmi_structure();
-    show_status();
-    ui::change_pending = 0;
+}
+
+}  // namespace
+
+void send_changes(Panels& panels, const Changes& changes) {
+  uint16_t& last_status = panels.dmi.inventory.last_status;
+  std::vector<bool> refused(changes.size(), false);  // sent, and refused
+  auto send = [&](size_t i) {
+    send_and_report(panels, changes[i].request);
+    refused[i] = last_status != bios::DMI_SUCCESS;
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    const Change& change = changes[i];
+    switch (change.kind) {
+      case Change::Kind::Send: send(i); break;
+      case Change::Kind::Follow:
+        if (last_status == bios::DMI_SUCCESS) send(i);
+        break;
+      case Change::Kind::IfRefused:
+        if (change.after < i && refused[change.after]) send(i);
+        break;
+      case Change::Kind::Refused: report(panels, change.code); break;
+      case Change::Kind::ReadAgain: bios::get_dmi_structure(panels.dmi); break;
+      case Change::Kind::Replace: replace_structure(panels, change); break;
+    }
   }
 }
 
-void show_status() {
-  ++reports;
-  status_note = nullptr;
-  show_last_status();
-  if (bios::inventory.last_status != 0) {
+void commit_change(EditSession& form) { send_changes(form.panels, edit_structure(form)); }
+
+void show_status(Panels& panels) {
+  ++panels.status_reports;
+  panels.status_note = nullptr;
+  show_last_status(panels);
+  if (panels.dmi.inventory.last_status != 0) {
     ui::open_window(26, 9, problem_window);
-    ui::read_key();
-    bios::get_dmi_structure();
+    panels.input.read_key();
+    bios::get_dmi_structure(panels.dmi);
   }
 }
 
-unsigned status_reports() { return reports; }
-
-void show_last_status() {
-  bios::inventory.last_status &= 0x00FF;
+void show_last_status(Panels& panels) {
+  uint16_t& last_status = panels.dmi.inventory.last_status;
+  last_status &= 0x00FF;
   clear_title_line();
-  if (status_note)
-    ui::show_text(32, 4, status_note);
-  else if (ui::ScreenText message = status_message(static_cast<uint8_t>(bios::inventory.last_status)))
+  if (panels.status_note)
+    ui::show_text(32, 4, panels.status_note);
+  else if (ui::ScreenText message = status_message(static_cast<uint8_t>(last_status)))
     ui::show_text(32, 4, message);
 }
 
-void set_status_note(ui::ScreenText note) { status_note = note; }
-
-void check_value_change(uint8_t field) {
-  ui::value_change_refused = 0;
-  if (ui::add_mode != 0) return;
-  if (ui::show_only_mode == 1) {
-    ui::show_only_notice_shown = 0;
-    ui::value_change_refused = 1;
+void check_value_change(EditSession& form, uint8_t field) {
+  form.value_change_refused = 0;
+  if (form.add_mode != 0) return;
+  if (form.show_only_mode == 1) {
+    form.show_only_notice_shown = 0;
+    form.value_change_refused = 1;
     return;
   }
-  if (field_editable_word(bios::inventory.current_type, field) != 0) return;
-  show_only_notice();
-  ui::show_only_notice_shown = 0;
-  ui::value_change_refused = 1;
+  if (form.field_editable(field) != 0) return;
+  show_only_notice(form);
+  form.show_only_notice_shown = 0;
+  form.value_change_refused = 1;
 }
 
-void check_string_change(uint8_t field) {
-  ui::string_read_only = 0;
-  if (ui::add_mode == 0 &&
-      (field_editable_word(bios::inventory.current_type, field) == 0 || ui::show_only_mode == 1))
-    ui::string_read_only = 1;
+void check_string_change(EditSession& form, uint8_t field) {
+  form.string_read_only = 0;
+  if (form.add_mode == 0 && (form.field_editable(field) == 0 || form.show_only_mode == 1))
+    form.string_read_only = 1;
 }
 
-void show_only_notice() {
-  if (ui::add_mode != 0) return;
+void show_only_notice(EditSession& form) {
+  if (form.add_mode != 0) return;
   ui::open_window(22, 10, show_only_window);
-  ui::read_key();
-  show_form(kDisplayForm);
-  show_form(kEditTitle);
-  ui::show_only_notice_shown = 1;
-}
-
-void reset_component_form() {
-  reports = 0;
-  status_note = nullptr;
-}
-
-void install_form_hooks() {
-  bios::inventory_display.show_status = show_status;
-  bios::inventory_display.structure_deleted = structure_deleted;
-  ui::bit_list_form.current_type = [] { return bios::inventory.current_type; };
-  ui::bit_list_form.field_editable = field_editable_word;
-  ui::bit_list_form.show_only_notice = show_only_notice;
-  ui::bit_list_form.show_only_bit = show_only_bit;
+  form.input.read_key();
+  show_form(form, kDisplayForm);
+  show_form(form, kEditTitle);
+  form.show_only_notice_shown = 1;
 }
 
 }  // namespace forms

@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "forms/edit_session.h"
+#include "forms/panels.h"
 #include "forms/type_descriptor.h"
 #include "ui/screen_text.h"
 
@@ -18,10 +20,12 @@ inline constexpr uint8_t kAddTitle = 1;
 inline constexpr uint8_t kDisplayForm = 2;
 inline constexpr uint8_t kEditTitle = 3;
 
-// The descriptor of a structure type, or nullptr when the program has no form for it.
-const TypeDescriptor* descriptor_of(uint8_t type);
-// A type's short name in the list area, centred in columns 2 to 20.
-void show_short_name(std::string_view name, uint8_t row);
+// The descriptor of a structure type in the panels' registry, or nullptr when the
+// program has no form for it.
+const TypeDescriptor* descriptor_of(const Panels& panels, uint8_t type);
+// A type's short name in the list area, centred in columns 2 to 20 (colour_override:
+// show_text's one-shot override).
+void show_short_name(std::string_view name, uint8_t row, uint16_t* colour_override = nullptr);
 // Prints the labels of `fields` from column 25 of `row` down, one field a row.
 void show_labels(std::span<const Field> fields, uint8_t row);
 // The labels of a form: those of the fields a structure (its formatted area
@@ -30,36 +34,32 @@ void show_labels(std::span<const Field> fields, uint8_t row);
 void show_form_labels(std::span<const Field> fields, std::span<const uint8_t> formatted, unsigned first);
 
 // Mode 1: the Add title only; 2: the Display title and the whole form; 3: the Edit
-// title only. While show_only_mode is 1 the title is Show only.
-void show_form(uint8_t mode);
+// title only. While the session's show_only_mode is 1 the title is Show only.
+void show_form(EditSession& form, uint8_t mode);
 // Reads the structure at the inventory's current position into a zeroed
 // StructureBuffer. Returns the BIOS's result.
-uint16_t reload_structure();
-// Runs the type's editor unless a change is pending, then sends the SetRequest
-// when the editor ended with F10 and something is to be sent.
-void commit_change();
+uint16_t reload_structure(bios::Dmi& dmi);
+// The editor of the type in the StructureBuffer on the form, until Esc or F10:
+// what F10 asked to send.
+Changes edit_structure(EditSession& form);
+// Sends an editor's changes in order. Each request goes with the progress window
+// and its outcome on the status line (a failure: the problem window, a key, the
+// structure read again), and the next one follows whatever the outcome.
+void send_changes(Panels& panels, const Changes& changes);
+// The commit of an editor run: edit_structure, then send_changes.
+void commit_change(EditSession& form);
 // The message of last_status's low byte on row 4; on failure the problem window,
 // a key, and the structure read again.
-void show_status();
+void show_status(Panels& panels);
 // Set value_change_refused and string_read_only for a field index.
-void check_value_change(uint8_t field);
-void check_string_change(uint8_t field);
+void check_value_change(EditSession& form, uint8_t field);
+void check_string_change(EditSession& form, uint8_t field);
 // The show-only box, a key, and the form drawn again (Display, then the Edit title).
-void show_only_notice();
+void show_only_notice(EditSession& form);
 
-// How many outcomes show_status has reported so far: a panel that draws its form
-// again after an editor sent something puts the last outcome back on row 4.
-unsigned status_reports();
-void show_last_status();
-// A text the status line shows for the last report instead of its code's message
-// (an editor's own outcome of several requests); the next report drops it.
-void set_status_note(ui::ScreenText note);
-
-void reset_component_form();
-
-// Installs the hooks through which the inventory and the check list reach the form
-// and the browser. The interactive program calls it once its screen is up.
-void install_form_hooks();
+// The last outcome show_status reported (or the panels' status_note in its place)
+// on row 4 again.
+void show_last_status(Panels& panels);
 
 // Form titles, status messages and windows.
 extern const char* const title_add[];
@@ -69,5 +69,8 @@ ui::ScreenText status_message(uint8_t code);
 extern const char* const commit_window[];
 extern const char* const problem_window[];
 extern const char* const show_only_window[];
+// The status line's note when the BIOS refused a replacing structure after the old
+// one was deleted: the flash holds the old one as it was.
+extern const char* const original_put_back[];
 
 }  // namespace forms

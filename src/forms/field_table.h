@@ -82,13 +82,15 @@ struct Field;
 // A value of several parts that the form shows as one text and takes back from a
 // typed text: its bytes are the field's `width` bytes at its offset and, where the
 // structure holds it, its twin (an extended size, an extended speed).
+// `bios_revision` is the DMI BIOS revision the BIOS reports now, the table's SMBIOS
+// version (26h for 2.6), which decides how some values are stored.
 struct TextKind {
   // The text of the value in `formatted` (the working bytes of the structure's
   // formatted area, as far as its length byte reaches).
-  std::string (*show)(std::span<const uint8_t> formatted, const Field& field);
+  std::string (*show)(std::span<const uint8_t> formatted, const Field& field, uint8_t bios_revision);
   // Puts the value a typed text names into `formatted`; false when the text names
   // no value the structure can hold (nothing is changed then).
-  bool (*take)(std::string_view text, std::span<uint8_t> formatted, const Field& field);
+  bool (*take)(std::string_view text, std::span<uint8_t> formatted, const Field& field, uint8_t bios_revision);
   // What to type, for the message that refuses a text ("16 GB, 512 MB or 0").
   const char* example;
 };

@@ -82,8 +82,8 @@ void put_text(int column, int row, const std::string& text, uint8_t attribute, i
 // The structure in the StructureBuffer. Nothing is read past the buffer, whatever
 // the structure's length byte says.
 RawImage read_image() {
-  const uint8_t* s = bios::dmi.StructureBuffer;
-  const size_t size = bios::dmi.dmiStorageSize;
+  const uint8_t* s = bios::StructureBuffer();
+  const size_t size = bios::structure_buffer_size();
   RawImage image;
   const size_t formatted = std::min<size_t>(size >= 2 ? s[1] : 0, size);
   image.formatted.assign(s, s + formatted);
@@ -257,11 +257,11 @@ void remove_string(RawImage& image, unsigned number) {
 }
 
 // A message in a box, until a key; the key only closes the box.
-void tell(const std::string& text) {
+void tell(ui::Input& input, const std::string& text) {
   const std::string line = std::string(NOTE_TEXT " ") + text + " $";
   const char* const lines[] = {line.c_str()};
-  ui::edit_field(24, 10, lines, nullptr, 0, ui::kFramed, 0);
-  ui::last_key = 0;
+  ui::edit_field(input, 24, 10, lines, nullptr, 0, ui::kFramed, 0);
+  input.last_key = 0;
 }
 
 // ---- the editor ----
@@ -269,21 +269,25 @@ void tell(const std::string& text) {
 // Why the structure can only be shown; empty when it may be edited. The BIOS is
 // asked (Control 0: check only) whether it would delete the structure, which it
 // refuses on a read-only or locked flash.
-std::string show_only_reason(const RawImage& image) {
+std::string show_only_reason(const bios::Dmi& dmi, const RawImage& image) {
   if (image.formatted.size() < kHeaderBytes) return "not a whole structure";
   if (image.formatted[0] == bios::kEndOfTable) return "the end of the table never changes";
   if (!image.whole) return "its string-set does not end within the storage";
-  bios::Command() = bios::DeleteStructure;
-  const uint16_t code = bios::check_dmi_structure();
+  bios::SetRequest()[bios::kRequestCommand] = bios::DeleteStructure;
+  const uint16_t code = bios::check_dmi_structure(dmi);
   return code == bios::DMI_SUCCESS ? "" : bios::dmi_code_text(code);
 }
 
 struct RawEditor {
+  explicit RawEditor(ui::Input& keyboard) : input(keyboard) {}
+
+  ui::Input& input;
   RawImage original, image;
   std::vector<uint8_t> stored;  // the structure's bytes as the BIOS gave them
   unsigned first = 0;           // the body line on row 8
   Cursor cursor;
-  bool ended = false, wrote = false;
+  bool ended = false;
+  bool store = false;  // F10 asked to store the changed structure
 
   std::vector<Line> lines() const { return body_lines(image); }
   void draw() const { draw_view(ui::title_edit, image, &original, first, cursor); }
@@ -347,7 +351,7 @@ void type_digit(RawEditor& e, int digit) {
 // Removes the string under the cursor, unless a later string is referred to.
 void remove_string_here(RawEditor& e, unsigned index) {
   const std::string refusal = removal_refusal(e.image, index + 1);
-  if (!refusal.empty()) return tell(refusal);
+  if (!refusal.empty()) return tell(e.input, refusal);
   remove_string(e.image, index + 1);
   const std::vector<Line> lines = e.lines();
   if (e.cursor.line >= static_cast<int>(lines.size()) || !selectable(lines[static_cast<size_t>(e.cursor.line)]))
@@ -361,8 +365,8 @@ void edit_string(RawEditor& e, unsigned index) {
   if (added) e.image.strings.emplace_back();
   std::string& text = e.image.strings[index];
   if (text.size() > kLongestEdited) {
-    return tell("String " + std::to_string(index + 1) + " has " + std::to_string(text.size()) +
-                " characters, more than the 255 the line editor takes: it is kept as it is");
+    return tell(e.input, "String " + std::to_string(index + 1) + " has " + std::to_string(text.size()) +
+                             " characters, more than the 255 the line editor takes: it is kept as it is");
   }
   e.cursor.line = static_cast<int>(e.lines().size()) - static_cast<int>(e.image.strings.size()) + static_cast<int>(index);
   keep_in_view(e);
@@ -372,9 +376,9 @@ void edit_string(RawEditor& e, unsigned index) {
   const int row = kFirstBodyRow + e.cursor.line - static_cast<int>(e.first);
   std::vector<char> buffer(kLongestEdited + 2, '\0');
   std::memcpy(buffer.data(), text.data(), text.size());
-  ui::edit_field(static_cast<uint8_t>(value_column(line)), static_cast<uint8_t>(row), nullptr, buffer.data(),
-                 kLongestEdited, ui::kFormField | ui::kClipValue, 0);
-  const uint16_t ended_by = ui::last_key;
+  ui::edit_field(e.input, static_cast<uint8_t>(value_column(line)), static_cast<uint8_t>(row), nullptr,
+                 buffer.data(), kLongestEdited, ui::kFormField | ui::kClipValue, 0);
+  const uint16_t ended_by = e.input.last_key;
   const std::string typed(buffer.data());
   if (!typed.empty()) {
     text = typed;
@@ -384,32 +388,37 @@ void edit_string(RawEditor& e, unsigned index) {
   } else {
     remove_string_here(e, index);
   }
-  ui::last_key = ended_by;
+  e.input.last_key = ended_by;
 }
 
-// F10: the structure stored again through the BIOS, as one whole.
-void write(RawEditor& e) {
+// F10: the editor ends, asking to store the structure when it changed.
+void finish(RawEditor& e) {
   e.ended = true;
-  if (e.image == e.original) return;
+  e.store = e.image != e.original;
+}
+
+// The structure the raw editor changed, stored again through the BIOS as one whole.
+void store_structure(Panels& panels, const RawEditor& e) {
+  bios::Dmi& dmi = panels.dmi;
   const std::vector<uint8_t> bytes = image_bytes(e.image);
   const uint8_t type = e.image.formatted[0];
   const uint16_t handle = platform::get_word(&e.image.formatted[2]);
-  e.wrote = true;
   ui::open_window(26, 9, commit_window);
   bios::ReplaceOutcome outcome;
-  if (bytes.size() > bios::dmi.dmiStorageSize) {
+  if (bytes.size() > dmi.dmiStorageSize) {
     outcome.failure = bios::ReplaceFailure::Refused;
     outcome.code = bios::DMI_ADD_STRUCTURE_FAILED;
   } else {
-    outcome = bios::replace_structure(e.stored, bytes);
-    bios::rescan_inventory();  // the BIOS stores the structure again in the order of the handles
+    outcome = bios::replace_structure(dmi, e.stored, bytes);
+    bios::rescan_inventory(dmi);  // the BIOS stores the structure again in the order of the handles
   }
-  follow_structure(type, handle);
-  bios::inventory.last_status = outcome.ok() ? bios::DMI_SUCCESS : (outcome.code ? outcome.code : bios::DMI_BAD_PARAMETER);
-  show_status();
+  follow_structure(panels, type, handle);
+  dmi.inventory.last_status =
+      outcome.ok() ? bios::DMI_SUCCESS : (outcome.code ? outcome.code : bios::DMI_BAD_PARAMETER);
+  show_status(panels);
   if (!outcome.ok()) {
-    set_status_note(kNotWritten);
-    show_last_status();
+    panels.status_note = kNotWritten;
+    show_last_status(panels);
   }
 }
 
@@ -427,7 +436,7 @@ void run_raw_editor(RawEditor& e) {
                       static_cast<uint8_t>(row));
       ui::set_cursor_size(2);
     }
-    const uint16_t k = ui::read_key();
+    const uint16_t k = e.input.read_key();
     ui::hide_cursor();
     switch (k) {
       case ui::key::Up: move_line(e, -1); break;
@@ -449,12 +458,12 @@ void run_raw_editor(RawEditor& e) {
         if (e.image.strings.size() < kMostStrings)
           edit_string(e, static_cast<unsigned>(e.image.strings.size()));
         else
-          tell("The structure holds 255 strings, as many as string numbers can name");
+          tell(e.input, "The structure holds 255 strings, as many as string numbers can name");
         break;
       case ui::key::Del:
         if (line.kind == Line::Kind::String) remove_string_here(e, line.index);
         break;
-      case ui::key::F10: write(e); break;
+      case ui::key::F10: finish(e); break;
       case ui::key::Esc:
       case kRawViewKey: e.ended = true; break;
       default:
@@ -464,22 +473,22 @@ void run_raw_editor(RawEditor& e) {
     }
     // A line editor ended by F10 or Esc ends the editor as those keys do.
     if (!e.ended && (k == ui::key::Enter || k == ui::key::Ins)) {
-      if (ui::last_key == ui::key::F10) write(e);
-      if (ui::last_key == ui::key::Esc) e.ended = true;
+      if (e.input.last_key == ui::key::F10) finish(e);
+      if (e.input.last_key == ui::key::Esc) e.ended = true;
     }
   }
 }
 
 // The structure show-only: Up, Down, PgUp, PgDn, Home and End scroll it, Esc,
 // Enter, F10 and F2 close it. `why`: the reason, on row 5.
-void run_show_only(const RawImage& image, const std::string& why) {
+void run_show_only(ui::Input& input, const RawImage& image, const std::string& why) {
   unsigned first = 0;
   for (;;) {
     const unsigned count = draw_view(ui::title_show_only, image, nullptr, first, {});
     if (!why.empty()) put_text(kLeft, 5, "Show only: " + why, kNote);
     const unsigned last_first = count > kBodyRows ? count - kBodyRows : 0;
     ui::show_text(1, 25, kHint);
-    switch (ui::read_key()) {
+    switch (input.read_key()) {
       case ui::key::Up: first = first > 0 ? first - 1 : 0; break;
       case ui::key::Down: first = std::min(first + 1, last_first); break;
       case ui::key::PgUp: first = first > kBodyRows ? first - kBodyRows : 0; break;
@@ -501,19 +510,20 @@ unsigned draw_raw_view(ui::ScreenText title, unsigned first) {
   return draw_view(title, read_image(), nullptr, first, {});
 }
 
-bool open_raw_view() {
-  reload_structure();
-  RawEditor e;
+bool open_raw_view(Panels& panels) {
+  reload_structure(panels.dmi);
+  RawEditor e(panels.input);
   e.original = e.image = read_image();
-  const std::string why = show_only_reason(e.image);
+  const std::string why = show_only_reason(panels.dmi, e.image);
   if (!why.empty()) {
-    run_show_only(e.image, why);
+    run_show_only(panels.input, e.image, why);
     return false;
   }
-  const size_t length = bios::structure_length(bios::dmi.StructureBuffer, bios::dmi.dmiStorageSize);
-  e.stored.assign(bios::dmi.StructureBuffer, bios::dmi.StructureBuffer + length);
+  const uint8_t* s = bios::StructureBuffer();
+  e.stored.assign(s, s + bios::structure_length(s, bios::structure_buffer_size()));
   run_raw_editor(e);
-  return e.wrote;
+  if (e.store) store_structure(panels, e);
+  return e.store;
 }
 
 }  // namespace forms

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "forms/panels.h"
 #include "ui/screen_text.h"
 
 namespace forms {
@@ -24,6 +25,6 @@ unsigned draw_raw_view(ui::ScreenText title, unsigned first = 0);
 // show-only, scrolled with Up, Down, PgUp, PgDn, Home and End) until Esc. Returns
 // true when F10 sent the structure to the BIOS: the inventory was read again and
 // the current position follows the structure's handle.
-bool open_raw_view();
+bool open_raw_view(Panels& panels);
 
 }  // namespace forms

@@ -1,16 +1,19 @@
 // One descriptor per structure type the program has a form for: everything the
 // program knows of the type in one entry. The structure editors fill in the
 // descriptors (editors/registry.h lists them); the browser, the add list, the
-// component form and the check list read them.
+// component form and the check list read them from the registry they are handed.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "forms/changes.h"
 #include "forms/field_table.h"
 #include "platform/smbios_types.h"
 
 namespace forms {
+
+struct EditSession;
 
 struct TypeDescriptor {
   uint8_t type;
@@ -19,8 +22,12 @@ struct TypeDescriptor {
   const char* form_name;
   // By field index: labels (field i on row 8 + i), value columns and editable flags.
   std::span<const Field> fields;
-  void (*display)() = nullptr;  // prints the values of the structure in the StructureBuffer
-  void (*edit)() = nullptr;     // the key loop, until Esc or F10
+  // Prints the values of the structure in the StructureBuffer, as the form's edit
+  // session shows it.
+  void (*display)(EditSession& form) = nullptr;
+  // The key loop, until Esc or F10; returns what F10 asks the form to send (nothing
+  // after Esc). It sends nothing itself.
+  Changes (*edit)(EditSession& form) = nullptr;
   bool addable = true;          // the add list offers the type
   bool editable = true;         // false: structures of the type open show-only and cannot be deleted
   // A new structure of the type, as the Add command prepares it: its length byte

@@ -6,6 +6,9 @@
 namespace platform {
 
 namespace {
+// The installed machine. Global because the program reaches its PC's memory, video,
+// keyboard and DOS the way a DOS program reaches the hardware it runs on: they are
+// there for the whole run, below every layer of the program.
 std::unique_ptr<Machine> current;
 
 // Bytes a BIOS ROM shows around the installation structure: the date and the

@@ -14,6 +14,9 @@ namespace platform::terminal_signals {
 
 namespace {
 
+// The handlers' state is global because a signal handler receives nothing but the
+// signal: what the handlers read and write must be reachable from them.
+//
 // What the signal handlers need to give the terminal back: prepared at start-up,
 // used with async-signal-safe calls only.
 struct SignalRestore {
@@ -30,8 +33,13 @@ constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGABRT,
                                    SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGABRT, SIGSEGV,
                                    SIGBUS,  SIGFPE, SIGILL, SIGWINCH, SIGTSTP};
+// The actions the signals had before the program set its own (save_original), put
+// back when the terminal is given back (restore_original): kept beside the handlers
+// they stand in for, as the free functions that install them keep no object.
 struct sigaction g_original[std::size(kHandledSignals)];
 
+// Set by the window-change handler, taken by take_window_change; and the action the
+// window-change signal had before (a handler of the host's that is called too).
 volatile sig_atomic_t g_window_changed = 0;
 struct sigaction g_previous_winch;
 int g_wake[2] = {-1, -1};  // a pipe the window-change handler writes a byte into

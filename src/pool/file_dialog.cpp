@@ -8,16 +8,12 @@
 #include "platform/equipment.h"
 #include "platform/machine.h"
 #include "platform/text.h"
-#include "pool/file_paths.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
 
 namespace pool {
-
-std::string file_path = kPoolPattern;
-std::string file_pattern = kPoolPattern;
 
 namespace {
 
@@ -190,18 +186,20 @@ void show_entry(uint8_t row, const Entry& e) {
                  kMarkColour);
 }
 
-void show_path_error(uint8_t r) {
-  ui::edit_field(36, static_cast<uint8_t>(r + 2), kPathError, nullptr, 0, ui::kFramed, 0);
+void show_path_error(ui::Input& input, uint8_t r) {
+  ui::edit_field(input, 36, static_cast<uint8_t>(r + 2), kPathError, nullptr, 0, ui::kFramed, 0);
 }
 
 class Dialog {
  public:
-  Dialog(std::string& path, uint8_t r) : path_(path), r_(r), page_size_(19 - r) {}
+  Dialog(FileSelection& selection, ui::Input& input, std::string& path, uint8_t r)
+      : dialog_path(selection.dialog_path), file_pattern(selection.file_pattern), input_(input), path_(path),
+        r_(r), page_size_(19 - r) {}
 
   int run() {
     start();
     for (;;) {
-      const uint16_t k = ui::read_key();
+      const uint16_t k = input_.read_key();
       const auto c = static_cast<uint8_t>(k & 0xFF);
       int result = -1;
       switch (k) {
@@ -268,7 +266,7 @@ class Dialog {
       // then the directory field to go elsewhere.
       focus_ = kDirectoryField;
       ui::fill_window(22, static_cast<uint8_t>(r_ + 4), kLastColumn, 22, kValueColour);
-      show_path_error(r_);
+      show_path_error(input_, r_);
     } else {
       focus_ = kFileField;
       ui::fill_window(22, static_cast<uint8_t>(r_ + 4), kLastColumn, 22, kValueColour);
@@ -449,8 +447,8 @@ class Dialog {
       // A directory too long for the editor is not offered for editing: the user
       // types another one, relative to it or whole.
       if (text.size() <= kLongestInput) std::copy(text.begin(), text.end(), buffer.begin());
-      ui::edit_field(kValueColumn, row, nullptr, buffer.data(), kLongestInput, ui::kClipValue, 0);
-      if (ui::last_key != ui::key::Enter) break;
+      ui::edit_field(input_, kValueColumn, row, nullptr, buffer.data(), kLongestInput, ui::kClipValue, 0);
+      if (input_.last_key != ui::key::Enter) break;
       text = buffer.data();
       ui::fill_window(kValueColumn, row, kLastColumn, row, kValueColour);
       show_value(row, text, kDirectoryWidth, true);
@@ -462,7 +460,7 @@ class Dialog {
         }
         break;
       }
-      show_path_error(r_);
+      show_path_error(input_, r_);
       redraw_field(kDirectoryField);
     }
     if (result < 0) redraw_field(kDirectoryField);
@@ -473,9 +471,9 @@ class Dialog {
   int edit_file(const std::string& start_text) {
     std::vector<char> buffer(kLongestInput + 1, '\0');
     if (start_text.size() <= kLongestInput) std::copy(start_text.begin(), start_text.end(), buffer.begin());
-    ui::edit_field(kValueColumn, static_cast<uint8_t>(r_ + 2), nullptr, buffer.data(), kLongestInput,
+    ui::edit_field(input_, kValueColumn, static_cast<uint8_t>(r_ + 2), nullptr, buffer.data(), kLongestInput,
                    ui::kClipValue, 0);
-    if (ui::last_key == ui::key::Enter && buffer[0] != '\0') {
+    if (input_.last_key == ui::key::Enter && buffer[0] != '\0') {
       name_ = buffer.data();
       return 0;
     }
@@ -490,7 +488,7 @@ class Dialog {
     std::string directory;
     if ((k <= 2 && platform::diskette_drive_count(platform::equipment_list()) < k) ||
         !dos().get_current_directory(drive, directory)) {
-      show_path_error(r_);
+      show_path_error(input_, r_);
       return -1;
     }
     dialog_path = std::string(1, drive) + ":\\" + directory;
@@ -507,6 +505,10 @@ class Dialog {
     return result;
   }
 
+  // The selection's directory and pattern, which the dialog changes.
+  std::string& dialog_path;
+  std::string& file_pattern;
+  ui::Input& input_;
   std::string& path_;
   const uint8_t r_;
   const int page_size_;
@@ -518,11 +520,8 @@ class Dialog {
 
 }  // namespace
 
-int select_file(std::string& path, uint8_t r) { return Dialog(path, r).run(); }
-
-void reset_file_dialog() {
-  file_path = kPoolPattern;
-  file_pattern = kPoolPattern;
+int select_file(FileSelection& selection, ui::Input& input, std::string& path, uint8_t r) {
+  return Dialog(selection, input, path, r).run();
 }
 
 }  // namespace pool

@@ -15,29 +15,34 @@
 #include <cstdint>
 #include <string>
 
-namespace pool {
+#include "ui/keyboard.h"
 
-// The name the commands hand to the dialog: a pattern or a name, with or without a
-// directory. When the dialog ends with a result it holds dialog_path, "\" and the
-// name.
-extern std::string file_path;
-// The name or pattern in the file field and the listing's pattern.
-extern std::string file_pattern;
+namespace pool {
 
 inline constexpr char kPoolPattern[] = "*.DMI";
 inline constexpr uint8_t kDialogRow = 4;  // the top row every caller passes
 
-// One run of the dialog over `path` (file_path) with its top row r. Returns 1 when
-// the directory or the drive was changed and the dialog must be called again, 0
-// when it is finished: last_key is then Enter when a name was chosen or typed
-// (`path` names the file), anything else (Esc) when the user gave up.
-int select_file(std::string& path, uint8_t r);
+// What the dialog keeps between dialogs and commands over a program run.
+struct FileSelection {
+  // The directory the dialog shows: drive letter, ":\" and the directory, e.g.
+  // "C:\" for a root or "C:\HOME\TECH". Set at start; empty: the current one.
+  std::string dialog_path;
+  // The name the commands hand to the dialog: a pattern or a name, with or without a
+  // directory. When the dialog ends with a result it holds dialog_path, "\" and the
+  // name.
+  std::string file_path = kPoolPattern;
+  // The name or pattern in the file field and the listing's pattern.
+  std::string file_pattern = kPoolPattern;
+};
+
+// One run of the dialog over `path` (the selection's file_path) with its top row r.
+// Returns 1 when the directory or the drive was changed and the dialog must be
+// called again, 0 when it is finished: last_key is then Enter when a name was
+// chosen or typed (`path` names the file), anything else (Esc) when the user gave up.
+int select_file(FileSelection& selection, ui::Input& input, std::string& path, uint8_t r);
 
 // The characters a host name shows as on the screen: UTF-8 decoded to code page 437
 // where it has the character, "?" for anything else and for control characters.
 std::string screen_name(const std::string& name);
-
-// Resets file_path and file_pattern.
-void reset_file_dialog();
 
 }  // namespace pool

@@ -11,10 +11,8 @@
 
 namespace pool {
 
-PoolImage pool_image;
-
-bool allocate_pool_image(PoolImage& image) {
-  image.capacity = static_cast<size_t>(bios::dmi.dmiStorageSize) + 13;
+bool allocate_pool_image(const bios::Dmi& dmi, PoolImage& image) {
+  image.capacity = static_cast<size_t>(dmi.dmiStorageSize) + 13;
   image.bytes = platform::machine().dos.far_alloc(image.capacity);
   image.length = 0;
   if (!image.bytes) image.capacity = 0;
@@ -26,8 +24,7 @@ void release_pool_image(PoolImage& image) {
   image = PoolImage{};
 }
 
-bool build_pool_image(PoolImage& image) {
-  using namespace bios;
+bool build_pool_image(bios::Dmi& dmi, PoolImage& image) {
   uint8_t* out = image.bytes;
   const size_t limit = image.capacity - 1;  // a valid file is at most dmiStorageSize + 12 bytes
   std::memcpy(out, kPoolMagic, 4);
@@ -36,15 +33,16 @@ bool build_pool_image(PoolImage& image) {
   uint16_t records = 0;
   bool fits = true;
 
-  walk_bios_structures([&] {
-    if (structure_type() > 15) return true;
-    const size_t length = bios::structure_length(dmi.StructureBuffer, dmi.dmiStorageSize);
+  bios::walk_bios_structures(dmi, [&] {
+    if (bios::structure_type() > 15) return true;
+    const uint8_t* s = bios::StructureBuffer();
+    const size_t length = bios::structure_length(s, dmi.dmiStorageSize);
     if (length == 0 || at + 2 + length + 12 > limit) {
       fits = false;
       return false;
     }
     platform::put_word(out + at, static_cast<uint16_t>(length));
-    std::memcpy(out + at + 2, dmi.StructureBuffer, length);
+    std::memcpy(out + at + 2, s, length);
     at += 2 + length;
     ++records;
     return true;
@@ -77,17 +75,17 @@ bool is_pool_image(const uint8_t* bytes, size_t length, uint16_t storage_size) {
   return at == end;
 }
 
-bool read_pool_file(const std::string& name, PoolImage& image) {
+bool read_pool_file(const bios::Dmi& dmi, const std::string& name, PoolImage& image) {
   auto& dos = platform::machine().dos;
   const int file = dos.open_file(name, platform::Dos::Access::Read);
   if (file < 0) return false;
   const long got = dos.read_file(file, image.bytes, image.capacity);
   dos.close_file(file);
   image.length = got < 0 ? 0 : static_cast<size_t>(got);
-  return got > 0 && is_pool_image(image.bytes, image.length, bios::dmi.dmiStorageSize);
+  return got > 0 && is_pool_image(image.bytes, image.length, dmi.dmiStorageSize);
 }
 
-bool pool_file_too_large(const std::string& name, size_t& size) {
+bool pool_file_too_large(const bios::Dmi& dmi, const std::string& name, size_t& size) {
   constexpr size_t kLargest = 65535 + 12;
   auto& dos = platform::machine().dos;
   const int handle = dos.open_file(name, platform::Dos::Access::Read);
@@ -97,37 +95,35 @@ bool pool_file_too_large(const std::string& name, size_t& size) {
   dos.close_file(handle);
   if (got <= 0) return false;
   size = static_cast<size_t>(got);
-  return size > static_cast<size_t>(bios::dmi.dmiStorageSize) + 12 && is_pool_image(bytes.data(), size, 65535);
+  return size > static_cast<size_t>(dmi.dmiStorageSize) + 12 && is_pool_image(bytes.data(), size, 65535);
 }
 
-std::string too_large_reason(size_t size) {
-  const size_t storage = bios::dmi.dmiStorageSize;
+std::string too_large_reason(const bios::Dmi& dmi, size_t size) {
+  const size_t storage = dmi.dmiStorageSize;
   return "The pool file has " + std::to_string(size) + " bytes; with a DMI storage size of " +
          std::to_string(storage) + " bytes a pool file may have at most " + std::to_string(storage + 12) +
          " bytes";
 }
 
-int load_pool_file(const std::string& name, PoolImage& image) {
+int load_pool_file(const bios::Dmi& dmi, ui::Input& input, const std::string& name, PoolImage& image) {
   auto& dos = platform::machine().dos;
-  if (!read_pool_file(name, image)) {
+  if (!read_pool_file(dmi, name, image)) {
     dos.write_stdout("The " + name + " file is not Korve DMI file !!! \n");
-    if (size_t size = 0; pool_file_too_large(name, size)) dos.write_stdout(too_large_reason(size) + ".\n");
+    if (size_t size = 0; pool_file_too_large(dmi, name, size)) dos.write_stdout(too_large_reason(dmi, size) + ".\n");
     return 1;
   }
-  if (!bios::auto_mode) {
-    ui::last_key = ui::key::Y;
-    if (bios::whole_set_count() > 0) {
+  if (!dmi.auto_mode) {
+    input.last_key = ui::key::Y;
+    if (bios::whole_set_count(dmi.inventory) > 0) {
       dos.write_stdout(
           "Caution : Load DMI file will destroy all current DMI structure (in flash rom)\n"
           "          Do you want to load the DMI file ? (Y/N) N\b");
-      ui::read_key();
+      input.read_key();
       // The answer is not echoed; end the line so that what follows starts on its own.
       dos.write_stdout("\n");
     }
   }
   return 0;
 }
-
-void reset_pool_file() { pool_image = PoolImage{}; }
 
 }  // namespace pool

@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <string>
 
+#include "bios/dmi.h"
+#include "ui/keyboard.h"
+
 namespace pool {
 
 inline constexpr char kPoolMagic[] = "IMD$";
@@ -24,19 +27,16 @@ struct PoolImage {
   size_t length = 0;  // bytes read or built
 };
 
-// The command line's pool image, allocated by start-up when a file is named.
-extern PoolImage pool_image;
-
 // Allocates a pool image of dmiStorageSize + 13 bytes from the far heap; false when
 // the heap cannot hold it.
-bool allocate_pool_image(PoolImage& image);
+bool allocate_pool_image(const bios::Dmi& dmi, PoolImage& image);
 void release_pool_image(PoolImage& image);
 
 // Builds the pool image of every structure of types 0 to 15 that the BIOS holds,
 // walking its structure chain from handle 0. The inventory is left as it was.
 // Returns false when the records do not fit into the image (such a file could not
 // be read back).
-bool build_pool_image(PoolImage& image);
+bool build_pool_image(bios::Dmi& dmi, PoolImage& image);
 
 // The reader's check: the magic, the signature closing the file, the size, and
 // records that lie exactly between the header and the signature, each a structure
@@ -45,20 +45,18 @@ bool is_pool_image(const uint8_t* bytes, size_t length, uint16_t storage_size);
 
 // Reads the file into the image and checks it. The file is opened for reading only.
 // Returns false when it cannot be opened or is not a pool file.
-bool read_pool_file(const std::string& name, PoolImage& image);
+bool read_pool_file(const bios::Dmi& dmi, const std::string& name, PoolImage& image);
 
 // A file refused only because it is larger than this BIOS's storage size allows
 // (with the largest storage size it would be a pool file). `size` is its size.
-bool pool_file_too_large(const std::string& name, size_t& size);
+bool pool_file_too_large(const bios::Dmi& dmi, const std::string& name, size_t& size);
 // The sentence that says so, for the boxes and the command line.
-std::string too_large_reason(size_t size);
+std::string too_large_reason(const bios::Dmi& dmi, size_t size);
 
 // The command line's loader: reads and checks the file; outside auto_mode, with
 // structures in the inventory, asks on standard output and leaves the answer in
 // last_key (Y when nothing had to be asked). Returns 0 for a pool file, else 1
 // after printing why.
-int load_pool_file(const std::string& name, PoolImage& image);
-
-void reset_pool_file();
+int load_pool_file(const bios::Dmi& dmi, ui::Input& input, const std::string& name, PoolImage& image);
 
 }  // namespace pool

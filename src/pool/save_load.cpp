@@ -15,7 +15,6 @@
 #include "pool/pool_file.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
-#include "ui/panel_state.h"
 #include "ui/screen.h"
 
 namespace pool {
@@ -62,7 +61,7 @@ std::string centred(const std::string& text, size_t width) {
 // A framed box naming a failure, in the colours of the program's other error boxes,
 // alone on the form area; it waits for one key. `reasons` are plain text (a file
 // name among them), each wrapped to the box's width.
-void show_failure(const std::string& title, const std::vector<std::string>& reasons) {
+void show_failure(ui::Input& input, const std::string& title, const std::vector<std::string>& reasons) {
   // A long line (a reason, a deep path) wraps inside the box.
   std::vector<std::string> lines = {title};
   for (const auto& reason : reasons)
@@ -78,8 +77,8 @@ void show_failure(const std::string& title, const std::vector<std::string>& reas
   std::vector<const char*> labels;
   for (const auto& t : texts) labels.push_back(t.c_str());
   clear_form_area();  // no piece of a progress window stays beside the box
-  ui::edit_field(static_cast<uint8_t>(std::max<size_t>(1, 40 - (width + 2) / 2)), 9, labels.data(), nullptr,
-                 0, ui::kFramed, 0);
+  ui::edit_field(input, static_cast<uint8_t>(std::max<size_t>(1, 40 - (width + 2) / 2)), 9, labels.data(),
+                 nullptr, 0, ui::kFramed, 0);
 }
 
 std::string hex_byte(unsigned value) {
@@ -90,26 +89,27 @@ std::string hex_byte(unsigned value) {
 
 // ---- the panels ----
 
-void run_action(ui::ScreenText panel, void (*work)()) {
-  ui::show_text(1, 25, ui::hint_menu_no_enter);
+void run_action(forms::Panels& panels, FileSelection& selection, ui::ScreenText panel,
+                void (*work)(forms::Panels&, FileSelection&)) {
+  ui::show_text(1, 25, forms::hint_menu_no_enter);
   clear_form_area();
-  if (ui::menu_state == ui::kMenuDrawPanel) {
+  if (panels.menu_state == forms::kMenuDrawPanel) {
     ui::fill_window(2, 4, 20, 23, kListColour);
-  } else if (ui::menu_state == ui::kMenuHandleKey && ui::last_key == ui::key::Enter) {
-    work();
+  } else if (panels.menu_state == forms::kMenuHandleKey && panels.input.last_key == ui::key::Enter) {
+    work(panels, selection);
     clear_form_area();
   }
-  ui::edit_field(25, 10, panel, nullptr, 0, ui::kFramed | ui::kNoWait, 0);
+  ui::open_window(25, 10, panel);
 }
 
 // The dialog until the user chooses or types a name (true) or gives up. A typed
 // pattern is no name to save to: it lists with that pattern.
-bool choose_file(bool names_only) {
+bool choose_file(FileSelection& selection, ui::Input& input, bool names_only) {
   for (;;) {
-    while (select_file(file_path, kDialogRow) == 1) {
+    while (select_file(selection, input, selection.file_path, kDialogRow) == 1) {
     }
-    if (ui::last_key != ui::key::Enter) return false;
-    if (!names_only || !is_pattern(file_pattern)) return true;
+    if (input.last_key != ui::key::Enter) return false;
+    if (!names_only || !is_pattern(selection.file_pattern)) return true;
   }
 }
 
@@ -185,61 +185,65 @@ bool write_pool_file(const std::string& target, const PoolImage& image, std::vec
   return true;
 }
 
-void save_pool() {
-  file_path = kPoolPattern;
-  file_pattern = kPoolPattern;
-  if (!choose_file(true)) return;
+void save_pool(forms::Panels& panels, FileSelection& selection) {
+  ui::Input& input = panels.input;
+  selection.file_path = kPoolPattern;
+  selection.file_pattern = kPoolPattern;
+  if (!choose_file(selection, input, true)) return;
   const char* const title = "!!! DMI file not saved !!!";
 
   PoolImage image;
-  if (!allocate_pool_image(image)) {
-    show_failure(title, {"Not enough memory for the DMI pool"});
+  if (!allocate_pool_image(panels.dmi, image)) {
+    show_failure(input, title, {"Not enough memory for the DMI pool"});
     return;
   }
   std::vector<std::string> failure;
-  if (!build_pool_image(image)) {
-    show_failure(title, {"The DMI structures do not fit a pool file",
-                         "of at most " + std::to_string(image.capacity - 1) + " bytes"});
-  } else if (!write_pool_file(file_path, image, failure)) {
-    show_failure(title, failure);
+  if (!build_pool_image(panels.dmi, image)) {
+    show_failure(input, title, {"The DMI structures do not fit a pool file",
+                                "of at most " + std::to_string(image.capacity - 1) + " bytes"});
+  } else if (!write_pool_file(selection.file_path, image, failure)) {
+    show_failure(input, title, failure);
   }
   release_pool_image(image);
 }
 
 // ---- Load ----
 
-void load_pool() {
-  file_path = kPoolPattern;
-  file_pattern = kPoolPattern;
+void load_pool(forms::Panels& panels, FileSelection& selection) {
+  ui::Input& input = panels.input;
+  const bios::Dmi& dmi = panels.dmi;
+  const std::string& file_path = selection.file_path;
+  selection.file_path = kPoolPattern;
+  selection.file_pattern = kPoolPattern;
   for (;;) {
-    if (!choose_file(false)) return;
+    if (!choose_file(selection, input, false)) return;
     // A name that cannot be opened (a pattern among them) brings the dialog back on it.
     const int handle = dos().open_file(file_path, Dos::Access::Read);
     if (handle < 0) continue;
     dos().close_file(handle);
 
     PoolImage image;
-    if (!allocate_pool_image(image)) {
-      show_failure("!!! DMI file not loaded !!!", {"Not enough memory for the DMI pool"});
+    if (!allocate_pool_image(dmi, image)) {
+      show_failure(input, "!!! DMI file not loaded !!!", {"Not enough memory for the DMI pool"});
       return;
     }
-    if (!read_pool_file(file_path, image)) {
+    if (!read_pool_file(dmi, file_path, image)) {
       release_pool_image(image);
-      if (size_t size = 0; pool_file_too_large(file_path, size)) {
-        show_failure("!!! DMI file not loaded !!!", {too_large_reason(size), file_path});
+      if (size_t size = 0; pool_file_too_large(dmi, file_path, size)) {
+        show_failure(input, "!!! DMI file not loaded !!!", {too_large_reason(dmi, size), file_path});
       } else {
-        ui::edit_field(26, 8, kWrongFile, nullptr, 0, ui::kFramed, 0);
+        ui::edit_field(input, 26, 8, kWrongFile, nullptr, 0, ui::kFramed, 0);
       }
       continue;
     }
 
     uint16_t answer = ui::key::Y;
-    if (bios::whole_set_count() > 0) {
-      ui::edit_field(32, 8, kLoadWarning, nullptr, 0, 0, 0);
-      answer = ui::last_key;
+    if (bios::whole_set_count(dmi.inventory) > 0) {
+      ui::edit_field(input, 32, 8, kLoadWarning, nullptr, 0, 0, 0);
+      answer = input.last_key;
     }
     if (ui::is_yes(answer)) {
-      program_pool_image(image.bytes, image.length, file_path);
+      program_pool_image(panels, image.bytes, image.length, file_path);
       clear_form_area();
     }
     release_pool_image(image);
@@ -249,14 +253,14 @@ void load_pool() {
 
 }  // namespace
 
-void program_pool_image(const uint8_t* image, size_t length, const std::string& name) {
-  const bios::ReplaceOutcome outcome = bios::replace_all_from_image(image, length);
+void program_pool_image(forms::Panels& panels, const uint8_t* image, size_t length, const std::string& name) {
+  const bios::ReplaceOutcome outcome = bios::replace_all_from_image(panels.dmi, image, length);
   // The browser's cursor starts again from the top of the new list.
-  ui::browse_top = 0;
-  ui::browse_row = 0;
-  ui::list_redraw = 1;
+  panels.browse_top = 0;
+  panels.browse_row = 0;
+  panels.list_redraw = 1;
   if (!outcome.ok()) {
-    show_message("!!! DMI file not loaded !!!",
+    show_message(panels.input, "!!! DMI file not loaded !!!",
                  {outcome.reason,
                   outcome.failure == bios::ReplaceFailure::Refused ? "Nothing in the flash was changed."
                   : outcome.restored ? "The flash holds its previous structures again."
@@ -270,10 +274,12 @@ void program_pool_image(const uint8_t* image, size_t length, const std::string& 
   for (const bios::Renumbered& r : outcome.renumbered)
     lines.push_back(platform::smbios_type_name(r.type) + ": " + bios::hex_handle(r.old_handle) + " is now " +
                     bios::hex_handle(r.new_handle));
-  show_failure("DMI file loaded", lines);
+  show_failure(panels.input, "DMI file loaded", lines);
 }
 
-void show_message(const std::string& title, const std::vector<std::string>& lines) { show_failure(title, lines); }
+void show_message(ui::Input& input, const std::string& title, const std::vector<std::string>& lines) {
+  show_failure(input, title, lines);
+}
 
 std::string dos_error_text(uint16_t error) {
   switch (error) {
@@ -291,8 +297,12 @@ std::string dos_error_text(uint16_t error) {
   }
 }
 
-void save_dmi_file_action() { run_action(kSavePanel, save_pool); }
+void save_dmi_file_action(forms::Panels& panels, FileSelection& selection) {
+  run_action(panels, selection, kSavePanel, save_pool);
+}
 
-void load_dmi_file_action() { run_action(kLoadPanel, load_pool); }
+void load_dmi_file_action(forms::Panels& panels, FileSelection& selection) {
+  run_action(panels, selection, kLoadPanel, load_pool);
+}
 
 }  // namespace pool

@@ -14,11 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "forms/panels.h"
+#include "pool/file_dialog.h"
+#include "ui/keyboard.h"
+
 namespace pool {
 
-// Both read ui::menu_state and, with kMenuHandleKey, ui::last_key.
-void save_dmi_file_action();
-void load_dmi_file_action();
+// Both read the panels' menu_state and, with kMenuHandleKey, last_key; the file
+// dialog starts from the run's selection.
+void save_dmi_file_action(forms::Panels& panels, FileSelection& selection);
+void load_dmi_file_action(forms::Panels& panels, FileSelection& selection);
 
 // The DOS error of a failed file operation in words ("Access denied", "Disk full"...).
 std::string dos_error_text(uint16_t error);
@@ -26,10 +31,10 @@ std::string dos_error_text(uint16_t error);
 // Programs a pool image that the user agreed to load into the flash in place of its
 // structures of types 0 to 15, and shows what went wrong, or which structures of
 // the flash took new handles, in a framed box. `name` is the file's name.
-void program_pool_image(const uint8_t* image, size_t length, const std::string& name);
+void program_pool_image(forms::Panels& panels, const uint8_t* image, size_t length, const std::string& name);
 
 // A framed box in the colours of the program's failure boxes: the title, the lines
 // (a long one wrapped), and a wait for a key.
-void show_message(const std::string& title, const std::vector<std::string>& lines);
+void show_message(ui::Input& input, const std::string& title, const std::vector<std::string>& lines);
 
 }  // namespace pool

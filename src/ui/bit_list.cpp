@@ -5,17 +5,10 @@
 #include <vector>
 
 #include "ui/colours.h"
-#include "ui/form_flags.h"
-#include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
 
 namespace ui {
-
-uint16_t socketed_bit_changed = 0;
-uint8_t f10_prompt_shown = 0;
-BitListForm bit_list_form;
-
 
 // 81 columns as stored: the last blank falls off the screen.
 const char* const hint_bit_list[] = {
@@ -35,14 +28,6 @@ constexpr uint8_t kItemColour = 0x17;   // foreground 7 on background 1
 constexpr uint8_t kAnswerColour = 0x1C; // foreground 12 on background 1
 constexpr int kVisibleRows = 14;
 
-uint8_t open_type() {
-  return bit_list_form.current_type ? bit_list_form.current_type() : 0xFF;
-}
-
-uint16_t editable(uint8_t field) {
-  return bit_list_form.field_editable ? bit_list_form.field_editable(open_type(), field) : 0;
-}
-
 // The row-4 title of the form, over a cleared title line when asked.
 void form_title(ScreenText title, bool clear_first) {
   if (clear_first) fill_window(22, 4, 79, 4, 0x77);
@@ -58,8 +43,9 @@ void put_text(int column, int row, const char* text, int length, int width, uint
 
 }  // namespace
 
-void edit_bit_list(uint8_t column, uint8_t row, const char* title, const char* const* items,
-                   std::span<uint8_t> bits) {
+void edit_bit_list(Input& input, BitListForm& form, uint8_t column, uint8_t row, const char* title,
+                   const char* const* items, std::span<uint8_t> bits) {
+  FormFlags& flags = form.flags();
   std::vector<uint8_t> work(bits.begin(), bits.end());
   const int shown_bits = static_cast<int>(bits.size() * 8);
   auto is_set = [&](int bit) { return (work[static_cast<size_t>(bit / 8)] >> (bit % 8)) & 1u; };
@@ -109,14 +95,13 @@ void edit_bit_list(uint8_t column, uint8_t row, const char* title, const char* c
   const bool scrolling = count > kVisibleRows;
   if (scrolling) draw_scroll_bar(u8(left), u8(top + 1), kVisibleRows);
 
-  const uint8_t type = open_type();
-  const uint8_t field = bit_list_field;
+  const uint8_t field = flags.bit_list_field;
   // The one bit a show-only form lets change, if the form has one for this field.
-  const int exception_bit =
-      show_only_mode == 1 && bit_list_form.show_only_bit ? bit_list_form.show_only_bit(type, field) : -1;
+  const int exception_bit = flags.show_only_mode == 1 ? form.show_only_bit(field) : -1;
   const bool show_only_exception = exception_bit >= 0;
-  show_text(1, 25, show_only_mode == 1 || (add_mode == 0 && editable(field) == 0) ? hint_show_only
-                                                                                : hint_bit_list);
+  show_text(1, 25, flags.show_only_mode == 1 || (flags.add_mode == 0 && form.field_editable(field) == 0)
+                       ? hint_show_only
+                       : hint_bit_list);
 
   int first = 0;     // the item on the first row
   int selected = 0;  // the row of the highlight
@@ -146,23 +131,23 @@ void edit_bit_list(uint8_t column, uint8_t row, const char* title, const char* c
       if (keep) {
         if (toggled_exception) {
           show_text(32, 4, title_press_f10);
-          f10_prompt_shown = 1;
+          flags.f10_prompt_shown = 1;
         } else {
           show_text(32, 4, title_show_only);
         }
-      } else if (f10_prompt_shown == 1) {
+      } else if (flags.f10_prompt_shown == 1) {
         show_text(32, 4, title_press_f10);
       } else {
-        socketed_bit_changed = 0;
+        flags.socketed_bit_changed = 0;
         show_text(32, 4, title_show_only);
       }
     }
-    if (f10_prompt_shown == 1) show_text(32, 4, title_press_f10);
+    if (flags.f10_prompt_shown == 1) show_text(32, 4, title_press_f10);
   };
 
   for (;;) {
-    if (show_only_notice_shown == 1) {  // a refused change closed the list
-      show_only_notice_shown = 0;
+    if (flags.show_only_notice_shown == 1) {  // a refused change closed the list
+      flags.show_only_notice_shown = 0;
       break;
     }
     if (redraw) {
@@ -182,11 +167,11 @@ void edit_bit_list(uint8_t column, uint8_t row, const char* title, const char* c
     if (scrolling) put_cell(static_cast<int8_t>(left), static_cast<int8_t>(mark_row), 0xFE, 0x5F);
     const uint8_t bar_row = u8(top + 1 + selected);
     if (count > 0) invert_area(u8(left + 1), bar_row, u8(left + widest + 6), bar_row);
-    read_key();
+    input.read_key();
     if (scrolling) put_cell(static_cast<int8_t>(left), static_cast<int8_t>(mark_row), 0xB1, 0x57);
     if (count > 0) invert_area(u8(left + 1), bar_row, u8(left + widest + 6), bar_row);
 
-    const uint16_t k = last_key;
+    const uint16_t k = input.last_key;
     if (k == key::Up) {
       if (selected > 0) {
         --selected;
@@ -213,18 +198,18 @@ void edit_bit_list(uint8_t column, uint8_t row, const char* title, const char* c
     } else if (k == key::Plus || k == key::PadPlus || k == key::Minus || k == key::PadMinus) {
       const int bit = selected_bit();
       if (bit < 0) continue;
-      const bool allowed = bit == exception_bit || add_mode != 0 ||
-                           (editable(field) != 0 && show_only_mode != 1);
+      const bool allowed = bit == exception_bit || flags.add_mode != 0 ||
+                           (form.field_editable(field) != 0 && flags.show_only_mode != 1);
       if (allowed) {
         if (show_only_exception && bit == exception_bit) {
-          socketed_bit_changed = 1;
+          flags.socketed_bit_changed = 1;
           toggled_exception = true;
         }
         work[static_cast<size_t>(bit / 8)] ^= static_cast<uint8_t>(1u << (bit % 8));
         redraw = true;
       } else {
-        if (bit_list_form.show_only_notice) bit_list_form.show_only_notice();
-        if (f10_prompt_shown == 1) show_text(32, 4, title_press_f10);
+        form.show_only_notice();
+        if (flags.f10_prompt_shown == 1) show_text(32, 4, title_press_f10);
       }
     } else if (k == key::Enter || k == key::F10) {
       end_rule(true);
@@ -236,12 +221,6 @@ void edit_bit_list(uint8_t column, uint8_t row, const char* title, const char* c
     }
   }
   restore_screen_rect(u8(left), u8(top), u8(right), u8(bottom), saved.data());
-}
-
-void reset_bit_list() {
-  socketed_bit_changed = 0;
-  f10_prompt_shown = 0;
-  bit_list_form = BitListForm{};
 }
 
 }  // namespace ui

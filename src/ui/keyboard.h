@@ -1,4 +1,5 @@
-// Reading keys: every key the program acts on goes through read_key into last_key.
+// Reading keys: every key the program acts on goes through read_key into the run's
+// last_key.
 #pragma once
 
 #include <cstdint>
@@ -10,19 +11,23 @@ namespace ui {
 // BIOS key words (scan code x 256 + character code).
 namespace key = platform::key;
 
-// The last key read, or the key that ended an editor, a message box or the file
-// dialog; FFFFh after a critical error.
-extern uint16_t last_key;
+// The keyboard as one program run reads it.
+struct Input {
+  // The last key read, or the key that ended an editor, a message box or the file
+  // dialog; FFFFh after a critical error.
+  uint16_t last_key = 0;
+  // The line editor's mode for the whole run: 1, typed characters are inserted; 0,
+  // they overwrite. Ins toggles it.
+  uint8_t insert_mode = 0;
 
-// Waits for a key (BIOS keyboard services 01h and 00h) and stores it in last_key.
-uint16_t read_key();
+  // Waits for a key (BIOS keyboard services 01h and 00h) and stores it in last_key.
+  uint16_t read_key();
+};
 
-// Answers every DOS critical error with Ignore; only marks last_key.
-void critical_error_handler();
+// What the run answers to every DOS critical error: Ignore; it only marks last_key.
+void critical_error_handler(Input& input);
 
 // True for the keys that answer a question with yes.
 inline bool is_yes(uint16_t k) { return k == key::Y || k == key::y; }
-
-void reset_keyboard();
 
 }  // namespace ui

@@ -7,13 +7,9 @@
 
 #include "platform/presenter.h"
 #include "ui/colours.h"
-#include "ui/form_flags.h"
-#include "ui/keyboard.h"
 #include "ui/screen.h"
 
 namespace ui {
-
-uint8_t insert_mode = 0;
 
 // Key names in foreground 15 on background 0, their descriptions in foreground 7.
 
@@ -86,21 +82,22 @@ bool typeable(uint8_t c) { return c >= 0x20; }
 // The value being edited, its cursor and the scroll offset of its area.
 class ValueEditor {
  public:
-  ValueEditor(int column, int row, int width, uint16_t max_length, uint8_t flags)
-      : column_(column), row_(row), width_(width), max_(max_length), flags_(flags),
+  ValueEditor(Input& input, int column, int row, int width, uint16_t max_length, uint8_t flags)
+      : input_(input), column_(column), row_(row), width_(width), max_(max_length), flags_(flags),
         value_(static_cast<size_t>(max_length) + 6, '\0') {}
 
-  // Runs the edit; true when the ending key keeps the value.
-  bool run(const char* text, uint8_t first_key) {
+  // Runs the edit; true when the ending key keeps the value. A read-only value ends
+  // at the first key.
+  bool run(const char* text, uint8_t first_key, bool read_only) {
     start_value(text, first_key);
-    set_cursor_size(static_cast<uint8_t>(insert_mode * 10 + 2));
+    set_cursor_size(static_cast<uint8_t>(input_.insert_mode * 10 + 2));
     clear_area();
     for (;;) {
       place_cursor();
       if (length_ > scroll_) draw_value();
-      read_key();
-      if (string_read_only == 1) return false;
-      switch (act(last_key)) {
+      input_.read_key();
+      if (read_only) return false;
+      switch (act(input_.last_key)) {
         case Outcome::Keep: return true;
         case Outcome::Drop: return false;
         case Outcome::Continue: break;
@@ -120,8 +117,8 @@ class ValueEditor {
   int last_position() const { return max_ - 1; }
 
   void start_value(const char* text, uint8_t first_key) {
-    const auto typed = static_cast<uint8_t>(last_key & 0xFF);
-    if (first_key != 0 && last_key != key::Enter && typed != 0 && typeable(typed)) {
+    const auto typed = static_cast<uint8_t>(input_.last_key & 0xFF);
+    if (first_key != 0 && input_.last_key != key::Enter && typed != 0 && typeable(typed)) {
       value_[0] = static_cast<char>(typed);
       length_ = 1;
     } else {
@@ -216,7 +213,7 @@ class ValueEditor {
       scroll_ = std::max(0, max_ - width_);
       return;
     }
-    if (insert_mode) {
+    if (input_.insert_mode) {
       if (p <= length_) {
         const int kept = length_ < max_ ? length_ : max_ - 1;  // a full value drops its last character
         std::memmove(&value_[p + 1], &value_[p], static_cast<size_t>(kept - p));
@@ -275,8 +272,8 @@ class ValueEditor {
         }
         break;
       case key::Ins:
-        insert_mode = static_cast<uint8_t>(1 - insert_mode);
-        set_cursor_size(insert_mode ? 12 : 2);
+        input_.insert_mode = static_cast<uint8_t>(1 - input_.insert_mode);
+        set_cursor_size(input_.insert_mode ? 12 : 2);
         break;
       default:
         if (const auto c = static_cast<uint8_t>(k & 0xFF); c != 0 && typeable(c)) type(static_cast<char>(c));
@@ -285,16 +282,20 @@ class ValueEditor {
     return Outcome::Continue;
   }
 
+  Input& input_;
   const int column_, row_, width_, max_;
   const uint8_t flags_;
   std::vector<char> value_;
   int length_ = 0, cursor_ = 0, scroll_ = 0;
 };
 
-}  // namespace
+// The box of an edit_field call, drawn: where it stands and the cells under it.
+struct Box {
+  int left, top, width, label_width, frame;
+  SavedCells saved;
+};
 
-void edit_field(uint8_t column, uint8_t row, ScreenText labels, char* text, uint16_t max_length,
-                uint8_t flags, uint8_t first_key) {
+Box open_box(uint8_t column, uint8_t row, ScreenText labels, uint16_t max_length, uint8_t flags) {
   int label_width = 0, lines = 1;
   if (labels) measure_labels(labels, label_width, lines);
 
@@ -317,39 +318,48 @@ void edit_field(uint8_t column, uint8_t row, ScreenText labels, char* text, uint
               u8(top + frame + lines - 1), kBoxInside);
   if (frame) draw_frame(u8(left), u8(top), u8(width + 2), u8(lines + 2), 1, kFrameColour, kFrameColour);
   if (labels) show_text(u8(left + frame), u8(top + frame), labels);
+  return {left, top, width, label_width, frame, std::move(saved)};
+}
 
+// A message box left on the screen while the caller works.
+void leave_box_up() {
+  hide_cursor();
+  platform::screen_present();  // the box shows while the caller works
+}
+
+}  // namespace
+
+void edit_field(Input& input, uint8_t column, uint8_t row, ScreenText labels, char* text, uint16_t max_length,
+                uint8_t flags, uint8_t first_key, const FormFlags* form) {
+  const Box box = open_box(column, row, labels, max_length, flags);
   if (max_length == 0) {
-    if (flags & kNoWait) {
-      hide_cursor();
-      platform::screen_present();  // the box shows while the caller works
-      return;
-    }
-    read_key();
+    if (flags & kNoWait) return leave_box_up();
+    input.read_key();
     hide_cursor();
-    saved.restore();
+    box.saved.restore();
     return;
   }
 
+  const bool show_only = form && form->show_only_mode == 1;
   if (flags & kFormField)
-    show_text(1, 25, show_only_mode == 1 ? hint_show_only
-                     : (flags & kDeviceKeys) ? hint_device_field
-                                             : hint_string_field);
+    show_text(1, 25, show_only ? hint_show_only : (flags & kDeviceKeys) ? hint_device_field : hint_string_field);
   else
     show_text(1, 25, hint_text_input);
 
   // The value area: the row below the labels' first line, right of the labels, as
   // wide as the box leaves for the value.
-  ValueEditor editor(left + frame + label_width, top + frame, width - label_width, max_length, flags);
-  const bool keep = editor.run(text, first_key);
+  ValueEditor editor(input, box.left + box.frame + box.label_width, box.top + box.frame,
+                     box.width - box.label_width, max_length, flags);
+  const bool read_only = (flags & kFormField) && form && form->string_read_only == 1;
+  const bool keep = editor.run(text, first_key, read_only);
   hide_cursor();
-  if (!(flags & kNoWait)) saved.restore();
+  if (!(flags & kNoWait)) box.saved.restore();
   if (keep && text) editor.copy_to(text);
 }
 
 void open_window(uint8_t column, uint8_t row, ScreenText lines) {
-  edit_field(column, row, lines, nullptr, 0, kFramed | kNoWait, 0);
+  open_box(column, row, lines, 0, kFramed | kNoWait);
+  leave_box_up();
 }
-
-void reset_line_editor() { insert_mode = 0; }
 
 }  // namespace ui

@@ -7,11 +7,6 @@
 
 namespace ui {
 
-uint8_t display_mode = 3;
-uint8_t display_page = 0;
-uint8_t* display_base = nullptr;
-uint16_t colour_override = 0;
-
 namespace {
 
 constexpr int kColumns = 80;
@@ -24,11 +19,14 @@ bool on_screen(int column, int row) {
   return column >= 1 && column <= kColumns && row >= 1 && row <= kRows;
 }
 
+bool monochrome() { return video().mode() == kMonochromeMode; }
+
 // The cell at a 1-based position of the active page; nullptr off the screen or
-// before the video state is known.
+// on an adapter without text memory.
 uint8_t* cell_at(int column, int row) {
-  if (!display_base || !on_screen(column, row)) return nullptr;
-  return display_base + (row - 1) * kColumns * 2 + (column - 1) * 2;
+  uint8_t* base = detect_video().display_base;
+  if (!base || !on_screen(column, row)) return nullptr;
+  return base + (row - 1) * kColumns * 2 + (column - 1) * 2;
 }
 
 // An attribute as a monochrome adapter can show it: backgrounds other than 7 become 0.
@@ -50,33 +48,33 @@ size_t shown_length(const char* s, bool& last) {
 
 }  // namespace
 
-void detect_video() {
-  display_mode = video().mode();
-  display_page = video().active_page();
-  const uint16_t segment = display_mode == kMonochromeMode ? 0xB000 : 0xB800;
-  uint8_t* memory = video().segment_memory(segment);
-  display_base = memory ? memory + display_page * platform::Video::kPageBytes : nullptr;
+VideoState detect_video() {
+  VideoState state{video().mode(), video().active_page(), nullptr};
+  const uint16_t segment = state.display_mode == kMonochromeMode ? 0xB000 : 0xB800;
+  if (uint8_t* memory = video().segment_memory(segment))
+    state.display_base = memory + state.display_page * platform::Video::kPageBytes;
+  return state;
 }
 
 void put_cell(int8_t column, int8_t row, uint8_t character, uint8_t attribute) {
   // Cells off the screen have no place in the page: they are not written.
   uint8_t* cell = cell_at(column, row);
   if (!cell) return;
-  if (display_mode == kMonochromeMode) attribute = monochrome_attribute(attribute);
+  if (monochrome()) attribute = monochrome_attribute(attribute);
   cell[0] = character;
   cell[1] = attribute;
 }
 
 void fill_window(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attribute) {
   if (right < left || bottom < top) return;
-  if (display_mode == kMonochromeMode) attribute = 0x07;
+  if (monochrome()) attribute = 0x07;
   video().scroll_up(static_cast<uint8_t>(bottom - top + 1), attribute, static_cast<uint8_t>(left - 1),
                     static_cast<uint8_t>(top - 1), static_cast<uint8_t>(right - 1),
                     static_cast<uint8_t>(bottom - 1));
 }
 
 void set_cursor_size(uint8_t lines) {
-  const uint8_t end = display_mode == kMonochromeMode ? 12 : 14;
+  const uint8_t end = monochrome() ? 12 : 14;
   video().set_cursor_type(static_cast<uint8_t>(end - lines + 1), end);
 }
 
@@ -115,7 +113,7 @@ void restore_screen_rect(uint8_t left, uint8_t top, uint8_t right, uint8_t botto
   }
 }
 
-void show_text(uint8_t column, uint8_t row, ScreenText text) {
+void show_text(uint8_t column, uint8_t row, ScreenText text, uint16_t* colour_override) {
   const bool clip = (column & kClip) != 0;
   const bool lead_mark = (row & kLeadMark) != 0;
   const bool cut_without_mark = (row & kNoContinue) != 0;
@@ -160,8 +158,8 @@ void show_text(uint8_t column, uint8_t row, ScreenText text) {
           put_cell(kColumns - 1, static_cast<int8_t>(current_row), 0xAF, mark_attribute(attribute));
         break;
       }
-      if (colour_override == 1) {
-        colour_override = 0;
+      if (colour_override && *colour_override == 1) {
+        *colour_override = 0;
         attribute = 0x3B;
       }
       put_cell(static_cast<int8_t>(current_column), static_cast<int8_t>(current_row), byte, attribute);
@@ -188,8 +186,8 @@ int text_width(const char* text) {
 }
 
 void show_number(uint8_t column, uint8_t row, uint32_t value, uint8_t attribute, uint8_t format) {
-  // One shared buffer: escape pair, up to 8 digits, "$" and NUL.
-  static char number[12];
+  // Escape pair, up to 8 digits, "$" and NUL.
+  char number[12];
   const int digits = (format & 7) + 1;
   const uint32_t base = (format & 0x08) ? 16 : 10;
   number[0] = static_cast<char>((attribute & 0x0F) + 1);
@@ -208,11 +206,12 @@ void invert_area(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
   if (right < left || bottom < top) return;
   std::vector<uint8_t> cells(static_cast<size_t>(right - left + 1) * (bottom - top + 1) * 2);
   save_screen_rect(left, top, right, bottom, cells.data());
+  const bool mono = monochrome();
   for (size_t i = 1; i < cells.size(); i += 2) {
     uint8_t a = cells[i];
-    if (display_mode == kMonochromeMode && (a & 0x07) != 0) a |= 0x07;
+    if (mono && (a & 0x07) != 0) a |= 0x07;
     a ^= 0x77;
-    if (display_mode == kMonochromeMode && (a & 0x70) == 0) a |= 0x70;
+    if (mono && (a & 0x70) == 0) a |= 0x70;
     cells[i] = a;
   }
   restore_screen_rect(left, top, right, bottom, cells.data());
@@ -249,13 +248,6 @@ void draw_scroll_bar(uint8_t column, uint8_t top, uint8_t height) {
   show_text(column, top, kUp);
   for (int r = top + 1; r <= top + height - 2; ++r) show_text(column, static_cast<uint8_t>(r), kTrack);
   show_text(column, static_cast<uint8_t>(top + height - 1), kDown);
-}
-
-void reset_screen() {
-  display_mode = 3;
-  display_page = 0;
-  display_base = nullptr;
-  colour_override = 0;
 }
 
 }  // namespace ui

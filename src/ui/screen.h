@@ -10,20 +10,21 @@
 
 namespace ui {
 
-// Video state, set once by detect_video.
-extern uint8_t display_mode;   // 7: monochrome
-extern uint8_t display_page;
-extern uint8_t* display_base;  // the active page's first cell
-// One-shot: the next character show_text prints (and those after it up to the next
-// colour escape) appear in foreground 11 on background 3.
-extern uint16_t colour_override;
+// The adapter as the machine's video services report it.
+struct VideoState {
+  uint8_t display_mode;   // 7: monochrome
+  uint8_t display_page;   // the active page
+  uint8_t* display_base;  // the active page's first cell; nullptr for an adapter without text memory
+};
 
 // show_text position flags.
 inline constexpr uint8_t kClip = 0x80;        // column bit 7: nothing past column 79
 inline constexpr uint8_t kLeadMark = 0x40;    // row bit 6: AEh before each string
 inline constexpr uint8_t kNoContinue = 0x80;  // row bit 7 (with kClip): cut without AFh
 
-void detect_video();
+// Reads the video state from the machine (service 0Fh and the adapter's memory);
+// every operation below does so, so the screen needs no state of its own.
+VideoState detect_video();
 void put_cell(int8_t column, int8_t row, uint8_t character, uint8_t attribute);
 void fill_window(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attribute);
 void set_cursor_size(uint8_t lines);
@@ -35,7 +36,10 @@ uint8_t cursor_row();
 void save_screen_rect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t* buffer);
 void restore_screen_rect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
                          const uint8_t* buffer);
-void show_text(uint8_t column, uint8_t row, ScreenText text);
+// colour_override: when it points to 1, the next character printed (and those after
+// it up to the next colour escape) appear in foreground 11 on background 3, and it is
+// set to 0: a one-shot the call uses up.
+void show_text(uint8_t column, uint8_t row, ScreenText text, uint16_t* colour_override = nullptr);
 // The cells one string of a ScreenText list takes on screen: its characters without
 // the colour escapes and without the "$" that closes the list (one line, no 11h).
 int text_width(const char* text);
@@ -45,7 +49,5 @@ void invert_area(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
 void draw_frame(uint8_t left, uint8_t top, uint8_t width, uint8_t height, uint8_t style,
                 uint8_t frame_attribute, uint8_t fill_attribute);
 void draw_scroll_bar(uint8_t column, uint8_t top, uint8_t height);
-
-void reset_screen();
 
 }  // namespace ui

@@ -405,8 +405,8 @@ TEST(FieldKeywords, ChangesGoThroughSetDmiStructure) {
   // In the program itself: the calls the BIOS receives.
   support::ScriptedMachine m(platform::serialize_table(support::desktop27_machine()));
   int status = 0;
-  ASSERT_TRUE(app::initialise_program(status));
-  EXPECT_EQ(app::apply_settings({{"system-serial-number", "SN9", ""},
+  ASSERT_TRUE(app::initialise_program(m.session(), status));
+  EXPECT_EQ(app::apply_settings(m.session().dmi, {{"system-serial-number", "SN9", ""},
                                  {"chassis-type", "Tower", ""},
                                  {"oem-string-2", "Two", ""}},
                                 true),
@@ -436,8 +436,8 @@ TEST(FieldKeywords, AKillAfterAnyChangeLeavesTheOldOrTheNewFieldsAtTheNextStart)
   {
     support::ScriptedMachine m(flash, 8192);
     int status = 0;
-    ASSERT_TRUE(app::initialise_program(status));
-    ASSERT_EQ(app::apply_settings(settings, true), 0) << m.errors();
+    ASSERT_TRUE(app::initialise_program(m.session(), status));
+    ASSERT_EQ(app::apply_settings(m.session().dmi, settings, true), 0) << m.errors();
     changes = m.machine().bios.set_calls();
   }
   const Bytes new_table = support::read_file(flash);
@@ -451,12 +451,12 @@ TEST(FieldKeywords, AKillAfterAnyChangeLeavesTheOldOrTheNewFieldsAtTheNextStart)
         if (++seen == kill_at) throw Killed{};
       };
       int status = 0;
-      ASSERT_TRUE(app::initialise_program(status));
-      EXPECT_THROW(app::apply_settings(settings, true), Killed) << kill_at;
+      ASSERT_TRUE(app::initialise_program(m.session(), status));
+      EXPECT_THROW(app::apply_settings(m.session().dmi, settings, true), Killed) << kill_at;
     }
     support::ScriptedMachine next(flash, 8192);  // the next start finishes the work of the journal
     int status = 0;
-    ASSERT_TRUE(app::initialise_program(status));
+    ASSERT_TRUE(app::initialise_program(next.session(), status));
     // The structures come back whole; the BIOS adds them in handle order, so a table
     // whose structures were not in that order holds them in it now.
     const auto now = by_handle(support::read_file(flash));

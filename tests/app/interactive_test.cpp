@@ -14,7 +14,6 @@
 #include "bios/inventory.h"
 #include "platform/pnp_codes.h"
 #include "platform/presenter.h"
-#include "pool/file_paths.h"
 #include "support/probe_keys.h"
 #include "support/scripted_machine.h"
 #include "support/screen_reader.h"
@@ -44,8 +43,8 @@ std::vector<uint8_t> flash_structures(const ScriptedMachine& m) {
 }
 
 // The menu without its actions: the screen stays as the interactive set-up leaves it.
-void without_actions() {
-  for (auto& action : app::menu_actions) action = nullptr;
+void without_actions(ScriptedMachine& m) {
+  for (auto& action : m.session().menu_actions) action = nullptr;
 }
 
 const char* const kMenuBar = " [Edit DMI] [Add DMI] [Load DMI FILE] [Save DMI FILE]";
@@ -74,7 +73,7 @@ TEST(CommandLineLoad, AYesWritesTheFileAndTheMenuFollows) {
     ScriptedMachine m = c.empty_flash  ? ScriptedMachine(std::vector<uint8_t>{})
                         : c.empty_file ? ScriptedMachine(support::table_bytes(flash))
                                        : ScriptedMachine();
-    without_actions();
+    without_actions(m);
     const std::string file = m.dir().file("POOL.DMI");
     const auto table = c.empty_file ? std::vector<platform::StoredStructure>{} : pool_table();
     support::write_file(file, support::pool_bytes(table));
@@ -103,7 +102,7 @@ TEST(CommandLineLoad, AYesWritesTheFileAndTheMenuFollows) {
     }
     EXPECT_EQ(flash_structures(m), support::table_bytes(table)) << c.name;
     // The end of the table stays where there was one.
-    EXPECT_EQ(bios::inventory.structure_count, table.size() + (c.empty_flash || c.empty_file ? 0 : 1)) << c.name;
+    EXPECT_EQ(m.session().dmi.inventory.structure_count, table.size() + (c.empty_flash || c.empty_file ? 0 : 1)) << c.name;
     // Every structure went before the first was added.
     const auto set_calls = m.set_calls();
     size_t deletions = 0;
@@ -129,7 +128,7 @@ TEST(CommandLineLoad, ARefusalPartWayPutsThePreviousStructuresBackAndABoxSaysWhy
   };
   for (const auto& c : cases) {
     ScriptedMachine m = c.empty_flash ? ScriptedMachine(std::vector<uint8_t>{}) : ScriptedMachine();
-    without_actions();
+    without_actions(m);
     const std::string file = m.dir().file("POOL.DMI");
     support::write_file(file, support::pool_bytes(pool_table()));
     const auto before = m.flash();
@@ -160,7 +159,7 @@ TEST(Quit, RestoresCursorDirectoryAndScreen) {
   } cases[] = {{3, 13, 14}, {7, 11, 12}};
   for (const auto& c : cases) {
     ScriptedMachine m;
-    without_actions();
+    without_actions(m);
     auto& video = m.machine().video;
     auto& dos = m.machine().dos;
     video.set_mode(c.mode);
@@ -174,7 +173,7 @@ TEST(Quit, RestoresCursorDirectoryAndScreen) {
     });
     EXPECT_EQ(m.run({}), 0);
     EXPECT_EQ(dos.current_directory(dos.current_drive()), start);
-    EXPECT_EQ(pool::dialog_path, std::string(1, dos.current_drive()) + ":\\" + start);
+    EXPECT_EQ(m.session().files.dialog_path, std::string(1, dos.current_drive()) + ":\\" + start);
     for (int r = 1; r <= 25; ++r) {
       EXPECT_EQ(support::screen_row(r), std::string(80, ' ')) << "row " << r;
       EXPECT_EQ(support::screen_attrs(1, r, 80), std::vector<uint8_t>(80, 0x07)) << "row " << r;
@@ -209,7 +208,7 @@ class RecordingPresenter : public platform::Presenter {
 
 TEST(Terminal, WithoutATerminalTheProgramStopsBeforeTouchingTheFlash) {
   ScriptedMachine m;
-  without_actions();
+  without_actions(m);
   std::vector<std::string> log;
   m.machine().presenter = std::make_unique<RecordingPresenter>(false, log);
   const std::string file = m.dir().file("POOL.DMI");
@@ -228,7 +227,7 @@ TEST(Terminal, WithoutATerminalTheProgramStopsBeforeTouchingTheFlash) {
 
 TEST(Terminal, TheTerminalIsGivenBackAfterQuit) {
   ScriptedMachine m;
-  without_actions();
+  without_actions(m);
   std::vector<std::string> log;
   m.machine().presenter = std::make_unique<RecordingPresenter>(true, log);
   m.keys({key::Esc, key::Y});
@@ -244,7 +243,7 @@ TEST(LowMemory, TheMessageGoesOnTheRowBelowTheCursor) {
   const std::string message = "Base memory not enough. Can't run POOLEDIT.EXE...";
   for (const auto& c : cases) {
     ScriptedMachine m;
-    without_actions();
+    without_actions(m);
     std::vector<std::string> log;
     m.machine().presenter = std::make_unique<RecordingPresenter>(true, log);
     m.machine().video.set_cursor_position(30, static_cast<uint8_t>(c.cursor_row - 1));

@@ -11,12 +11,11 @@
 
 #include "bios/inventory.h"
 #include "platform/keyboard.h"
-#include "pool/file_paths.h"
 #include "support/probe_keys.h"
 #include "support/scripted_machine.h"
 #include "support/screen_reader.h"
+#include "forms/panels.h"
 #include "ui/keyboard.h"
-#include "ui/panel_state.h"
 #include "ui/screen.h"
 
 namespace {
@@ -39,23 +38,23 @@ std::vector<Call> calls;
 std::function<void(int item)> action_body;  // optional: what the test's action does
 
 template <int Item>
-void recording_action() {
-  calls.push_back({Item, ui::menu_state, ui::last_key, ui::list_redraw});
+void recording_action(app::Session& session) {
+  calls.push_back({Item, session.panels.menu_state, session.input.last_key, session.panels.list_redraw});
   if (action_body) action_body(Item);
 }
 
 // The menu without its actions: the screen stays as the loop leaves it.
-void without_actions() {
-  for (auto& action : app::menu_actions) action = nullptr;
+void without_actions(ScriptedMachine& m) {
+  for (auto& action : m.session().menu_actions) action = nullptr;
 }
 
-void install_recording_actions() {
+void install_recording_actions(ScriptedMachine& m) {
   calls.clear();
   action_body = nullptr;
-  app::menu_actions[0] = recording_action<0>;
-  app::menu_actions[1] = recording_action<1>;
-  app::menu_actions[2] = recording_action<2>;
-  app::menu_actions[3] = recording_action<3>;
+  m.session().menu_actions[0] = recording_action<0>;
+  m.session().menu_actions[1] = recording_action<1>;
+  m.session().menu_actions[2] = recording_action<2>;
+  m.session().menu_actions[3] = recording_action<3>;
 }
 
 const std::string kHintMenu =
@@ -93,7 +92,7 @@ class MenuTest : public ::testing::Test {
 
 TEST_F(MenuTest, MainScreenAsDrawnAtStart) {
   ScriptedMachine m;
-  without_actions();
+  without_actions(m);
   m.run({});  // stops at the first key the menu waits for
   ASSERT_TRUE(m.script_ended());
 
@@ -134,15 +133,15 @@ TEST_F(MenuTest, MainScreenAsDrawnAtStart) {
 
   EXPECT_FALSE(m.machine().video.cursor_visible());
   const char drive = m.machine().dos.current_drive();
-  EXPECT_EQ(pool::dialog_path, std::string(1, drive) + ":\\" + m.machine().dos.current_directory(drive));
+  EXPECT_EQ(m.session().files.dialog_path, std::string(1, drive) + ":\\" + m.machine().dos.current_directory(drive));
 }
 
 TEST_F(MenuTest, LeftAndRightWrapAroundAndMoveTheHighlight) {
   ScriptedMachine m;
-  without_actions();
+  without_actions(m);
   std::vector<std::string> seen;
   support::ProbeKeys::install({key::Left, key::Right, key::Right, key::Right, key::Right, key::Right},
-                              [&](size_t) { seen.push_back(std::to_string(app::menu_item) + ":" + highlighted()); });
+                              [&](size_t) { seen.push_back(std::to_string(m.session().menu_item) + ":" + highlighted()); });
   m.run({});
   EXPECT_EQ(seen, (std::vector<std::string>{"0:0", "3:3", "0:0", "1:1", "2:2", "3:3", "0:0"}));
 }
@@ -155,7 +154,7 @@ TEST_F(MenuTest, QuitNeedsYesAndOtherAnswersRewriteTheHintLine) {
                {key::Enter, false}, {key::Esc, false}, {key::Down, false}};
   for (const auto& c : cases) {
     ScriptedMachine m;
-    without_actions();
+    without_actions(m);
     std::vector<std::string> hints;
     support::ProbeKeys::install({key::Esc, c.answer}, [&](size_t) { hints.push_back(hint_shown()); });
     const int status = m.run({});
@@ -182,8 +181,8 @@ TEST_F(MenuTest, QuitPromptAndShortHintLeaveTheLastColumnsAlone) {
   } cases[] = {{"quit prompt", false, key::Esc, 76}, {"hint without Enter", true, key::Down, 72}};
   for (const auto& c : cases) {
     ScriptedMachine m = c.empty_inventory ? ScriptedMachine(std::vector<uint8_t>{}) : ScriptedMachine();
-    without_actions();
-    install_recording_actions();
+    without_actions(m);
+    install_recording_actions(m);
     action_body = [](int) {
       for (int col = 73; col <= 80; ++col) ui::put_cell(static_cast<int8_t>(col), 25, 'Z', 0x1E);
     };
@@ -212,8 +211,8 @@ TEST_F(MenuTest, QuitPromptAndShortHintLeaveTheLastColumnsAlone) {
 
 TEST_F(MenuTest, KeysWithoutMeaningChangeNothing) {
   ScriptedMachine m;
-  without_actions();
-  install_recording_actions();
+  without_actions(m);
+  install_recording_actions(m);
   // The first drawing of the panel marks row 25, so that a redrawn hint line shows.
   action_body = [](int) { ui::put_cell(1, 25, 'Z', 0x07); };
   std::vector<std::vector<uint8_t>> screens;
@@ -230,9 +229,9 @@ TEST_F(MenuTest, KeysWithoutMeaningChangeNothing) {
 
 TEST_F(MenuTest, ActionsReceiveTheStateAndTheKey) {
   ScriptedMachine m;
-  without_actions();
-  install_recording_actions();
-  action_body = [](int) { ui::list_redraw = 0; };  // as a panel that has drawn its list
+  without_actions(m);
+  install_recording_actions(m);
+  action_body = [&](int) { m.session().panels.list_redraw = 0; };  // as a panel that has drawn its list
   support::ProbeKeys::install(
       {key::Down, key::Up, key::Enter, key::Del, key::Right, key::Right, key::Enter, key::Left, key::Esc, key::y},
       nullptr);
@@ -250,13 +249,13 @@ TEST_F(MenuTest, ActionsReceiveTheStateAndTheKey) {
 
 TEST_F(MenuTest, AnActionThatAsksToRedrawKeepsTheHintLine) {
   ScriptedMachine m;
-  without_actions();
-  install_recording_actions();
+  without_actions(m);
+  install_recording_actions(m);
   // The action marks row 25 and asks for its panel to be drawn again (as the
   // browser does after moving its cursor): the loop leaves row 25 alone.
-  action_body = [](int) {
+  action_body = [&](int) {
     ui::put_cell(1, 25, 'Z', 0x07);
-    ui::menu_state = ui::kMenuDrawPanel;
+    m.session().panels.menu_state = forms::kMenuDrawPanel;
   };
   std::vector<uint8_t> first_cell;
   support::ProbeKeys::install({key::Down, key::Down}, [&](size_t) { first_cell.push_back(char_at(1, 25)); });
@@ -285,8 +284,8 @@ TEST_F(MenuTest, HintLineFollowsWhatThePanelOffers) {
   };
   for (const auto& c : cases) {
     ScriptedMachine m = c.empty_inventory ? ScriptedMachine(std::vector<uint8_t>{}) : ScriptedMachine();
-    without_actions();
-    ui::non_addable_count = c.non_addable;
+    without_actions(m);
+    m.session().panels.non_addable_count = c.non_addable;
     std::vector<std::string> hints;
     support::ProbeKeys::install(c.keys, [&](size_t) { hints.push_back(hint_shown()); });
     m.run({});
@@ -318,25 +317,25 @@ TEST_F(MenuTest, TheLoopErasesTheScrollMarkerOfThePanelShownLast) {
     for (int i = 0; i < c.structures; ++i)
       table.push_back(support::make_structure(static_cast<uint8_t>(i % 16), static_cast<uint16_t>(i), {0, 0}));
     ScriptedMachine m(support::table_bytes(table));
-    without_actions();
-    install_recording_actions();
+    without_actions(m);
+    install_recording_actions(m);
     // The test's panel draws its marker where the loop will look for it.
     action_body = [&](int item) {
       if (item != c.from_item) return;
-      ui::browse_row = c.browse_row;
-      ui::browse_top = c.browse_top;
-      ui::add_row = c.add_row;
-      ui::put_cell(1, static_cast<int8_t>(c.marker_row), ui::kScrollMarker, ui::kScrollMarkerColour);
+      m.session().panels.browse_row = c.browse_row;
+      m.session().panels.browse_top = c.browse_top;
+      m.session().panels.add_row = c.add_row;
+      ui::put_cell(1, static_cast<int8_t>(c.marker_row), forms::kScrollMarker, forms::kScrollMarkerColour);
     };
     std::vector<std::pair<uint8_t, uint8_t>> marker;  // the marker's cell at every key
     support::ProbeKeys::install(c.from_item == 0 ? std::vector<uint16_t>{key::Right}
                                                  : std::vector<uint16_t>{key::Right, key::Right},
                                 [&](size_t) { marker.emplace_back(char_at(1, c.marker_row), attr_at(1, c.marker_row)); });
     m.run({});
-    ASSERT_EQ(bios::inventory.structure_count, c.structures) << c.name;
+    ASSERT_EQ(m.session().dmi.inventory.structure_count, c.structures) << c.name;
     ASSERT_GE(marker.size(), 2u) << c.name;
-    EXPECT_EQ(marker[marker.size() - 2], std::make_pair(ui::kScrollMarker, ui::kScrollMarkerColour)) << c.name;
-    EXPECT_EQ(marker.back(), std::make_pair(ui::kScrollTrack, ui::kScrollTrackColour)) << c.name;
+    EXPECT_EQ(marker[marker.size() - 2], std::make_pair(forms::kScrollMarker, forms::kScrollMarkerColour)) << c.name;
+    EXPECT_EQ(marker.back(), std::make_pair(forms::kScrollTrack, forms::kScrollTrackColour)) << c.name;
     // Nothing else on the track changed.
     for (int r = 5; r <= 22; ++r) {
       EXPECT_EQ(char_at(1, r), 0xB1) << c.name << " row " << r;
@@ -344,17 +343,18 @@ TEST_F(MenuTest, TheLoopErasesTheScrollMarkerOfThePanelShownLast) {
   }
 }
 
-TEST_F(MenuTest, ResetPutsTheActionTableBack) {
+TEST_F(MenuTest, ANewRunHasTheBuiltInActionTable) {
   ScriptedMachine m;
-  const app::MenuAction built_in = app::menu_actions[2];
-  without_actions();
-  app::menu_actions[2] = recording_action<2>;
-  app::menu_item = 3;
-  ui::menu_state = ui::kMenuHandleKey;
-  app::reset_menu();
-  EXPECT_EQ(app::menu_actions[2], built_in);
-  EXPECT_EQ(app::menu_item, 0);
-  EXPECT_EQ(ui::menu_state, ui::kMenuIdle);
+  const app::MenuAction built_in = m.session().menu_actions[2];
+  without_actions(m);
+  m.session().menu_actions[2] = recording_action<2>;
+  m.session().menu_item = 3;
+  m.session().panels.menu_state = forms::kMenuHandleKey;
+  // What one run changed does not reach the next: a new run is a fresh state.
+  ScriptedMachine next;
+  EXPECT_EQ(next.session().menu_actions[2], built_in);
+  EXPECT_EQ(next.session().menu_item, 0);
+  EXPECT_EQ(next.session().panels.menu_state, forms::kMenuIdle);
 }
 
 }  // namespace

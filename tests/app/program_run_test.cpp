@@ -42,10 +42,10 @@ const char* const kProgrammed =
 std::vector<uint8_t> sample_pool() {
   support::ScriptedMachine m;
   int status = 0;
-  EXPECT_TRUE(app::initialise_program(status));
+  EXPECT_TRUE(app::initialise_program(m.session(), status));
   pool::PoolImage image;
-  EXPECT_TRUE(pool::allocate_pool_image(image));
-  EXPECT_TRUE(pool::build_pool_image(image));
+  EXPECT_TRUE(pool::allocate_pool_image(m.session().dmi, image));
+  EXPECT_TRUE(pool::build_pool_image(m.session().dmi, image));
   std::vector<uint8_t> bytes(image.bytes, image.bytes + image.length);
   pool::release_pool_image(image);
   return bytes;

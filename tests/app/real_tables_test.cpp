@@ -95,7 +95,7 @@ TEST(RealTables, ARoundTripChangesOnlyWhatTheEngineerChanged) {
       support::ScriptedMachine m(flash, kStorage);
       m.machine().dos.map_drive('D', dir.path());
       support::ProbeKeys::install(keys, [&](size_t i) {
-        if (i == 0) listed = bios::inventory.structure_count;
+        if (i == 0) listed = m.session().dmi.inventory.structure_count;
         if (i == view.size()) raw_view = support::screen_dump();
       });
       m.run({});

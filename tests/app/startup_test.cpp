@@ -226,7 +226,7 @@ TEST(StartUp, TheQuestionIsAskedOnlyWhenTheFlashHoldsStructures) {
   support::write_file(file, support::pool_bytes(three_structures()));
   empty.run({file});
   EXPECT_EQ(empty.output().find("Caution"), std::string::npos);
-  EXPECT_EQ(ui::last_key, ui::key::Y);
+  EXPECT_EQ(empty.session().input.last_key, ui::key::Y);
 
   ScriptedMachine full;
   support::write_file(full.dir().file("pool.dmi"), support::pool_bytes(three_structures()));
@@ -237,7 +237,7 @@ TEST(StartUp, TheQuestionIsAskedOnlyWhenTheFlashHoldsStructures) {
                                 0),
             0u)
       << full.output();
-  EXPECT_EQ(ui::last_key, 0x316E);  // the answer is left for start-up; nothing was changed
+  EXPECT_EQ(full.session().input.last_key, 0x316E);  // the answer is left for start-up; nothing was changed
   EXPECT_TRUE(full.set_calls().empty());
 }
 
@@ -262,11 +262,11 @@ TEST(StartUp, FindsTheInstallationStructureInF000hBeforeE000hLowestOffsetFirst) 
     for (const auto& [where, entry] : c.structures)
       m.machine().rom.put_installation_structure(where.segment, where.offset, entry, 0x40);
     int status = -1;
-    EXPECT_EQ(app::initialise_program(status), c.supported) << c.name;
+    EXPECT_EQ(app::initialise_program(m.session(), status), c.supported) << c.name;
     EXPECT_EQ(status, 0);
     EXPECT_EQ(m.output(), c.supported ? "" : "This BIOS not support DMI function...") << c.name;
     if (c.supported) {
-      EXPECT_EQ(bios::inventory.structure_count, 23) << c.name;  // the end of the table among them
+      EXPECT_EQ(m.session().dmi.inventory.structure_count, 23) << c.name;  // the end of the table among them
     }
   }
   ScriptedMachine refused;
@@ -279,7 +279,7 @@ TEST(StartUp, NeedsExactly81920FreeBytes) {
   ScriptedMachine enough;
   enough.machine().dos.set_free_memory(81920);
   int status = -1;
-  EXPECT_TRUE(app::initialise_program(status));
+  EXPECT_TRUE(app::initialise_program(enough.session(), status));
   EXPECT_TRUE(enough.machine().speaker.tones.empty());
 
   ScriptedMachine short_by_one;
@@ -297,13 +297,13 @@ TEST(StartUp, TheCurrentPositionIsTheFirstStructureOfTheLowestType) {
                                           make_structure(2, 8, {0, 0, 0, 0}),
                                           make_structure(2, 9, {0, 0, 0, 0})}));
   int status = 0;
-  ASSERT_TRUE(app::initialise_program(status));
-  EXPECT_EQ(bios::inventory.current_type, 2);
-  EXPECT_EQ(bios::inventory.current_index, 0);
+  ASSERT_TRUE(app::initialise_program(m.session(), status));
+  EXPECT_EQ(m.session().dmi.inventory.current_type, 2);
+  EXPECT_EQ(m.session().dmi.inventory.current_index, 0);
   ScriptedMachine empty(std::vector<uint8_t>{});
-  ASSERT_TRUE(app::initialise_program(status));
-  EXPECT_EQ(bios::inventory.current_type, 0);
-  EXPECT_EQ(bios::inventory.current_index, bios::kNoSlot);
+  ASSERT_TRUE(app::initialise_program(empty.session(), status));
+  EXPECT_EQ(empty.session().dmi.inventory.current_type, 0);
+  EXPECT_EQ(empty.session().dmi.inventory.current_index, bios::kNoSlot);
 }
 
 }  // namespace

@@ -35,31 +35,34 @@ void use_chain(ScriptedMachine& m, std::vector<std::pair<uint8_t, uint16_t>> cha
   };
 }
 
-std::vector<uint16_t> row(int type) { return inventory.handles[type]; }
+// The structures of `type` the inventory holds.
+std::vector<uint16_t> row(const StructureInventory& inventory, int type) { return inventory.handles[type]; }
 
-void start(ScriptedMachine&) {
+void start(ScriptedMachine& m) {
   int status = 0;
-  ASSERT_TRUE(app::initialise_program(status));
+  ASSERT_TRUE(app::initialise_program(m.session(), status));
 }
 
 TEST(Inventory, RescanEntersEveryTypeAndHandleEachHandleOncePerType) {
   ScriptedMachine m;
   use_chain(m, {{1, 5}, {1, 5}, {2, 5}, {0xFF, 6}, {3, 7}, {0x20, 8}, {4, 200}, {4, 0xFEFF}, {127, 9}});
   start(m);
-  EXPECT_EQ(row(1), std::vector<uint16_t>{5});  // the same handle twice in one type: once
-  EXPECT_EQ(row(2), std::vector<uint16_t>{5});  // the same handle under another type: again
-  EXPECT_EQ(row(0xFF), std::vector<uint16_t>{6});
-  EXPECT_EQ(row(3), std::vector<uint16_t>{7});
-  EXPECT_EQ(row(0x20), std::vector<uint16_t>{8});
-  EXPECT_EQ(row(4), (std::vector<uint16_t>{200, 0xFEFF}));
-  EXPECT_EQ(row(127), std::vector<uint16_t>{9});
+  Dmi& dmi = m.session().dmi;
+  StructureInventory& inventory = dmi.inventory;
+  EXPECT_EQ(row(inventory, 1), std::vector<uint16_t>{5});  // the same handle twice in one type: once
+  EXPECT_EQ(row(inventory, 2), std::vector<uint16_t>{5});  // the same handle under another type: again
+  EXPECT_EQ(row(inventory, 0xFF), std::vector<uint16_t>{6});
+  EXPECT_EQ(row(inventory, 3), std::vector<uint16_t>{7});
+  EXPECT_EQ(row(inventory, 0x20), std::vector<uint16_t>{8});
+  EXPECT_EQ(row(inventory, 4), (std::vector<uint16_t>{200, 0xFEFF}));
+  EXPECT_EQ(row(inventory, 127), std::vector<uint16_t>{9});
   EXPECT_EQ(inventory.structure_count, 8);
   EXPECT_EQ(inventory.walked_count, 9);
   EXPECT_TRUE(inventory.handle_used.test(0xFEFF));
   EXPECT_FALSE(inventory.handle_used.test(10));
   // Inventory order: by type, the end of the table last.
   std::vector<std::pair<int, uint16_t>> order;
-  for (unsigned n = 0; select_ordinal(n); ++n) order.emplace_back(inventory.current_type, current_handle());
+  for (unsigned n = 0; select_ordinal(inventory, n); ++n) order.emplace_back(inventory.current_type, current_handle(inventory));
   EXPECT_EQ(order, (std::vector<std::pair<int, uint16_t>>{
                        {1, 5}, {2, 5}, {3, 7}, {4, 200}, {4, 0xFEFF}, {0x20, 8}, {0xFF, 6}, {127, 9}}));
 }
@@ -74,21 +77,24 @@ TEST(Inventory, ARescanEndsWhereTheChainLeadsBack) {
     return 0;
   };
   start(m);
-  EXPECT_EQ(row(1), (std::vector<uint16_t>{1, 2, 3}));
+  Dmi& dmi = m.session().dmi;
+  StructureInventory& inventory = dmi.inventory;
+  EXPECT_EQ(row(inventory, 1), (std::vector<uint16_t>{1, 2, 3}));
 }
 
 TEST(Inventory, RescanStopsAtTheFirstFailedReadAndKeepsWhatItHas) {
   ScriptedMachine first;
   first.machine().bios.fail_get_call(1, DMI_INVALID_HANDLE);
   start(first);
-  EXPECT_EQ(inventory.structure_count, 0);
+  EXPECT_EQ(first.session().dmi.inventory.structure_count, 0);
 
   ScriptedMachine third;
   third.machine().bios.fail_get_call(3, DMI_INVALID_HANDLE);
   start(third);
+  const StructureInventory& inventory = third.session().dmi.inventory;
   EXPECT_EQ(inventory.structure_count, 2);
-  EXPECT_EQ(row(0), std::vector<uint16_t>{0});
-  EXPECT_EQ(row(1), std::vector<uint16_t>{1});
+  EXPECT_EQ(row(inventory, 0), std::vector<uint16_t>{0});
+  EXPECT_EQ(row(inventory, 1), std::vector<uint16_t>{1});
 }
 
 TEST(Inventory, DeletingSlotKMovesTheRestUpAndFreesTheHandle) {
@@ -97,40 +103,45 @@ TEST(Inventory, DeletingSlotKMovesTheRestUpAndFreesTheHandle) {
                                           make_structure(8, 5, {1, 0, 2, 0, 0}, {"e", "f"}),
                                           make_structure(8, 6, {1, 0, 2, 0, 0}, {"g", "h"})}));
   start(m);
-  auto_mode = 1;
+  Dmi& dmi = m.session().dmi;
+  StructureInventory& inventory = dmi.inventory;
+  dmi.auto_mode = 1;
   inventory.current_type = 8;
   inventory.current_index = 1;
-  ASSERT_EQ(get_dmi_structure(), 0);
-  delete_current_structure();
+  ASSERT_EQ(get_dmi_structure(dmi), 0);
+  delete_current_structure(dmi);
   EXPECT_EQ(inventory.last_status, 0);
-  EXPECT_EQ(row(8), (std::vector<uint16_t>{3, 5, 6}));
+  EXPECT_EQ(row(inventory, 8), (std::vector<uint16_t>{3, 5, 6}));
   EXPECT_FALSE(inventory.handle_used.test(4));
   EXPECT_EQ(inventory.structure_count, 3);
   EXPECT_EQ(m.flash().size(), 3u);
   // A refused deletion leaves the inventory as it was.
   m.machine().bios.fail_set_call(2, DMI_CURRENTLY_LOCKED);
   inventory.current_index = 0;
-  get_dmi_structure();
-  delete_current_structure();
+  get_dmi_structure(dmi);
+  delete_current_structure(dmi);
   EXPECT_EQ(inventory.last_status, DMI_CURRENTLY_LOCKED);
-  EXPECT_EQ(row(8), (std::vector<uint16_t>{3, 5, 6}));
+  EXPECT_EQ(row(inventory, 8), (std::vector<uint16_t>{3, 5, 6}));
 }
 
 TEST(Inventory, DeleteAllEndsAtARefusalWithItsCode) {
   ScriptedMachine m;
   start(m);
-  auto_mode = 1;
+  Dmi& dmi = m.session().dmi;
+  StructureInventory& inventory = dmi.inventory;
+  dmi.auto_mode = 1;
   m.machine().bios.fail_set_call(5, DMI_CURRENTLY_LOCKED);
-  delete_all_structures();
+  delete_all_structures(dmi);
   EXPECT_EQ(inventory.last_status, DMI_CURRENTLY_LOCKED);
   EXPECT_EQ(m.set_calls().size(), 5u);  // four deletions, then the refusal: no retries
   EXPECT_EQ(inventory.structure_count, 23 - 4);
 
   ScriptedMachine all;
   start(all);
-  delete_all_structures();
-  EXPECT_EQ(inventory.last_status, 0);
-  EXPECT_EQ(inventory.structure_count, 1);
+  Dmi& all_dmi = all.session().dmi;
+  delete_all_structures(all_dmi);
+  EXPECT_EQ(all_dmi.inventory.last_status, 0);
+  EXPECT_EQ(all_dmi.inventory.structure_count, 1);
   ASSERT_EQ(all.flash().size(), 1u);  // the end of the table is no structure of types 0 to 15
   EXPECT_EQ(all.flash()[0].type(), 127);
 }
@@ -138,9 +149,11 @@ TEST(Inventory, DeleteAllEndsAtARefusalWithItsCode) {
 TEST(Inventory, AddAllSendsEachRecordAndReadsTheBiosAgain) {
   ScriptedMachine m(std::vector<uint8_t>{});
   start(m);
+  Dmi& dmi = m.session().dmi;
+  StructureInventory& inventory = dmi.inventory;
   auto pool = support::pool_bytes({make_structure(1, 0x30, {1, 0, 0, 0}, {"A"}),
                                    make_structure(12, 0x31, {1}, {"B"})});
-  add_all_from_image(pool.data(), pool.size());
+  add_all_from_image(dmi, pool.data(), pool.size());
   EXPECT_EQ(inventory.last_status, 0);
   const auto sets = m.set_calls();
   ASSERT_EQ(sets.size(), 2u);
@@ -148,13 +161,13 @@ TEST(Inventory, AddAllSendsEachRecordAndReadsTheBiosAgain) {
   EXPECT_EQ(std::vector<uint8_t>(sets[0].request.begin(), sets[0].request.begin() + 12),
             (std::vector<uint8_t>{3, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 8 + 3, 0}));
   EXPECT_EQ(inventory.structure_count, 2);
-  EXPECT_EQ(row(1), std::vector<uint16_t>{0x30});
-  EXPECT_EQ(row(12), std::vector<uint16_t>{0x31});
+  EXPECT_EQ(row(inventory, 1), std::vector<uint16_t>{0x30});
+  EXPECT_EQ(row(inventory, 12), std::vector<uint16_t>{0x31});
 
   // A count of 0 sends nothing and still reads the BIOS again.
   auto empty = support::pool_bytes({});
   const size_t calls = m.machine().bios.calls.size();
-  add_all_from_image(empty.data(), empty.size());
+  add_all_from_image(dmi, empty.data(), empty.size());
   EXPECT_EQ(m.set_calls().size(), 2u);
   EXPECT_GT(m.machine().bios.calls.size(), calls);
 }
@@ -162,16 +175,18 @@ TEST(Inventory, AddAllSendsEachRecordAndReadsTheBiosAgain) {
 TEST(Inventory, AnAddedStructureTakesTheEndOfItsRow) {
   ScriptedMachine m(std::vector<uint8_t>{});
   start(m);
-  platform::put_word(dmi.StructureBuffer + 2, 7);
-  ASSERT_TRUE(enter_added_structure(9));
+  Dmi& dmi = m.session().dmi;
+  StructureInventory& inventory = dmi.inventory;
+  platform::put_word(StructureBuffer() + 2, 7);
+  ASSERT_TRUE(enter_added_structure(inventory, 9));
   EXPECT_EQ(inventory.current_type, 9);  // the first structure becomes the current position
   EXPECT_EQ(inventory.current_index, 0);
-  platform::put_word(dmi.StructureBuffer + 2, 0x1234);
-  ASSERT_TRUE(enter_added_structure(9));
-  EXPECT_EQ(row(9), (std::vector<uint16_t>{7, 0x1234}));
+  platform::put_word(StructureBuffer() + 2, 0x1234);
+  ASSERT_TRUE(enter_added_structure(inventory, 9));
+  EXPECT_EQ(row(inventory, 9), (std::vector<uint16_t>{7, 0x1234}));
   EXPECT_EQ(inventory.current_index, 0);
   EXPECT_EQ(inventory.structure_count, 2);
-  EXPECT_FALSE(enter_added_structure(9));  // the row holds it already
+  EXPECT_FALSE(enter_added_structure(inventory, 9));  // the row holds it already
   EXPECT_EQ(inventory.structure_count, 2);
 }
 

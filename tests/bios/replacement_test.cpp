@@ -305,24 +305,25 @@ TEST(Replacement, AJournalThatAKillCutShortIsRemovedAtTheNextStart) {
 // fields makes them: all of them or none, across a refusal and a kill.
 TEST(Replacement, ATransactionMakesAListOfChangesAllOrNothing) {
   using namespace bios;
-  auto changes = [] {
-    // The board's maker, the cache's maximum size, and a deletion.
+  auto changes = [](Dmi& dmi) {
+    // The board's maker, the cache's maximum size, and a deletion, each for the
+    // structure with `handle` (the header's other bytes as the buffer holds them).
+    auto for_handle = [](uint16_t handle) {
+      std::vector<uint8_t> header(StructureBuffer(), StructureBuffer() + 4);
+      platform::put_word(header.data() + 2, handle);
+      return header;
+    };
     const std::string text = "New board";
-    Command() = StringChanged;
-    FieldOffset() = 4;
-    set_DataLength(static_cast<uint16_t>(text.size() + 1));
-    platform::put_word(dmi.StructureBuffer + 2, 2);
-    std::memcpy(dmi.StructureBuffer + 4, text.c_str(), text.size() + 1);
-    if (const uint16_t code = set_dmi_structure(); code != DMI_SUCCESS) return code;
-    Command() = ByteChanged;
-    FieldOffset() = 7;
-    set_ChangeMask(0);
-    set_ChangeValue(0x20);
-    platform::put_word(dmi.StructureBuffer + 2, 5);
-    if (const uint16_t code = set_dmi_structure(); code != DMI_SUCCESS) return code;
-    Command() = DeleteStructure;
-    platform::put_word(dmi.StructureBuffer + 2, 6);
-    return set_dmi_structure();
+    DmiRequest string{.Command = StringChanged,
+                      .FieldOffset = 4,
+                      .DataLength = static_cast<uint16_t>(text.size() + 1),
+                      .data = for_handle(2)};
+    string.data.insert(string.data.end(), text.c_str(), text.c_str() + text.size() + 1);
+    if (const uint16_t code = set_dmi_structure(dmi, string); code != DMI_SUCCESS) return code;
+    const DmiRequest byte{.Command = ByteChanged, .FieldOffset = 7, .ChangeValue = 0x20, .data = for_handle(5)};
+    if (const uint16_t code = set_dmi_structure(dmi, byte); code != DMI_SUCCESS) return code;
+    platform::put_word(StructureBuffer() + 2, 6);
+    return delete_dmi_structure(dmi);
   };
   auto changed_table = [] {
     auto t = old_table();
@@ -350,13 +351,13 @@ TEST(Replacement, ATransactionMakesAListOfChangesAllOrNothing) {
     {
       ScriptedMachine m(f.flash, 8192);
       int status = 0;
-      ASSERT_TRUE(app::initialise_program(status));
+      ASSERT_TRUE(app::initialise_program(m.session(), status));
       Steps n;
       watch(m, n, c.stop);
       try {
         FlashTransaction transaction;
         ASSERT_TRUE(transaction.open());
-        const uint16_t code = changes();
+        const uint16_t code = changes(m.session().dmi);
         EXPECT_EQ(code == DMI_SUCCESS, c.commits) << c.name;
         std::string reason;
         if (code == DMI_SUCCESS) {

@@ -15,8 +15,6 @@
 #include "platform/pnp_codes.h"
 #include "support/editor_scenario.h"
 #include "support/screen_reader.h"
-#include "ui/bit_list.h"
-#include "ui/form_flags.h"
 #include "ui/screen.h"
 
 namespace {
@@ -93,9 +91,9 @@ TEST(BiosInformation, AShowOnlyFormChangesNothingButTheSocketedBit) {
   expected[0x0C] = 0x89;  // bit 17 cleared; the high dword and the 2.7 bytes as they were
   EXPECT_EQ(s.stored(0).formatted, expected);
   EXPECT_EQ(s.stored(0).strings, before.strings);
-  EXPECT_EQ(ui::socketed_bit_changed, 0);
-  EXPECT_EQ(ui::f10_prompt_shown, 0);
-  EXPECT_EQ(ui::show_only_mode, 0);
+  EXPECT_EQ(s.form().socketed_bit_changed, 0);
+  EXPECT_EQ(s.form().f10_prompt_shown, 0);
+  EXPECT_EQ(s.form().show_only_mode, 0);
 }
 
 TEST(BiosInformation, EscAfterTogglingTheSocketedBitWritesNothing) {
@@ -103,17 +101,19 @@ TEST(BiosInformation, EscAfterTogglingTheSocketedBitWritesNothing) {
   s.edit(0, Keys().down(4).enter().down(15).plus().enter().esc());
   EXPECT_TRUE(s.requests().empty());
   EXPECT_TRUE(s.flash_unchanged());
-  EXPECT_EQ(ui::socketed_bit_changed, 0);
+  EXPECT_EQ(s.form().socketed_bit_changed, 0);
 }
 
 // The size and segment fields as they step and type when the form may change them.
 class BiosInformationFields : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(support::start_without_menu());
-    forms::reload_structure();
+    ASSERT_TRUE(support::start_without_menu(machine_));
+    forms::reload_structure(machine_.session().dmi);
   }
-  void edit(const Keys& keys) { support::with_keys(machine_, keys, editors::bios_information_type.edit); }
+  void edit(const Keys& keys) {
+    support::with_keys(machine_, keys, [this] { forms::commit_change(machine_.session().panels.form); });
+  }
   support::ScriptedMachine machine_{support::table_bytes({bios_structure(0x0F)})};
 };
 
@@ -143,10 +143,11 @@ TEST(BiosInformation, ASizeCodeBelowFFhClearsTheExtendedSizeItsStructureHolds) {
   bios.formatted.insert(bios.formatted.end(), {0x20, 0x00});  // 32 MB at 18h
   bios.formatted[1] = 0x1A;
   support::ScriptedMachine machine(support::table_bytes({bios}));
-  ASSERT_TRUE(support::start_without_menu());
-  forms::reload_structure();
+  ASSERT_TRUE(support::start_without_menu(machine));
+  forms::reload_structure(machine.session().dmi);
   // Down to the size code: the later fields follow it, after the 2.0 fields.
-  ASSERT_TRUE(support::with_keys(machine, Keys().down(5).plus().f10(), editors::bios_information_type.edit));
+  ASSERT_TRUE(support::with_keys(machine, Keys().down(5).plus().f10(),
+                                 [&] { forms::commit_change(machine.session().panels.form); }));
   const auto r = support::requests(machine);
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].command, pnp::ByteChanged);

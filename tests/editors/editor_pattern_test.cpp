@@ -28,7 +28,6 @@
 #include "platform/smbios_types.h"
 #include "support/editor_scenario.h"
 #include "support/screen_reader.h"
-#include "ui/form_flags.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
@@ -87,17 +86,24 @@ std::vector<uint8_t> table() {
 class EditorPattern : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(support::start_without_menu());
-    bios::inventory.current_type = 4;
-    bios::inventory.current_index = 0;
-    forms::reload_structure();
-    editors::display_structure(kLayout);
+    ASSERT_TRUE(support::start_without_menu(machine_));
+    support::open_first_of_type(machine_, 4);
+    editors::display_structure(form(), kLayout);
   }
-  // Runs the editor over `keys`; false when the script ran out inside it.
+  // Runs the editor over `keys` and sends what it asks for, as the form commits it;
+  // false when the script ran out inside it.
   bool edit(const Keys& keys, const editors::EditorLayout& layout = kLayout) {
-    return support::with_keys(machine_, keys, [&] { editors::run_editor(layout); });
+    return support::with_keys(machine_, keys,
+                              [&] { forms::send_changes(form().panels, editors::run_editor(form(), layout)); });
   }
+  // Runs the editor alone: what it asks to send is kept in changes_.
+  bool assemble(const Keys& keys, const editors::EditorLayout& layout = kLayout) {
+    return support::with_keys(machine_, keys, [&] { changes_ = editors::run_editor(form(), layout); });
+  }
+  forms::EditSession& form() { return machine_.session().panels.form; }
+  bios::Dmi& dmi() { return machine_.session().dmi; }
   support::ScriptedMachine machine_{table()};
+  forms::Changes changes_;
 };
 
 TEST_F(EditorPattern, DisplayShowsEveryKindOfFieldAndLeavesTheBufferAlone) {
@@ -113,9 +119,9 @@ TEST_F(EditorPattern, DisplayShowsEveryKindOfFieldAndLeavesTheBufferAlone) {
   EXPECT_EQ(screen_text(40, 17, 4), "0025");
   EXPECT_EQ(attr_at(40, 11), 0x79);
   EXPECT_EQ(attr_at(40, 10), 0x79);
-  std::vector<uint8_t> before(bios::dmi.StructureBuffer, bios::dmi.StructureBuffer + 64);
-  editors::display_structure(kLayout);
-  EXPECT_EQ(std::vector<uint8_t>(bios::dmi.StructureBuffer, bios::dmi.StructureBuffer + 64), before);
+  std::vector<uint8_t> before(bios::StructureBuffer(), bios::StructureBuffer() + 64);
+  editors::display_structure(form(), kLayout);
+  EXPECT_EQ(std::vector<uint8_t>(bios::StructureBuffer(), bios::StructureBuffer() + 64), before);
 }
 
 TEST_F(EditorPattern, ValuesOutsideTheListsAreShownDistinctlyAndWholeNumbersGrowBeforeTheirUnit) {
@@ -133,11 +139,11 @@ TEST_F(EditorPattern, ValuesOutsideTheListsAreShownDistinctlyAndWholeNumbersGrow
       {0x15, 0xFF, 40, 17, "0255", 0x79},
   };
   for (const auto& c : cases) {
-    bios::dmi.StructureBuffer[c.offset] = c.value;
-    editors::display_structure(kLayout);
+    bios::StructureBuffer()[c.offset] = c.value;
+    editors::display_structure(form(), kLayout);
     EXPECT_EQ(screen_text(c.column, c.row, static_cast<int>(c.shown.size())), c.shown) << c.shown;
     EXPECT_EQ(attr_at(c.column, c.row), c.attribute) << c.shown;
-    forms::reload_structure();
+    forms::reload_structure(dmi());
   }
 }
 
@@ -165,7 +171,7 @@ TEST_F(EditorPattern, F10SendsTheStringsFirstThenEachChangedValueOnceInOffsetOrd
   EXPECT_EQ(s.formatted[5], 0x84);
   EXPECT_EQ(s.formatted[0x0B], 0xFE);
   EXPECT_EQ(s.strings, (std::vector<std::string>{"SockX", "Other"}));
-  EXPECT_EQ(ui::last_key, key::F10);
+  EXPECT_EQ(form().input.last_key, key::F10);
 }
 
 TEST_F(EditorPattern, EnumerationsStepAlongTheirPathAndAShorterTextErasesALongerOne) {
@@ -192,10 +198,10 @@ TEST_F(EditorPattern, EnumerationsStepAlongTheirPathAndAShorterTextErasesALonger
 }
 
 TEST_F(EditorPattern, ACodeOffThePathStepsToTheFirstOrLastCode) {
-  bios::dmi.StructureBuffer[0x05] = 0x03;
+  bios::StructureBuffer()[0x05] = 0x03;
   EXPECT_FALSE(edit(Keys().down(2).plus()));
   EXPECT_EQ(screen_text(40, 10, 13), "Short        ");
-  bios::dmi.StructureBuffer[0x05] = 0x05;
+  bios::StructureBuffer()[0x05] = 0x05;
   EXPECT_FALSE(edit(Keys().down(2).minus()));
   EXPECT_EQ(screen_text(40, 10, 10), "Mid text  ");
 }
@@ -238,26 +244,26 @@ TEST_F(EditorPattern, TheBitListGetsBothDwordsAndLeavingItWithF10SendsOnlyWhatCh
   EXPECT_EQ(r[0].command, pnp::DoubleWordChanged);
   EXPECT_EQ(r[0].field_offset, 0x0C);
   EXPECT_EQ(r[0].change_value, 0x81u);
-  EXPECT_EQ(ui::bit_list_field, 5);
+  EXPECT_EQ(form().bit_list_field, 5);
   const auto s = support::stored(machine_, 5);
   EXPECT_EQ(platform::get_dword(s.formatted.data() + 0x10), 0x11223344u);  // the high dword as it was
 }
 
 TEST_F(EditorPattern, AddModeAssemblesTheWholeStructureWithoutSending) {
-  uint8_t* b = bios::dmi.StructureBuffer;
-  std::memset(b, 0, bios::dmi.dmiStorageSize);
+  uint8_t* b = bios::StructureBuffer();
+  std::memset(b, 0, dmi().dmiStorageSize);
   b[0] = 4;
   b[2] = 9;
-  ui::add_mode = 1;
-  ASSERT_TRUE(edit(Keys().text("Abc").down().plus().down(2).text("a").f10()));
+  form().add_mode = 1;
+  ASSERT_TRUE(assemble(Keys().text("Abc").down().plus().down(2).text("a").f10()));
   EXPECT_TRUE(machine_.set_calls().empty());
-  const uint8_t* req = bios::dmi.SetRequest;
-  EXPECT_EQ(req[pnp::kRequestCommand], pnp::AddStructure);
-  EXPECT_EQ(req[pnp::kRequestFieldOffset], 0);
-  EXPECT_EQ(platform::get_dword(req + pnp::kRequestChangeMask), 0x0000FFFFu);
-  EXPECT_EQ(platform::get_dword(req + pnp::kRequestChangeValue), 0u);
+  const bios::DmiRequest& req = changes_.at(0).request;  // the request the editor built
+  EXPECT_EQ(req.Command, pnp::AddStructure);
+  EXPECT_EQ(req.FieldOffset, 0);
+  EXPECT_EQ(req.ChangeMask, 0x0000FFFFu);
+  EXPECT_EQ(req.ChangeValue, 0u);
   // 18h + "Abc" and its NUL + the empty second string's NUL + the final NUL.
-  EXPECT_EQ(platform::get_word(req + pnp::kRequestDataLength), 0x18 + 4 + 1 + 1);
+  EXPECT_EQ(req.DataLength, 0x18 + 4 + 1 + 1);
   std::vector<uint8_t> expected(0x18, 0);
   expected[0] = 4;
   expected[1] = 0x18;
@@ -274,34 +280,34 @@ TEST_F(EditorPattern, AddModeAssemblesTheWholeStructureWithoutSending) {
 TEST_F(EditorPattern, AStructureWithoutStringsIsAssembledWithItsTwoClosingNuls) {
   static constexpr Field kNumbers[] = {editors::decimal_field("Decimal byte :", 0x04, 1, 2)};
   static constexpr editors::EditorLayout kNoStrings = {.fixed_length = 6, .fields = kNumbers};
-  uint8_t* b = bios::dmi.StructureBuffer;
+  uint8_t* b = bios::StructureBuffer();
   std::memset(b, 0xEE, 16);
   std::memset(b, 0, 6);
   b[0] = 5;
-  ui::add_mode = 1;
-  ASSERT_TRUE(edit(Keys().text("42").f10(), kNoStrings));
-  EXPECT_EQ(platform::get_word(bios::dmi.SetRequest + pnp::kRequestDataLength), 8);
+  form().add_mode = 1;
+  ASSERT_TRUE(assemble(Keys().text("42").f10(), kNoStrings));
+  EXPECT_EQ(changes_.at(0).request.DataLength, 8);
   EXPECT_EQ(std::vector<uint8_t>(b, b + 9), (std::vector<uint8_t>{5, 6, 0, 0, 42, 0, 0, 0, 0xEE}));
 }
 
 TEST_F(EditorPattern, ShowOnlyModeChangesNothingAndF10DoesNothing) {
-  ui::show_only_mode = 1;
+  form().show_only_mode = 1;
   ASSERT_TRUE(edit(Keys().text("Z").down().plus().down(2).text("5").f10().up(3).f10().esc()));
   EXPECT_TRUE(machine_.set_calls().empty());
-  EXPECT_EQ(ui::show_only_mode, 0);
+  EXPECT_EQ(form().show_only_mode, 0);
   EXPECT_EQ(screen_text(45, 8, 5), "Sock ");
   EXPECT_EQ(screen_text(40, 9, 2), "No");
   EXPECT_EQ(screen_text(40, 11, 4), "1234");
 }
 
 TEST_F(EditorPattern, AShowOnlyFieldOutsideShowOnlyModeBringsTheNotice) {
-  bios::inventory.current_type = 11;  // OEM Strings: only field 0 may change
+  dmi().inventory.current_type = 11;  // OEM Strings: only field 0 may change
   EXPECT_FALSE(edit(Keys().down().plus()));
   EXPECT_EQ(screen_text(23, 11, 54), "  ********** The DMI Component is Show Only ********* ");
   // After a key the form is drawn again; a typed key on the field brings the notice again.
   ASSERT_TRUE(edit(Keys().down().plus().enter().text("4").enter().esc()));
-  EXPECT_EQ(ui::value_change_refused, 1);
-  EXPECT_EQ(ui::show_only_notice_shown, 0);
+  EXPECT_EQ(form().value_change_refused, 1);
+  EXPECT_EQ(form().show_only_notice_shown, 0);
   EXPECT_TRUE(machine_.set_calls().empty());
 }
 
@@ -462,8 +468,8 @@ TEST(StringSet, AShortLengthByteShowsNullAndARefusedEditChangesNothing) {
 TEST(StringSet, AStringSetWithoutTerminatorIsReadOnlyUpToTheBuffer) {
   EditorScenario s({support::system_structure(1, "x")});
   // A BIOS that answers with a string-set that fills the buffer and never ends.
-  s.machine().machine().bios.structure_source = [](uint16_t* handle, uint8_t* buffer) -> uint16_t {
-    const uint16_t size = bios::dmi.dmiStorageSize;
+  s.machine().machine().bios.structure_source = [&s](uint16_t* handle, uint8_t* buffer) -> uint16_t {
+    const uint16_t size = s.machine().session().dmi.dmiStorageSize;
     std::memset(buffer, 'A', size);
     const uint8_t header[] = {1, 8, 1, 0, 1, 2, 3, 4};
     std::memcpy(buffer, header, sizeof header);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/registry.h"
 #include "forms/component_form.h"
 #include "platform/sample_machine.h"
 #include "support/editor_scenario.h"
@@ -50,7 +51,7 @@ std::vector<NamedTable> tables() {
 TEST(EveryStructure, EscAndF10WithoutChangesLeaveTheFlashAsItWas) {
   for (const auto& [name, table] : tables()) {
     for (const auto& structure : table) {
-      if (!forms::descriptor_of(structure.type())) continue;
+      if (!editors::type_registry().find(structure.type())) continue;
       SCOPED_TRACE(std::string(name) + ", handle " + std::to_string(structure.handle()) + ", type " +
                    std::to_string(structure.type()));
       for (const Keys& keys : {Keys().esc(), Keys().f10()}) {

@@ -20,8 +20,8 @@ constexpr Field kFields[] = {
 };
 constexpr EditorLayout kExample = {.fixed_length = 6, .fields = kFields};
 
-void display_example() { display_structure(kExample); }
-void edit_example() { run_editor(kExample); }
+void display_example(forms::EditSession& form) { display_structure(form, kExample); }
+forms::Changes edit_example(forms::EditSession& form) { return run_editor(form, kExample); }
 
 }  // namespace
 

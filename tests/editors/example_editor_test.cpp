@@ -42,20 +42,20 @@ TEST(ExampleEditor, TheReadmeQuotesTheCompiledExampleWhole) {
 TEST(ExampleEditor, ShowsAndChangesItsFields) {
   support::ScriptedMachine machine(support::table_bytes(
       {support::make_structure(3, 7, {1, 0x83, 0, 0, 0}, {"Maker"})}));
-  ASSERT_TRUE(support::start_without_menu());
-  bios::inventory.current_type = 3;
-  bios::inventory.current_index = 0;
-  forms::reload_structure();
+  ASSERT_TRUE(support::start_without_menu(machine));
+  support::open_first_of_type(machine, 3);
+  forms::EditSession& form = machine.session().panels.form;
   const forms::TypeDescriptor& example = editors::example_type;
   ui::fill_window(22, 5, 79, 23, 0x77);  // the form area, as the form clears it
   forms::show_labels(example.fields, forms::kFirstFieldRow);
-  example.display();
+  example.display(form);
   EXPECT_EQ(screen_text(25, 8, 25), "Manufacturer Name : Maker");
   EXPECT_EQ(screen_text(25, 9, 18), "Chassis lock : Yes");
   EXPECT_EQ(screen_text(25, 10, 14), "Type : Desktop");
 
   // The lock to "No" and the kind to "Other": one byte, sent once.
-  ASSERT_TRUE(support::with_keys(machine, Keys().down().minus().down().plus().f10(), example.edit));
+  ASSERT_TRUE(support::with_keys(machine, Keys().down().minus().down().plus().f10(),
+                                 [&] { forms::send_changes(form.panels, example.edit(form)); }));
   const auto requests = support::requests(machine);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].command, platform::pnp::ByteChanged);

@@ -418,21 +418,20 @@ TEST(OnBoardDevices, ADescriptionNumberPastTheSetStaysPastIt) {
 // writes anything.
 TEST(OnBoardDevices, AShowOnlyFormChangesTheWindowButWritesNothing) {
   support::ScriptedMachine machine(support::table_bytes({board({{0x83, 1}, {0x87, 2}}, {"Video", "Sound"})}));
-  ASSERT_TRUE(support::start_without_menu());
-  bios::inventory.current_type = 10;
-  bios::inventory.current_index = 0;
-  forms::reload_structure();
-  ui::show_only_mode = 1;
+  ASSERT_TRUE(support::start_without_menu(machine));
+  support::open_first_of_type(machine, 10);
+  forms::EditSession& form = machine.session().panels.form;
+  form.show_only_mode = 1;
   const Keys keys = Keys().plus().down().minus().f3().f10();
-  EXPECT_FALSE(support::with_keys(machine, keys, editors::edit_on_board_devices));  // F10 did not end it
+  EXPECT_FALSE(support::with_keys(machine, keys, [&] { forms::commit_change(form); }));  // F10 did not end it
   EXPECT_EQ(screen_text(25, 16, 34), "Device 03 Status : Device Disabled");
   EXPECT_EQ(screen_text(44, 8, 15), "Device Enabled ");
   EXPECT_EQ(screen_text(42, 9, 5), "Video");
   EXPECT_EQ(screen_text(1, 25, 80), "\x18 -Move cursor F10-Update DMI ESC-Abort +--Modify F3/F4-Add/Del device          ");
   EXPECT_EQ(attr_at(2, 25), 0x0F);
   EXPECT_EQ(attr_at(3, 25), 0x07);
-  EXPECT_TRUE(support::with_keys(machine, Keys().f4().esc(), editors::edit_on_board_devices));
-  EXPECT_EQ(ui::show_only_mode, 0);
+  EXPECT_TRUE(support::with_keys(machine, Keys().f4().esc(), [&] { forms::commit_change(form); }));
+  EXPECT_EQ(form.show_only_mode, 0);
   EXPECT_TRUE(machine.set_calls().empty());
 }
 

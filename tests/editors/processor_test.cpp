@@ -204,6 +204,41 @@ TEST(Processor, ProcessorFamilyTwoFollowsTheFamilyByte) {
   }
 }
 
+// Processor Family 2 edited: the family byte goes first and the word follows it.
+// When the BIOS refuses the byte, the word still goes as its own field; when it
+// refuses the word that followed, the word goes once more.
+TEST(Processor, AnEditedFamilyTwoGoesWhateverTheBiosRefused) {
+  struct Case {
+    const char* name;
+    unsigned refused_call;  // 1-based; 0: none
+    std::vector<uint8_t> offsets;
+    std::vector<uint16_t> results;
+  };
+  const Case cases[] = {
+      {"all taken", 0, {0x06, 0x28}, {pnp::DMI_SUCCESS, pnp::DMI_SUCCESS}},
+      {"the byte refused", 1, {0x06, 0x28}, {pnp::DMI_CURRENTLY_LOCKED, pnp::DMI_SUCCESS}},
+      {"the word that followed refused", 2, {0x06, 0x28, 0x28},
+       {pnp::DMI_SUCCESS, pnp::DMI_CURRENTLY_LOCKED, pnp::DMI_SUCCESS}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorScenario s({processor()});
+    if (c.refused_call) s.machine().machine().bios.fail_set_call(c.refused_call, pnp::DMI_CURRENTLY_LOCKED);
+    // Down to Processor Family 2 (C6h, Core i7), +, F10; a key for a problem window.
+    s.edit(kHandle, Keys().down(23).plus().f10().key(platform::key::Space));
+    std::vector<uint8_t> offsets;
+    std::vector<uint16_t> results;
+    for (const auto& r : s.requests()) {
+      offsets.push_back(r.field_offset);
+      results.push_back(r.result);
+    }
+    EXPECT_EQ(offsets, c.offsets);
+    EXPECT_EQ(results, c.results);
+    const auto stored = s.stored(kHandle).formatted;
+    EXPECT_EQ(platform::get_word(&stored[0x28]), 0xC7);
+  }
+}
+
 TEST(Processor, AnUpgradeOfZeroIsWrittenAsNoneOnlyWhereTheStructureHoldsIt) {
   struct Case {
     uint8_t length;

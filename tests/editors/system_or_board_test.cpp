@@ -58,7 +58,7 @@ TEST(SystemEditor, ChangingTheVersionSendsOneStringChangedRequest) {
   EXPECT_EQ(screen_text(25, 10, 17), "Version : Rev 2.0");
   EXPECT_EQ(screen_text(32, 4, 34), " ===      UPDATE SUCCESS      === ");
   EXPECT_EQ(attr_at(32, 4), 0x1F);
-  EXPECT_EQ(ui::last_key, key::F10);
+  EXPECT_EQ(m.session().input.last_key, key::F10);
 }
 
 TEST(SystemEditor, AStringThatDiffersOnlyInCaseIsSent) {

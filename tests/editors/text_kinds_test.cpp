@@ -33,7 +33,10 @@ std::vector<uint8_t> area(size_t length, std::vector<std::pair<unsigned, uint8_t
   return f;
 }
 
-std::string shown(const Field& f, const std::vector<uint8_t>& bytes) { return f.text->show(bytes, f); }
+// The kinds tested here store their values alike under every SMBIOS version.
+constexpr uint8_t kRevision = 0x32;
+
+std::string shown(const Field& f, const std::vector<uint8_t>& bytes) { return f.text->show(bytes, f, kRevision); }
 
 TEST(TextKinds, EachValueShowsAsDmidecodeWritesIt) {
   struct Case {
@@ -108,7 +111,7 @@ TEST(TextKinds, TypedTextsGoIntoTheValueAndItsTwin) {
     // The value and its twin start as something else: every byte is set by the text.
     std::vector<uint8_t> bytes(c.length, 0);
     for (size_t i = 0x0C; i < c.length; ++i) bytes[i] = 0x5A;  // bytes 0 to 0Bh stay 0
-    ASSERT_TRUE(c.field->text->take(c.typed, bytes, *c.field));
+    ASSERT_TRUE(c.field->text->take(c.typed, bytes, *c.field, kRevision));
     std::vector<uint8_t> expected(c.length, 0x5A);
     std::fill_n(expected.begin() + 0x0C, c.field->width, 0);
     if (c.field->twin_width != 0 && c.field->twin_offset + c.field->twin_width <= c.length)
@@ -146,7 +149,7 @@ TEST(TextKinds, ATextThatNamesNoValueTheFieldHoldsChangesNothing) {
     SCOPED_TRACE(c.typed);
     std::vector<uint8_t> bytes(c.length, 0x5A);
     const auto before = bytes;
-    EXPECT_FALSE(c.field->text->take(c.typed, bytes, *c.field));
+    EXPECT_FALSE(c.field->text->take(c.typed, bytes, *c.field, kRevision));
     EXPECT_EQ(bytes, before);
   }
 }

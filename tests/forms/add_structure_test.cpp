@@ -15,7 +15,7 @@
 #include "support/form_scenario.h"
 #include "support/screen_reader.h"
 #include "ui/keyboard.h"
-#include "ui/panel_state.h"
+#include "forms/panels.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(AddStructure, TheListOffersSystemToSystemEventLogAndWraps) {
     EXPECT_EQ(screen_text(column, 4 + i, static_cast<int>(name.size())), name);
   }
   EXPECT_EQ(screen_text(2, 19, 19), std::string(19, ' '));
-  EXPECT_EQ(ui::non_addable_count, 2);  // BIOS Information and Memory Device
+  EXPECT_EQ(m.session().panels.non_addable_count, 2);  // BIOS Information and Memory Device
   EXPECT_EQ(type_shown(), "System Information            ");
   EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
   EXPECT_EQ(screen_text(45, 8, 4), "Null");
@@ -63,13 +63,13 @@ TEST(AddStructure, TheListOffersSystemToSystemEventLogAndWraps) {
   ScriptedMachine up(ScriptedMachine::sample_table());
   run(up, {key::Right, key::Up});  // Up on the first entry selects the last
   EXPECT_EQ(type_shown(), "System Event Log              ");
-  EXPECT_EQ(ui::add_row, 14);
+  EXPECT_EQ(up.session().panels.add_row, 14);
   EXPECT_EQ(support::char_at(1, 5 + 14 * 17 / 15), 0xFE);
 
   ScriptedMachine down(ScriptedMachine::sample_table());
   run(down, {key::Right, key::Up, key::Down});  // Down on the last selects the first
   EXPECT_EQ(type_shown(), "System Information            ");
-  EXPECT_EQ(ui::add_row, 0);
+  EXPECT_EQ(down.session().panels.add_row, 0);
   EXPECT_EQ(support::char_at(1, 5), 0xFE);
   EXPECT_EQ(support::char_at(1, 5 + 14 * 17 / 15), 0xB1);
 }
@@ -93,9 +93,9 @@ TEST(AddStructure, TheFirstFreeHandleIsOfferedAndTheNextOneAfterAnAddition) {
   const auto s = support::stored(added, 3);
   EXPECT_EQ(s.type(), 1);
   EXPECT_TRUE(s.strings.empty());
-  EXPECT_EQ(bios::inventory.structure_count, 4);
-  EXPECT_EQ(bios::inventory.handles[1][1], 3);
-  EXPECT_TRUE(bios::inventory.handle_used.test(3));
+  EXPECT_EQ(added.session().dmi.inventory.structure_count, 4);
+  EXPECT_EQ(added.session().dmi.inventory.handles[1][1], 3);
+  EXPECT_TRUE(added.session().dmi.inventory.handle_used.test(3));
   EXPECT_EQ(handle_shown(), "0005");
   EXPECT_EQ(screen_text(32, 4, 34), " ===      UPDATE SUCCESS      === ");
 
@@ -137,8 +137,8 @@ TEST(AddStructure, AFullStoreRefusesAndTheSameHandleIsOfferedAgain) {
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].result, pnp::DMI_ADD_STRUCTURE_FAILED);
   EXPECT_EQ(m.flash_bytes(), table);
-  EXPECT_EQ(bios::inventory.structure_count, 3);
-  EXPECT_FALSE(bios::inventory.handle_used.test(3));
+  EXPECT_EQ(m.session().dmi.inventory.structure_count, 3);
+  EXPECT_FALSE(m.session().dmi.inventory.handle_used.test(3));
   EXPECT_EQ(handle_shown(), "0003");
   EXPECT_EQ(screen_text(32, 4, 36), " ===  DMI ADD STRUCTURE FAILED  === ");
 }
@@ -147,14 +147,14 @@ TEST(AddStructure, EscAndTheSystemEventLogSendNothing) {
   ScriptedMachine esc(table_bytes(handles_1_2_4()));
   run(esc, std::vector<uint16_t>{key::Right, key::Enter} + typed("Acme") + std::vector<uint16_t>{key::Esc});
   EXPECT_TRUE(esc.set_calls().empty());
-  EXPECT_EQ(bios::inventory.structure_count, 3);
+  EXPECT_EQ(esc.session().dmi.inventory.structure_count, 3);
   EXPECT_EQ(handle_shown(), "0003");
   EXPECT_EQ(screen_text(45, 8, 4), "Null");
 
   ScriptedMachine log(table_bytes(handles_1_2_4()));
   run(log, {key::Right, key::Up, key::Enter, key::F10});
   EXPECT_TRUE(log.set_calls().empty());
-  EXPECT_EQ(bios::inventory.structure_count, 3);
+  EXPECT_EQ(log.session().dmi.inventory.structure_count, 3);
   EXPECT_EQ(screen_text(25, 14, 23), "Access Method Address :");
 }
 
@@ -162,13 +162,13 @@ TEST(AddStructure, ANewOnBoardDevicesStructureStartsWithOneDevice) {
   ScriptedMachine m(table_bytes(handles_1_2_4()));
   run(m, std::vector<uint16_t>{key::Right} + repeated(key::Down, 9));
   EXPECT_EQ(type_shown(), "On Board Devices Information  ");
-  const uint8_t* s = bios::dmi.StructureBuffer;
+  const uint8_t* s = bios::StructureBuffer();
   EXPECT_EQ(std::vector<uint8_t>(s, s + 8), (std::vector<uint8_t>{10, 6, 3, 0, 1, 1, 0, 0}));
 
   ScriptedMachine cache(table_bytes(handles_1_2_4()));
   run(cache, std::vector<uint16_t>{key::Right} + repeated(key::Down, 6));
   EXPECT_EQ(type_shown(), "Cache Information             ");
-  const uint8_t* c = bios::dmi.StructureBuffer;
+  const uint8_t* c = bios::StructureBuffer();
   EXPECT_EQ(std::vector<uint8_t>(c, c + 8), (std::vector<uint8_t>{7, 0, 3, 0, 0, 0, 0, 0}));
 }
 
@@ -176,8 +176,8 @@ TEST(AddStructure, AnAdditionToAnEmptyInventoryBecomesTheCurrentStructure) {
   ScriptedMachine m(std::vector<uint8_t>{});
   run(m, {key::Right, key::Enter, key::F10, key::Left});
   ASSERT_EQ(m.flash().size(), 1u);
-  EXPECT_EQ(bios::inventory.structure_count, 1);
-  EXPECT_EQ(bios::inventory.current_type, 1);
+  EXPECT_EQ(m.session().dmi.inventory.structure_count, 1);
+  EXPECT_EQ(m.session().dmi.inventory.current_type, 1);
   EXPECT_EQ(screen_text(2, 4, 19), "       System      ");
   EXPECT_EQ(handle_shown(), "0001");
   EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
@@ -192,7 +192,7 @@ TEST(AddStructure, AHandleTakenByAStructureTheListDoesNotShowIsNotOffered) {
   EXPECT_EQ(r[0].handle, 23);
   EXPECT_EQ(support::stored(m, 23).type(), 1);
   EXPECT_EQ(m.flash().back().type(), platform::kEndOfTableType);
-  EXPECT_EQ(bios::inventory.handles[1][1], 23);
+  EXPECT_EQ(m.session().dmi.inventory.handles[1][1], 23);
   EXPECT_EQ(handle_shown(), "0024");
 }
 
@@ -206,7 +206,7 @@ TEST(AddStructure, HandlesAbove200AreTakenIntoAccount) {
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].handle, 301);
   EXPECT_EQ(support::stored(m, 301).type(), 2);
-  EXPECT_EQ(bios::inventory.handles[2].back(), 301);
+  EXPECT_EQ(m.session().dmi.inventory.handles[2].back(), 301);
   EXPECT_EQ(handle_shown(), "0302");
 }
 

@@ -21,7 +21,7 @@
 #include "support/screen_reader.h"
 #include "ui/form_flags.h"
 #include "ui/keyboard.h"
-#include "ui/panel_state.h"
+#include "forms/panels.h"
 
 namespace {
 
@@ -228,8 +228,8 @@ TEST(Browser, LongListsScrollByOneOrByAPageAndStopAtTheEnds) {
     ScriptedMachine m(systems(c.structures), 16384);
     run(m, c.keys);
     const unsigned ordinal = c.top + c.row;
-    EXPECT_EQ(ui::browse_row, c.row) << c.name;
-    EXPECT_EQ(ui::browse_top, c.top) << c.name;
+    EXPECT_EQ(m.session().panels.browse_row, c.row) << c.name;
+    EXPECT_EQ(m.session().panels.browse_top, c.top) << c.name;
     EXPECT_EQ(cursor_bar_row(), 4 + c.row) << c.name;
     EXPECT_EQ(marker_row(), static_cast<int>(5 + ordinal * 17 / (c.structures - 1))) << c.name;
     char handle[8];
@@ -377,7 +377,7 @@ TEST(Browser, AnotherProgramsChangeToTheTableIsReadBeforeTheCursorShowsIt) {
     EXPECT_EQ(screen_text(25, 8, 28), "Manufacturer Name : Maker 3 ") << c.name;
     EXPECT_EQ(listed(4), (std::vector<std::string>{"System", "System", c.add_one ? "Port Connector" : "", ""}))
         << c.name;
-    EXPECT_EQ(bios::inventory.structure_count, c.add_one ? 3 : 2) << c.name;
+    EXPECT_EQ(m.session().dmi.inventory.structure_count, c.add_one ? 3 : 2) << c.name;
   }
 }
 
@@ -400,9 +400,9 @@ TEST(Browser, DeletingTheLastStructureOfAScrolledListMovesTheListBack) {
   EXPECT_EQ(r[0].command, platform::pnp::DeleteStructure);
   EXPECT_EQ(r[0].handle, 25);
   EXPECT_FALSE(support::has_handle(m, 25));
-  EXPECT_EQ(bios::inventory.structure_count, 24);
-  EXPECT_EQ(ui::browse_top, 4);
-  EXPECT_EQ(ui::browse_row, 19);
+  EXPECT_EQ(m.session().dmi.inventory.structure_count, 24);
+  EXPECT_EQ(m.session().panels.browse_top, 4);
+  EXPECT_EQ(m.session().panels.browse_row, 19);
   EXPECT_EQ(handle_shown(), "0024");
   EXPECT_EQ(screen_text(2, 23, 19), "       System      ");
   EXPECT_EQ(cursor_bar_row(), 23);
@@ -416,7 +416,7 @@ TEST(Browser, DeletingMovesTheCursorUpOnlyForTheLastStructure) {
     keys.insert(keys.end(), {key::Del, key::Y});
     run(m, keys);
     EXPECT_FALSE(support::has_handle(m, 5));
-    EXPECT_EQ(ui::browse_row, 3);
+    EXPECT_EQ(m.session().panels.browse_row, 3);
     EXPECT_EQ(cursor_bar_row(), 7);
     EXPECT_EQ(handle_shown(), "0004");
     EXPECT_EQ(screen_text(2, 8, 19), std::string(19, ' '));
@@ -425,7 +425,7 @@ TEST(Browser, DeletingMovesTheCursorUpOnlyForTheLastStructure) {
     ScriptedMachine m(five_structures());
     run(m, {key::Down, key::Del, key::y});
     EXPECT_FALSE(support::has_handle(m, 2));
-    EXPECT_EQ(ui::browse_row, 1);
+    EXPECT_EQ(m.session().panels.browse_row, 1);
     EXPECT_EQ(handle_shown(), "0003");
     EXPECT_EQ(screen_text(2, 5, 19), " Enclosure/Chassis ");
     EXPECT_EQ(screen_text(23, 6, 34), "Type : System Enclosure or Chassis");
@@ -449,7 +449,7 @@ TEST(Browser, DeleteAsksFirstAndAnythingButYesKeepsTheStructure) {
     ScriptedMachine m(five_structures());
     run(m, {key::Del, answer});
     EXPECT_TRUE(m.set_calls().empty()) << std::hex << answer;
-    EXPECT_EQ(bios::inventory.structure_count, 5);
+    EXPECT_EQ(m.session().dmi.inventory.structure_count, 5);
     // The form is drawn again over the question.
     EXPECT_EQ(screen_text(25, 11, 22), "Serial Number : Serial");
     EXPECT_EQ(screen_text(23, 12, 10), std::string(10, ' '));
@@ -481,7 +481,7 @@ TEST(Browser, ABiosInformationStructureCannotBeDeleted) {
   ScriptedMachine again;
   run(again, {key::Del, key::Y});
   EXPECT_TRUE(again.set_calls().empty());
-  EXPECT_EQ(bios::inventory.structure_count, 23);
+  EXPECT_EQ(again.session().dmi.inventory.structure_count, 23);
 }
 
 TEST(Browser, ABiosInformationNameIsShownInTheShowOnlyColours) {
@@ -497,7 +497,7 @@ TEST(Browser, DeletingTheLastRemainingStructureShowsTheEmptyInventory) {
   ScriptedMachine m(systems(1));
   run(m, {key::Del, key::y});
   EXPECT_TRUE(m.flash().empty());
-  EXPECT_EQ(bios::inventory.structure_count, 0);
+  EXPECT_EQ(m.session().dmi.inventory.structure_count, 0);
   EXPECT_EQ(screen_text(35, 11, 30), " !!! No any DMI structure !!! ");
   EXPECT_EQ(attr_at(35, 11), 0xCE);
   EXPECT_EQ(marker_row(), 5);
@@ -520,7 +520,7 @@ TEST(Browser, ARefusedDeletionShowsItsCodeAndKeepsTheList) {
   ScriptedMachine again(five_structures());
   again.machine().bios.fail_set_call(1, platform::pnp::DMI_READ_ONLY);
   run(again, {key::Del, key::y, key::Enter});
-  EXPECT_EQ(bios::inventory.structure_count, 5);
+  EXPECT_EQ(again.session().dmi.inventory.structure_count, 5);
   EXPECT_TRUE(support::has_handle(again, 1));
   EXPECT_EQ(handle_shown(), "0001");
   EXPECT_EQ(cursor_bar_row(), 4);
@@ -538,7 +538,7 @@ TEST(Browser, EnterOnTheSystemEventLogReturnsAtOnceAndAShowOnlyFormLeavesNoTrace
   ScriptedMachine bios;  // BIOS Information opens show-only; Esc leaves show-only mode behind
   run(bios, {key::Enter, key::Esc});
   EXPECT_TRUE(bios.set_calls().empty());
-  EXPECT_EQ(ui::show_only_mode, 0);
+  EXPECT_EQ(bios.session().panels.form.show_only_mode, 0);
   EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
   EXPECT_EQ(screen_text(1, 25, 17), "\x18\x19\x1B\x1A-Move cursor ");
 }

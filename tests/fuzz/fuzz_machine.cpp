@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 
+#include "app/session.h"
 #include "app/startup.h"
 #include "platform/flash_store.h"
 #include "platform/keyboard.h"
@@ -74,13 +75,13 @@ bool boot(const std::vector<uint8_t>& table, uint16_t storage_size, const std::v
   m->dos.map_drive('C', scratch());
   m->dos.map_drive('D', scratch());
   platform::install_machine(std::move(m));
-  app::reset_program_state();
   return true;
 }
 
 void run(const std::vector<std::string>& arguments) {
+  app::Session session;  // a new run: a fresh state
   try {
-    app::start_program(arguments);
+    app::start_program(session, arguments);
   } catch (const platform::KeyScriptEnded&) {
   }
 }
@@ -94,10 +95,7 @@ void check_flash() {
   }
 }
 
-void shut_down() {
-  platform::remove_machine();
-  app::reset_program_state();
-}
+void shut_down() { platform::remove_machine(); }
 
 uint16_t key_from(uint8_t byte) {
   // The keys of the menus, lists, forms, editors and the file dialog, then typed characters.

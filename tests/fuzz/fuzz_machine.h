@@ -24,11 +24,11 @@ std::vector<uint8_t> read_bytes(const std::string& path);
 // scratch folder; false when the store refuses the table (a table that is no
 // table, or one larger than the storage size).
 bool boot(const std::vector<uint8_t>& table, uint16_t storage_size, const std::vector<uint16_t>& keys);
-// Runs the program with its arguments until it ends or the keys run out.
+// Runs the program with its arguments, as a new run, until it ends or the keys run out.
 void run(const std::vector<std::string>& arguments);
 // The flash on disk must always be a valid table; stops the fuzzer when it is not.
 void check_flash();
-// Removes the machine and brings the program's state back to its start.
+// Removes the machine.
 void shut_down();
 
 // A stream of the input's bytes, read front to back, zeros once it is used up.

@@ -11,7 +11,6 @@
 #include <filesystem>
 
 #include "platform/keyboard.h"
-#include "pool/file_paths.h"
 #include "support/screen_reader.h"
 #include "support/scripted_machine.h"
 #include "ui/keyboard.h"
@@ -41,11 +40,12 @@ struct DialogTest : ::testing::Test {
 
   void SetUp() override {
     machine.machine().dos.map_drive('D', tree.path());
-    machine.machine().dos.critical_error_handler = ui::critical_error_handler;
-    ui::detect_video();
-    pool::reset_file_dialog();
-    pool::dialog_path = "D:\\";
+    machine.machine().dos.critical_error_handler = [this] { ui::critical_error_handler(input()); };
+    files().dialog_path = "D:\\";
   }
+  // The run's dialog state and keyboard.
+  pool::FileSelection& files() { return machine.session().files; }
+  ui::Input& input() { return machine.session().input; }
 
   void file(const std::string& name, size_t size = 0, time_t when = 0) {
     const std::string path = tree.file(name);
@@ -70,7 +70,7 @@ struct DialogTest : ::testing::Test {
     try {
       for (;;) {
         ++calls;
-        if (pool::select_file(pool::file_path, pool::kDialogRow) == 0) return 0;
+        if (pool::select_file(files(), input(), files().file_path, pool::kDialogRow) == 0) return 0;
       }
     } catch (const platform::KeyScriptEnded&) {
       return -1;
@@ -128,15 +128,15 @@ TEST_F(PagingTest, MovingOverThePages) {
       {"PgUp on the first page does nothing", {key::PgUp, key::Down, key::Down, key::Enter}, "F01.DMI"},
   };
   for (const auto& c : cases) {
-    pool::file_path = pool::file_pattern = "*.DMI";
-    pool::dialog_path = "D:\\";
+    files().file_path = files().file_pattern = "*.DMI";
+    files().dialog_path = "D:\\";
     ASSERT_EQ(run(c.keys), 0) << c.what;
-    EXPECT_EQ(ui::last_key, key::Enter) << c.what;
-    EXPECT_EQ(pool::file_path, std::string("D:\\") + c.chosen) << c.what;
-    EXPECT_EQ(pool::file_pattern, c.chosen) << c.what;
+    EXPECT_EQ(input().last_key, key::Enter) << c.what;
+    EXPECT_EQ(files().file_path, std::string("D:\\") + c.chosen) << c.what;
+    EXPECT_EQ(files().file_pattern, c.chosen) << c.what;
   }
   // The second page shows 7 entries and blank rows below them.
-  pool::file_path = pool::file_pattern = "*.DMI";
+  files().file_path = files().file_pattern = "*.DMI";
   EXPECT_EQ(run({key::PgDn}), -1);
   EXPECT_EQ(entry_name(0), "F14      DMI");
   EXPECT_EQ(entry_name(6), "F20      DMI");
@@ -145,43 +145,43 @@ TEST_F(PagingTest, MovingOverThePages) {
 }
 
 TEST_F(PagingTest, TheNamedFileIsSelectedOnEntryAndEscChangesNothing) {
-  pool::file_path = "D:\\f17.dmi";  // found without regard to case
+  files().file_path = "D:\\f17.dmi";  // found without regard to case
   EXPECT_EQ(run({}), -1);
   EXPECT_EQ(entry_name(0), "F14      DMI");
   EXPECT_TRUE(highlighted(32, 11)) << screen_dump();
 
-  pool::file_path = "D:\\F17.DMI";
-  pool::file_pattern = "*.DMI";
+  files().file_path = "D:\\F17.DMI";
+  files().file_pattern = "*.DMI";
   EXPECT_EQ(run({key::Down, key::Esc}), 0);
-  EXPECT_EQ(ui::last_key, key::Esc);
-  EXPECT_EQ(pool::file_path, "D:\\F17.DMI");
-  EXPECT_EQ(pool::file_pattern, "*.DMI");
+  EXPECT_EQ(input().last_key, key::Esc);
+  EXPECT_EQ(files().file_path, "D:\\F17.DMI");
+  EXPECT_EQ(files().file_pattern, "*.DMI");
 }
 
 TEST_F(DialogTest, ParentDirectoryUpToARootThatKeepsItsBackslash) {
   directory("A/B");
   directory("A/C");
-  pool::dialog_path = "D:\\A\\B";
-  pool::file_path = "D:\\A\\B\\*.*";
-  pool::file_pattern = "*.*";
+  files().dialog_path = "D:\\A\\B";
+  files().file_path = "D:\\A\\B\\*.*";
+  files().file_pattern = "*.*";
   // In B: ".", ".." and nothing else; Down to "..", Enter.
   EXPECT_EQ(run({}), -1);
   EXPECT_EQ(entry_name(0), ".           ");
   EXPECT_EQ(entry_name(1), "..          ");
   EXPECT_EQ(screen_text(45, 9, 10), "<DIR>     ");
   EXPECT_EQ(run({key::Down, key::Enter}), -1);
-  EXPECT_EQ(pool::dialog_path, "D:\\A");
-  EXPECT_EQ(pool::file_path, "D:\\A\\*.*");
+  EXPECT_EQ(files().dialog_path, "D:\\A");
+  EXPECT_EQ(files().file_path, "D:\\A\\*.*");
   EXPECT_EQ(screen_text(44, 5, 5), "D:\\A ");
   EXPECT_EQ(entry_name(2), "B           ");
   // Enter on "." does nothing; ".." from A reaches the root, which keeps its "\".
   EXPECT_EQ(run({key::Enter, key::Down, key::Enter}), -1);
-  EXPECT_EQ(pool::dialog_path, "D:\\");
+  EXPECT_EQ(files().dialog_path, "D:\\");
   EXPECT_EQ(screen_text(44, 5, 4), "D:\\ ");
   EXPECT_EQ(entry_name(0), "A           ");  // a root lists no "." and ".."
   // And into a directory again.
   EXPECT_EQ(run({key::Enter, key::Down, key::Down, key::Down, key::Enter}), -1);
-  EXPECT_EQ(pool::dialog_path, "D:\\A\\C");
+  EXPECT_EQ(files().dialog_path, "D:\\A\\C");
 }
 
 TEST_F(DialogTest, EntryLineShowsNameExtensionSizeDateAndTime) {
@@ -190,7 +190,7 @@ TEST_F(DialogTest, EntryLineShowsNameExtensionSizeDateAndTime) {
   file("NOON.DMI", 4294967, local_time(2010, 10, 1, 12, 0));
   file("NINE.DMI", 7, local_time(2024, 1, 2, 9, 7));
   directory("SUB.D", local_time(2001, 6, 9, 23, 59));
-  pool::file_path = pool::file_pattern = "*.*";
+  files().file_path = files().file_pattern = "*.*";
   EXPECT_EQ(run({}), -1);
   EXPECT_EQ(entry(0), "SUB      D   <DIR>      06-09-01  11:59p");
   EXPECT_EQ(entry(1), "ABCDEF                  12-31-99  12:30a");
@@ -208,26 +208,26 @@ TEST_F(DialogTest, TypingOnTheFileFieldStartsANewName) {
   EXPECT_EQ(machine.machine().video.cursor_column() + 1, 45);
   EXPECT_EQ(machine.machine().video.cursor_row() + 1, 6);
 
-  pool::file_path = pool::file_pattern = "*.DMI";
+  files().file_path = files().file_pattern = "*.DMI";
   ASSERT_EQ(run({key::Tab, key::Tab, ch('X'), key::Enter}), 0);
-  EXPECT_EQ(ui::last_key, key::Enter);
-  EXPECT_EQ(pool::file_path, "D:\\X");
-  EXPECT_EQ(pool::file_pattern, "X");
+  EXPECT_EQ(input().last_key, key::Enter);
+  EXPECT_EQ(files().file_path, "D:\\X");
+  EXPECT_EQ(files().file_pattern, "X");
 
   // Esc in the field keeps the pattern; keys without a character on the list do nothing.
-  pool::file_path = pool::file_pattern = "*.DMI";
+  files().file_path = files().file_pattern = "*.DMI";
   ASSERT_EQ(run({key::Backspace, key::Left, key::Right, ch('Q'), key::ShiftTab, key::Enter, ch('Z'),
                  key::Esc, key::Esc}),
             0);
-  EXPECT_EQ(ui::last_key, key::Esc);
-  EXPECT_EQ(pool::file_pattern, "*.DMI");
+  EXPECT_EQ(input().last_key, key::Esc);
+  EXPECT_EQ(files().file_pattern, "*.DMI");
   EXPECT_EQ(calls, 1);
 
   // A typed pattern becomes the listing's pattern.
-  pool::file_path = pool::file_pattern = "*.DMI";
+  files().file_path = files().file_pattern = "*.DMI";
   ASSERT_EQ(run({key::Tab, key::Tab, ch('*'), ch('.'), ch('*'), key::Enter}), 0);
-  EXPECT_EQ(pool::file_pattern, "*.*");
-  EXPECT_EQ(pool::file_path, "D:\\*.*");
+  EXPECT_EQ(files().file_pattern, "*.*");
+  EXPECT_EQ(files().file_path, "D:\\*.*");
 }
 
 TEST_F(DialogTest, NoEntryMessageAndFocusWithoutAList) {
@@ -252,8 +252,8 @@ TEST_F(DialogTest, NoEntryMessageAndFocusWithoutAList) {
   // are not entries, so the list is empty and says so.
   directory("SUB/INNER");
   file("SUB/B.TXT");
-  pool::dialog_path = "D:\\SUB";
-  pool::file_path = "D:\\SUB\\*.DMI";
+  files().dialog_path = "D:\\SUB";
+  files().file_path = "D:\\SUB\\*.DMI";
   EXPECT_EQ(run({}), -1);
   EXPECT_EQ(screen_text(36, 8, 30), "   !!! No file be found !!!   ") << screen_dump();
   EXPECT_EQ(entry(1), std::string(40, ' '));
@@ -277,10 +277,10 @@ TEST_F(DialogTest, DriveChangeWithCtrlAndALetter) {
     EXPECT_FALSE(box_shown());
     EXPECT_TRUE(highlighted(32, 8));
     EXPECT_EQ(run({k, ch(' '), key::Enter}), 0);
-    EXPECT_EQ(pool::file_path, "D:\\X.DMI");
+    EXPECT_EQ(files().file_path, "D:\\X.DMI");
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(pool::dialog_path, "D:\\");
-    pool::file_path = pool::file_pattern = "*.DMI";
+    EXPECT_EQ(files().dialog_path, "D:\\");
+    files().file_path = files().file_pattern = "*.DMI";
   }
   // One diskette drive without a diskette: Ctrl-B is refused by the equipment list,
   // Ctrl-A reaches the drive, which answers with a critical error.
@@ -288,10 +288,10 @@ TEST_F(DialogTest, DriveChangeWithCtrlAndALetter) {
   dos.set_drive_ready('A', false);
   EXPECT_EQ(run({ctrl('B'), ch(' '), ctrl('A')}), -1);
   EXPECT_TRUE(box_shown());
-  EXPECT_EQ(ui::last_key, kFail);  // the critical-error handler's mark
+  EXPECT_EQ(input().last_key, kFail);  // the critical-error handler's mark
   EXPECT_EQ(run({ctrl('Q')}), -1);  // a drive that is not there at all
   EXPECT_TRUE(box_shown());
-  EXPECT_EQ(pool::dialog_path, "D:\\");
+  EXPECT_EQ(files().dialog_path, "D:\\");
 
   // Ctrl-C: drive C with its current directory, listed by the next call. Drive C
   // is the host root; its current directory is made short here so that the whole
@@ -299,8 +299,8 @@ TEST_F(DialogTest, DriveChangeWithCtrlAndALetter) {
   ASSERT_TRUE(dos.change_directory("C:\\tmp"));
   EXPECT_EQ(run({ctrl('C')}), -1);
   EXPECT_EQ(calls, 2);
-  EXPECT_EQ(pool::dialog_path, "C:\\tmp");
-  EXPECT_EQ(pool::file_path, "C:\\tmp\\*.DMI");
+  EXPECT_EQ(files().dialog_path, "C:\\tmp");
+  EXPECT_EQ(files().file_path, "C:\\tmp\\*.DMI");
   EXPECT_EQ(screen_text(44, 5, 6), "C:\\tmp");
 }
 
@@ -317,19 +317,19 @@ TEST_F(DialogTest, TypingADirectory) {
       {"Pools\\Old\\..", "D:\\Pools"},
   };
   for (const auto& c : cases) {
-    pool::dialog_path = "D:\\";
-    pool::file_path = pool::file_pattern = "*.DMI";
+    files().dialog_path = "D:\\";
+    files().file_path = files().file_pattern = "*.DMI";
     machine.keys({key::Tab});  // list -> directory field
     for (const char* p = c.typed; *p; ++p) machine.keys({ch(*p)});
     EXPECT_EQ(run({key::Enter}), -1) << c.typed;
     EXPECT_EQ(calls, 2) << c.typed;
-    EXPECT_EQ(pool::dialog_path, c.shown) << c.typed;
+    EXPECT_EQ(files().dialog_path, c.shown) << c.typed;
     EXPECT_EQ(screen_text(44, 5, static_cast<int>(std::strlen(c.shown))), c.shown) << c.typed;
   }
   // A directory that does not exist: the path error, then the field again, with
   // the typed text to mend; Esc leaves the shown directory as it was.
-  pool::dialog_path = "D:\\Pools";
-  pool::file_path = "D:\\Pools\\*.DMI";
+  files().dialog_path = "D:\\Pools";
+  files().file_path = "D:\\Pools\\*.DMI";
   EXPECT_EQ(run({key::Tab, ch('Z'), key::Enter}), -1);
   EXPECT_EQ(screen_text(37, 7, 31), "     !!! Path not exist !!!    ");
   EXPECT_EQ(screen_text(44, 5, 8), "Z       ");  // the typed text stands as the value
@@ -339,7 +339,7 @@ TEST_F(DialogTest, TypingADirectory) {
   EXPECT_EQ(run({key::Tab, ch('Z'), key::Enter, ch(' '), key::Esc}), -1);
   EXPECT_EQ(screen_text(44, 5, 9), "D:\\Pools ");
   EXPECT_TRUE(highlighted(44, 5));
-  EXPECT_EQ(pool::dialog_path, "D:\\Pools");
+  EXPECT_EQ(files().dialog_path, "D:\\Pools");
   EXPECT_EQ(calls, 1);
   // Enter on the field with the same directory changes nothing.
   EXPECT_EQ(run({key::Tab, key::Enter, key::Enter}), -1);
@@ -353,7 +353,7 @@ TEST_F(DialogTest, LongNamesAreListedRecognisablyAndChosenWhole) {
   file("a.b.dmi", 7);
   file("MÜLLER.DMI", 8);
   directory("a very long directory name");
-  pool::file_path = pool::file_pattern = "*.*";
+  files().file_path = files().file_pattern = "*.*";
   EXPECT_EQ(run({}), -1);
   EXPECT_EQ(entry_name(0), "a very long\xAF");
   EXPECT_EQ(attr_at(43, 8), 0x7E ^ 0x77);  // the mark, yellow, in the highlight
@@ -371,7 +371,7 @@ TEST_F(DialogTest, LongNamesAreListedRecognisablyAndChosenWhole) {
   EXPECT_EQ(attr_at(32, 7), kValue);
 
   ASSERT_EQ(run({key::Down, key::Down, key::Down, key::Down, key::Enter}), 0);
-  EXPECT_EQ(pool::file_path, "D:\\tabrix-backup-2024-02.dmi");
+  EXPECT_EQ(files().file_path, "D:\\tabrix-backup-2024-02.dmi");
   // The file field shows a long name cut, with the continuation mark.
   EXPECT_EQ(run({}), -1);
   EXPECT_EQ(screen_text(44, 6, 12), "tabrix-back\xAF");
@@ -383,32 +383,32 @@ TEST_F(DialogTest, LongNamesAreListedRecognisablyAndChosenWhole) {
   machine.keys({key::Tab, key::Tab});
   for (char c : typed) machine.keys({ch(c)});
   ASSERT_EQ(run({key::Enter}), 0);
-  EXPECT_EQ(pool::file_path, "D:\\" + typed);
+  EXPECT_EQ(files().file_path, "D:\\" + typed);
 }
 
 TEST_F(DialogTest, ADeepDirectoryShowsItsTailAndStaysUsable) {
   const std::string deep = "level-one/level-two/level-three/level-four";
   directory(deep);
   file(deep + "/DEEP.DMI");
-  pool::dialog_path = "D:\\level-one\\level-two\\level-three\\level-four";
-  pool::file_path = pool::dialog_path + "\\*.*";
-  pool::file_pattern = "*.*";
+  files().dialog_path = "D:\\level-one\\level-two\\level-three\\level-four";
+  files().file_path = files().dialog_path + "\\*.*";
+  files().file_pattern = "*.*";
   EXPECT_EQ(run({}), -1);
   EXPECT_EQ(char_at(44, 5), 0xAE);
-  EXPECT_EQ(screen_text(45, 5, 27), pool::dialog_path.substr(pool::dialog_path.size() - 27));
+  EXPECT_EQ(screen_text(45, 5, 27), files().dialog_path.substr(files().dialog_path.size() - 27));
   EXPECT_EQ(char_at(72, 5), ' ');
   // Its file can be chosen, ".." works, and the whole path can be edited.
   ASSERT_EQ(run({key::Down, key::Down, key::Enter}), 0);
-  EXPECT_EQ(pool::file_path, "D:\\level-one\\level-two\\level-three\\level-four\\DEEP.DMI");
-  pool::file_path = pool::dialog_path + "\\*.*";
-  pool::file_pattern = "*.*";
+  EXPECT_EQ(files().file_path, "D:\\level-one\\level-two\\level-three\\level-four\\DEEP.DMI");
+  files().file_path = files().dialog_path + "\\*.*";
+  files().file_pattern = "*.*";
   EXPECT_EQ(run({key::Down, key::Enter}), -1);  // ".", "..", DEEP.DMI
-  EXPECT_EQ(pool::dialog_path, "D:\\level-one\\level-two\\level-three");
+  EXPECT_EQ(files().dialog_path, "D:\\level-one\\level-two\\level-three");
   // Enter on the field offers the whole path; End, 12 Backspaces and Enter go up one level.
   machine.keys({key::Tab, key::Enter, key::End});
   for (int i = 0; i < 12; ++i) machine.keys({key::Backspace});
   EXPECT_EQ(run({key::Enter}), -1);
-  EXPECT_EQ(pool::dialog_path, "D:\\level-one\\level-two");
+  EXPECT_EQ(files().dialog_path, "D:\\level-one\\level-two");
 }
 
 // A directory that cannot be searched (a critical error) shows the path error, not
@@ -417,16 +417,16 @@ TEST_F(DialogTest, AnUnreadableDirectoryShowsThePathError) {
   directory("bad");
   file("bad/X.DMI");
   machine.machine().dos.unreadable_directories.insert(tree.file("bad"));
-  pool::file_path = pool::file_pattern = "*.*";
+  files().file_path = files().file_pattern = "*.*";
   EXPECT_EQ(run({key::Enter}), -1);
   EXPECT_EQ(calls, 2);
-  EXPECT_EQ(pool::dialog_path, "D:\\bad");
-  EXPECT_EQ(ui::last_key, kFail);
+  EXPECT_EQ(files().dialog_path, "D:\\bad");
+  EXPECT_EQ(input().last_key, kFail);
   EXPECT_EQ(screen_text(37, 7, 31), "     !!! Path not exist !!!    ") << screen_dump();
   EXPECT_EQ(screen_text(36, 10, 30).find("No file be found"), std::string::npos);
   // After the box, the directory field leads elsewhere.
   EXPECT_EQ(run({ch(' '), ch('\\'), key::Enter}), -1);
-  EXPECT_EQ(pool::dialog_path, "D:\\");
+  EXPECT_EQ(files().dialog_path, "D:\\");
 }
 
 }  // namespace

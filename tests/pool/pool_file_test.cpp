@@ -17,15 +17,15 @@ namespace {
 using support::make_structure;
 using support::ScriptedMachine;
 
-void start() {
+void start(ScriptedMachine& m) {
   int status = 0;
-  ASSERT_TRUE(app::initialise_program(status));
+  ASSERT_TRUE(app::initialise_program(m.session(), status));
 }
 
-std::vector<uint8_t> build(bool* fits = nullptr) {
+std::vector<uint8_t> build(ScriptedMachine& m, bool* fits = nullptr) {
   pool::PoolImage image;
-  EXPECT_TRUE(pool::allocate_pool_image(image));
-  const bool ok = pool::build_pool_image(image);
+  EXPECT_TRUE(pool::allocate_pool_image(m.session().dmi, image));
+  const bool ok = pool::build_pool_image(m.session().dmi, image);
   if (fits) *fits = ok;
   std::vector<uint8_t> out(image.bytes, image.bytes + image.length);
   pool::release_pool_image(image);
@@ -37,24 +37,24 @@ TEST(PoolFile, TheImageHoldsEveryStructureOfTypes0To15AsTheBiosGaveIt) {
   auto table = m.flash();
   table.insert(table.begin() + 3, make_structure(0x20, 0x40, {0, 0, 0, 0, 0, 0, 0}));
   support::write_file(m.flash_path(), support::table_bytes(table));
-  start();
-  const uint16_t slot_before = bios::current_handle();
+  start(m);
+  const uint16_t slot_before = bios::current_handle(m.session().dmi.inventory);
   bool fits = false;
-  const auto image = build(&fits);
+  const auto image = build(m, &fits);
   EXPECT_TRUE(fits);
   std::vector<platform::StoredStructure> expected;
   for (const auto& s : table)
     if (s.type() <= 15) expected.push_back(s);
-  EXPECT_EQ(image, support::pool_bytes(expected, bios::dmi.StructureSize));
+  EXPECT_EQ(image, support::pool_bytes(expected, m.session().dmi.StructureSize));
   EXPECT_EQ(platform::get_word(&image[4]), 22);
   // The inventory's current slot is as it was.
-  EXPECT_EQ(bios::current_handle(), slot_before);
+  EXPECT_EQ(bios::current_handle(m.session().dmi.inventory), slot_before);
 }
 
 TEST(PoolFile, AnEmptyPoolIs20Bytes) {
   ScriptedMachine m(std::vector<uint8_t>{});
-  start();
-  const auto image = build();
+  start(m);
+  const auto image = build(m);
   ASSERT_EQ(image.size(), 20u);
   EXPECT_EQ(std::memcmp(image.data(), "IMD$\0\0", 6), 0);
   EXPECT_EQ(std::memcmp(image.data() + 8, "KORVEDMIPOOL", 12), 0);
@@ -67,9 +67,9 @@ TEST(PoolFile, APoolThatCouldNotBeReadBackIsRefused) {
   std::vector<platform::StoredStructure> many;
   for (uint16_t h = 0; h < 40; ++h) many.push_back(make_structure(5, h, {}));
   ScriptedMachine m(support::table_bytes(many), 256);
-  start();
+  start(m);
   bool fits = true;
-  build(&fits);
+  build(m, &fits);
   EXPECT_FALSE(fits);
 }
 
@@ -116,27 +116,28 @@ TEST(PoolFile, TheReaderAcceptsOnlyWholePoolFiles) {
 
 TEST(PoolFile, ALoadedFileComesBackByteForByte) {
   ScriptedMachine m;
-  start();
-  const auto image = build();
+  start(m);
+  const auto image = build(m);
   const std::string file = m.dir().file("SAMPLE.DMI");
   support::write_file(file, image);
   pool::PoolImage loaded;
-  ASSERT_TRUE(pool::allocate_pool_image(loaded));
-  EXPECT_TRUE(pool::read_pool_file(file, loaded));
+  const bios::Dmi& dmi = m.session().dmi;
+  ASSERT_TRUE(pool::allocate_pool_image(dmi, loaded));
+  EXPECT_TRUE(pool::read_pool_file(dmi, file, loaded));
   EXPECT_EQ(std::vector<uint8_t>(loaded.bytes, loaded.bytes + loaded.length), image);
-  EXPECT_FALSE(pool::read_pool_file(m.dir().file("MISSING.DMI"), loaded));
-  EXPECT_FALSE(pool::read_pool_file(m.dir().path(), loaded));  // a directory
+  EXPECT_FALSE(pool::read_pool_file(dmi, m.dir().file("MISSING.DMI"), loaded));
+  EXPECT_FALSE(pool::read_pool_file(dmi, m.dir().path(), loaded));  // a directory
   pool::release_pool_image(loaded);
 }
 
 TEST(PoolFile, ProgrammingTheSavedPoolRestoresTheFlash) {
   ScriptedMachine m;
-  start();
-  const auto image = build();
+  start(m);
+  const auto image = build(m);
   const auto original = m.flash_bytes();
   const std::string file = m.dir().file("SAMPLE.DMI");
   support::write_file(file, image);
-  app::reset_program_state();
+  m.new_run();
   EXPECT_EQ(m.run({file, "P"}), 0);
   EXPECT_EQ(m.output(),
             "Deleting Flash DMI Data .....Success\n"

@@ -20,7 +20,6 @@
 #include "platform/keyboard.h"
 #include "platform/pnp_codes.h"
 #include "platform/smbios_table.h"
-#include "pool/file_paths.h"
 #include "pool/pool_file.h"
 #include "support/form_scenario.h"
 #include "support/probe_keys.h"
@@ -180,6 +179,15 @@ struct SaveLoadTest : ::testing::Test {
     return false;
   }
 };
+
+// A show-only form's strings are read-only in that form only: after the BIOS
+// Information form was opened and left, the dialog's file field still takes a name.
+TEST_F(SaveLoadTest, AShowOnlyFormLeavesTheFileFieldTypeable) {
+  machine->keys({key::Enter, key::Esc});  // BIOS Information opens show-only
+  save_as("after.dmi");
+  run();
+  EXPECT_TRUE(fs::exists(tree.file("after.dmi"))) << screen_dump();
+}
 
 TEST_F(SaveLoadTest, SaveWritesEveryStructureOfTheFlash) {
   const auto flash = machine->flash();
@@ -503,7 +511,7 @@ TEST_F(LoadTest, StructuresWithHandlesAbove200ComeBackOnceEach) {
   machine->keys({key::Y});
   run();
   EXPECT_EQ(machine->flash_bytes(), table);
-  EXPECT_EQ(bios::inventory.handles[1], (std::vector<uint16_t>{1, 300}));
+  EXPECT_EQ(machine->session().dmi.inventory.handles[1], (std::vector<uint16_t>{1, 300}));
 }
 
 // A failure box wraps a long reason inside its frame and stands on a clean form

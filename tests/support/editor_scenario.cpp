@@ -10,16 +10,22 @@
 #include "forms/component_form.h"
 #include "support/probe_keys.h"
 #include "support/screen_reader.h"
-#include "ui/screen.h"
 
 namespace support {
 
-bool start_without_menu() {
+bool start_without_menu(ScriptedMachine& machine) {
+  app::Session& session = machine.session();
   int status = 0;
-  if (!app::initialise_program(status)) return false;
-  ui::detect_video();
-  forms::install_form_hooks();
+  if (!app::initialise_program(session, status)) return false;
+  session.dmi.display = &session.panels;
   return true;
+}
+
+void open_first_of_type(ScriptedMachine& machine, uint8_t type) {
+  bios::Dmi& dmi = machine.session().dmi;
+  dmi.inventory.current_type = type;
+  dmi.inventory.current_index = 0;
+  forms::reload_structure(dmi);
 }
 
 void expect_shown(const Shown& value) {

@@ -17,10 +17,14 @@
 
 namespace support {
 
-// Start-up without the menu (the program's buffers and inventory, the video and the
-// form's hooks), for tests that call an editor or a form operation directly.
-// Returns false when start-up stopped.
-bool start_without_menu();
+// Start-up of the machine's run without the menu (the program's buffers and
+// inventory, the inventory shown on the panels), for tests that call an editor or a
+// form operation directly. Returns false when start-up stopped.
+bool start_without_menu(ScriptedMachine& machine);
+
+// The structure at (type, slot 0) becomes the current position and is read into the
+// StructureBuffer, as the browser opens it.
+void open_first_of_type(ScriptedMachine& machine, uint8_t type);
 
 // Runs `operation` over `keys`; false when the key script ran out inside it.
 template <typename Operation>
@@ -60,6 +64,8 @@ class EditorScenario {
   void edit(uint16_t handle, const Keys& keys);
 
   ScriptedMachine& machine() { return machine_; }
+  // The component form's edit session of the run (the last form it opened).
+  forms::EditSession& form() { return machine_.session().panels.form; }
   std::vector<Request> requests() const { return support::requests(machine_); }
   platform::StoredStructure stored(uint16_t handle) const { return support::stored(machine_, handle); }
   // True when the flash holds exactly the bytes it held before the run.

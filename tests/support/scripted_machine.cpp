@@ -115,13 +115,10 @@ void ScriptedMachine::start(const std::string& flash_path, uint16_t storage_size
   m->keyboard.set_source(std::make_unique<platform::ScriptedKeys>());
   m->dos.capture_stdout(true);
   platform::install_machine(std::move(m));
-  app::reset_program_state();
+  session_ = std::make_unique<app::Session>();
 }
 
-ScriptedMachine::~ScriptedMachine() {
-  platform::remove_machine();
-  app::reset_program_state();
-}
+ScriptedMachine::~ScriptedMachine() { platform::remove_machine(); }
 
 void ScriptedMachine::keys(std::initializer_list<uint16_t> keys) {
   auto* script = static_cast<platform::ScriptedKeys*>(machine().keyboard.source());
@@ -130,7 +127,7 @@ void ScriptedMachine::keys(std::initializer_list<uint16_t> keys) {
 
 int ScriptedMachine::run(const std::vector<std::string>& arguments) {
   try {
-    return app::start_program(arguments);
+    return app::start_program(*session_, arguments);
   } catch (const platform::KeyScriptEnded&) {
     script_ended_ = true;
     return -1;

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <ctime>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "platform/machine.h"
 #include "platform/smbios_table.h"
 
@@ -56,6 +58,15 @@ class ScriptedMachine {
   static std::vector<uint8_t> sample_table();
 
   platform::Machine& machine() { return platform::machine(); }
+  // The program run on this machine: fresh with the machine, and kept after a run
+  // so that a test can look at what the run left (or set it up before).
+  app::Session& session() { return *session_; }
+  // Starts a new program run on the machine: a fresh session. The old run's DOS
+  // critical-error handler goes with it (start-up installs the new run's).
+  void new_run() {
+    machine().dos.critical_error_handler = nullptr;
+    session_ = std::make_unique<app::Session>();
+  }
   TempDir& dir() { return dir_; }
   const std::string& flash_path() const { return flash_path_; }
 
@@ -79,6 +90,7 @@ class ScriptedMachine {
   void start(const std::string& flash_path, uint16_t storage_size);
 
   TempDir dir_;
+  std::unique_ptr<app::Session> session_;
   std::string flash_path_;
   bool script_ended_ = false;
 };

@@ -14,9 +14,9 @@
 #include "forms/component_form.h"
 #include "platform/bytes.h"
 #include "platform/keyboard.h"
+#include "support/editor_scenario.h"
 #include "support/form_scenario.h"
 #include "support/screen_reader.h"
-#include "ui/form_flags.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
@@ -51,16 +51,13 @@ class BitListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     int status = 0;
-    ASSERT_TRUE(app::initialise_program(status));
-    ui::detect_video();
-    forms::install_form_hooks();
+    ASSERT_TRUE(app::initialise_program(machine_.session(), status));
   }
   // The structure at (type, slot 0) becomes the open one.
-  void open_type(uint8_t type) {
-    bios::inventory.current_type = type;
-    bios::inventory.current_index = 0;
-    forms::reload_structure();
-  }
+  void open_type(uint8_t type) { support::open_first_of_type(machine_, type); }
+  // The edit session of the form the list is opened from.
+  forms::EditSession& form() { return machine_.session().panels.form; }
+  ui::Input& input() { return machine_.session().input; }
   void keys(const std::vector<uint16_t>& k) { support::add_keys(machine_, k); }
   // Opens the list; false when the key script ran out while it was open.
   bool open(uint8_t column, uint8_t row, const char* title, const std::vector<const char*>& items,
@@ -68,7 +65,7 @@ class BitListTest : public ::testing::Test {
     try {
       uint8_t bytes[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
                           static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
-      ui::edit_bit_list(column, row, title, items.data(), bytes);
+      ui::edit_bit_list(input(), form(), column, row, title, items.data(), bytes);
       word = platform::get_dword(bytes);
       return true;
     } catch (const platform::KeyScriptEnded&) {
@@ -80,7 +77,7 @@ class BitListTest : public ::testing::Test {
 
 TEST_F(BitListTest, ALongListIsMovedUpAndScrollsOneRowAtATime) {
   open_type(4);
-  ui::bit_list_field = 0;
+  form().bit_list_field = 0;
   const auto items = thirty_items();
   uint32_t word = 0;
   keys(support::repeated(key::Down, 30));  // to the last row, then 16 scrolls and one more
@@ -112,7 +109,7 @@ TEST_F(BitListTest, ALongListIsMovedUpAndScrollsOneRowAtATime) {
 
 TEST_F(BitListTest, AShortListWrapsAndHiddenBitsTakeNoRow) {
   open_type(4);
-  ui::bit_list_field = 0;
+  form().bit_list_field = 0;
   const std::vector<const char*> items = {"$", "One$", "$", "Three$", "Four$", ""};
   const auto before = form_rows();
   struct Case {
@@ -131,7 +128,7 @@ TEST_F(BitListTest, AShortListWrapsAndHiddenBitsTakeNoRow) {
     keys(c.keys);
     ASSERT_TRUE(open(40, 10, "Bits", items, w));
     EXPECT_EQ(w, c.result);
-    EXPECT_EQ(ui::last_key, c.last);
+    EXPECT_EQ(input().last_key, c.last);
     EXPECT_EQ(form_rows(), before);  // the cells under the box are back
   }
 
@@ -148,7 +145,7 @@ TEST_F(BitListTest, AShortListWrapsAndHiddenBitsTakeNoRow) {
 
 TEST_F(BitListTest, AChangeOfAShowOnlyFieldBringsTheNoticeAndKeepsTheBits) {
   open_type(5);  // Memory Controller: field 9 is show-only
-  ui::bit_list_field = 9;
+  form().bit_list_field = 9;
   const std::vector<const char*> items = {"One$", "Two$", ""};
   uint32_t word = 1;
   keys({key::Plus});
@@ -159,12 +156,12 @@ TEST_F(BitListTest, AChangeOfAShowOnlyFieldBringsTheNoticeAndKeepsTheBits) {
   keys({key::Plus, key::Enter});
   ASSERT_TRUE(open(40, 12, "Bits", items, word));
   EXPECT_EQ(word, 1u);
-  EXPECT_EQ(ui::last_key, key::Enter);  // the key that closed the notice
-  EXPECT_EQ(ui::show_only_notice_shown, 0);
+  EXPECT_EQ(input().last_key, key::Enter);  // the key that closed the notice
+  EXPECT_EQ(form().show_only_notice_shown, 0);
   EXPECT_EQ(screen_text(32, 4, 33), " ===      Edit Component     === ");
 
   // In add mode every bit may change.
-  ui::add_mode = 1;
+  form().add_mode = 1;
   keys({key::Plus, key::Enter});
   ASSERT_TRUE(open(40, 12, "Bits", items, word));
   EXPECT_EQ(word, 0u);
@@ -172,8 +169,8 @@ TEST_F(BitListTest, AChangeOfAShowOnlyFieldBringsTheNoticeAndKeepsTheBits) {
 
 TEST_F(BitListTest, TheSocketedBitOfAShowOnlyBiosInformationFormMayChange) {
   open_type(0);
-  ui::show_only_mode = 1;
-  ui::bit_list_field = 4;
+  form().show_only_mode = 1;
+  form().bit_list_field = 4;
   const auto items = thirty_items();
   const uint32_t start = 0x0B9A9080;  // the sample machine's characteristics
   uint32_t word = start;
@@ -196,8 +193,8 @@ TEST_F(BitListTest, TheSocketedBitOfAShowOnlyBiosInformationFormMayChange) {
   keys(toggle);
   ASSERT_TRUE(open(48, 12, "BIOS Characteristics", items, word));
   EXPECT_EQ(word, start ^ (1u << 17));
-  EXPECT_EQ(ui::socketed_bit_changed, 1);
-  EXPECT_EQ(ui::f10_prompt_shown, 1);
+  EXPECT_EQ(form().socketed_bit_changed, 1);
+  EXPECT_EQ(form().f10_prompt_shown, 1);
   EXPECT_EQ(screen_text(32, 4, 33), " ===   Press F10 to Update   === ");
 
   // Any other bit is refused with the notice; the prompt for F10 stays.
@@ -210,8 +207,8 @@ TEST_F(BitListTest, TheSocketedBitOfAShowOnlyBiosInformationFormMayChange) {
 
 TEST_F(BitListTest, EscOnTheSocketedBitForgetsAToggleNotYetKept) {
   open_type(0);
-  ui::show_only_mode = 1;
-  ui::bit_list_field = 4;
+  form().show_only_mode = 1;
+  form().bit_list_field = 4;
   const auto items = thirty_items();
   uint32_t word = 0;
   std::vector<uint16_t> k = support::repeated(key::Down, 15);
@@ -219,8 +216,8 @@ TEST_F(BitListTest, EscOnTheSocketedBitForgetsAToggleNotYetKept) {
   keys(k);
   ASSERT_TRUE(open(48, 12, "BIOS Characteristics", items, word));
   EXPECT_EQ(word, 0u);
-  EXPECT_EQ(ui::socketed_bit_changed, 0);
-  EXPECT_EQ(ui::f10_prompt_shown, 0);
+  EXPECT_EQ(form().socketed_bit_changed, 0);
+  EXPECT_EQ(form().f10_prompt_shown, 0);
   EXPECT_EQ(screen_text(32, 4, 33), " ===   Show Only Component   === ");
 }
 

@@ -44,19 +44,21 @@ class LineEditorTest : public ::testing::Test {
                    uint8_t row = 10, uint8_t first_key = 0) {
     std::vector<char> buffer(max_length + 1u, '\0');
     std::memcpy(buffer.data(), text.data(), text.size());
-    ui::edit_field(column, row, nullptr, buffer.data(), max_length, flags, first_key);
+    ui::edit_field(input(), column, row, nullptr, buffer.data(), max_length, flags, first_key, &form_);
     EXPECT_EQ(keys_left(), 0u) << "the edit ended before the script";
     return buffer.data();
   }
+  ui::Input& input() { return machine_.session().input; }
 
   support::ScriptedMachine machine_;
+  ui::FormFlags form_;  // the flags of the form a form field belongs to
 };
 
 // Two label lines, 20 columns wide once the escapes are left out.
 const char* const kTwoLines[] = {"\x05\x08" "  Twenty columns:  |", "\x0F\x10" "  and one more line$"};
 
 TEST_F(LineEditorTest, FramedMessageBoxCoversItsCellsAndStaysWithNoWait) {
-  ui::edit_field(26, 9, kTwoLines, nullptr, 0, ui::kFramed | ui::kNoWait, 0);
+  ui::edit_field(input(), 26, 9, kTwoLines, nullptr, 0, ui::kFramed | ui::kNoWait, 0);
   // Columns 26 to 26 + 20 + 1, rows 9 to 12.
   EXPECT_EQ(char_at(26, 9), 0xC9);
   EXPECT_EQ(char_at(47, 9), 0xBB);
@@ -77,14 +79,14 @@ TEST_F(LineEditorTest, FramedMessageBoxCoversItsCellsAndStaysWithNoWait) {
 TEST_F(LineEditorTest, WaitingMessageBoxPutsTheScreenBackAfterOneKey) {
   const auto before = support::screen_cells();
   keys({key::y});
-  ui::edit_field(26, 9, kTwoLines, nullptr, 0, ui::kFramed, 0);
-  EXPECT_EQ(ui::last_key, key::y);
+  ui::edit_field(input(), 26, 9, kTwoLines, nullptr, 0, ui::kFramed, 0);
+  EXPECT_EQ(input().last_key, key::y);
   EXPECT_EQ(support::screen_cells(), before);
   EXPECT_EQ(keys_left(), 0u);
 
   keys({key::Esc});  // unframed, the same
-  ui::edit_field(30, 5, kTwoLines, nullptr, 0, 0, 0);
-  EXPECT_EQ(ui::last_key, key::Esc);
+  ui::edit_field(input(), 30, 5, kTwoLines, nullptr, 0, 0, 0);
+  EXPECT_EQ(input().last_key, key::Esc);
   EXPECT_EQ(support::screen_cells(), before);
 }
 
@@ -102,7 +104,7 @@ TEST_F(LineEditorTest, BoxesAreMovedBackOntoTheScreen) {
   };
   for (const auto& c : cases) {
     SetUp();
-    ui::edit_field(c.column, c.row, kTwoLines, nullptr, 0, static_cast<uint8_t>(c.flags | ui::kNoWait), 0);
+    ui::edit_field(input(), c.column, c.row, kTwoLines, nullptr, 0, static_cast<uint8_t>(c.flags | ui::kNoWait), 0);
     // The box's corners; the cells just outside are untouched.
     const uint8_t inside = (c.flags & ui::kFramed) ? 0x2B : 0x26;
     EXPECT_EQ(attr_at(c.right, c.bottom), inside) << c.name;
@@ -133,7 +135,7 @@ TEST_F(LineEditorTest, FileNameInputKeepsOrDropsTheText) {
   type("X");
   keys({key::Enter});
   EXPECT_EQ(edit("ABC.DMI", 12, 0), "ABC.DMIX");
-  EXPECT_EQ(ui::last_key, key::Enter);
+  EXPECT_EQ(input().last_key, key::Enter);
   // The cells under the input are put back; the hint line stays for the caller.
   EXPECT_EQ(screen_text(1, 10, 80), std::string(80, '.'));
   EXPECT_EQ(screen_text(1, 25, 15), "\x1B\x1A-Move cursor ");
@@ -141,12 +143,12 @@ TEST_F(LineEditorTest, FileNameInputKeepsOrDropsTheText) {
   type("QQ");
   keys({key::Esc});
   EXPECT_EQ(edit("ABC.DMI", 12, 0), "ABC.DMI");
-  EXPECT_EQ(ui::last_key, key::Esc);
+  EXPECT_EQ(input().last_key, key::Esc);
 
   // Up, Down, F3 and F4 mean nothing in a file-name input.
   keys({key::Up, key::Down, key::F3, key::F4, key::F10});
   EXPECT_EQ(edit("A", 12, 0), "A");
-  EXPECT_EQ(ui::last_key, key::F10);
+  EXPECT_EQ(input().last_key, key::F10);
 }
 
 TEST_F(LineEditorTest, EndingKeysOfFormFields) {
@@ -169,26 +171,26 @@ TEST_F(LineEditorTest, EndingKeysOfFormFields) {
     keys({c.ending});
     // A form field keeps the typed text whatever key ends it.
     EXPECT_EQ(edit("a", 64, c.flags, 46, 8), "ab") << std::hex << c.ending;
-    EXPECT_EQ(ui::last_key, c.ending);
+    EXPECT_EQ(input().last_key, c.ending);
   }
 }
 
 TEST_F(LineEditorTest, FirstKeyStartsANewValue) {
-  ui::last_key = platform::bios_key_for_char('Q');
+  input().last_key = platform::bios_key_for_char('Q');
   type("R");
   keys({key::Enter});
   EXPECT_EQ(edit("old text", 20, 0, 44, 10, 1), "QR");
 
-  ui::last_key = key::Enter;  // Enter never replaces
+  input().last_key = key::Enter;  // Enter never replaces
   type("!");
   keys({key::Enter});
   EXPECT_EQ(edit("old text", 20, 0, 44, 10, 1), "old text!");
 
-  ui::last_key = key::Down;  // no character
+  input().last_key = key::Down;  // no character
   keys({key::Enter});
   EXPECT_EQ(edit("old", 20, 0, 44, 10, 1), "old");
 
-  ui::last_key = platform::bios_key_for_char('Q');  // without first_key the key is ignored
+  input().last_key = platform::bios_key_for_char('Q');  // without first_key the key is ignored
   keys({key::Enter});
   EXPECT_EQ(edit("old", 20, 0, 44, 10, 0), "old");
 }
@@ -225,36 +227,36 @@ TEST_F(LineEditorTest, TypingInBothModes) {
   };
   for (const auto& c : cases) {
     SetUp();
-    ui::insert_mode = c.insert;
+    input().insert_mode = c.insert;
     for (uint16_t k : c.moves) keys({k});
     type(c.typed);
     keys({key::Enter});
     EXPECT_EQ(edit(c.text, 12, 0), c.result) << c.name;
   }
-  ui::insert_mode = 0;
+  input().insert_mode = 0;
 }
 
 TEST_F(LineEditorTest, InsTogglesTheModeAndTheCursorAcrossCalls) {
   auto& video = machine_.machine().video;
   std::vector<int> cursor_start;  // the cursor's start line at every key
   auto probe = [&](size_t) { cursor_start.push_back(video.cursor_visible() ? video.cursor_start() : -1); };
-  ASSERT_EQ(ui::insert_mode, 0);
+  ASSERT_EQ(input().insert_mode, 0);
   support::ProbeKeys::install({key::Ins, key::Enter}, probe);
   char first[13] = "abc";
-  ui::edit_field(44, 10, nullptr, first, 12, 0, 0);
+  ui::edit_field(input(), 44, 10, nullptr, first, 12, 0, 0);
   EXPECT_EQ(cursor_start, (std::vector<int>{13, 3}));  // 2 lines, then 12 lines
-  EXPECT_EQ(ui::insert_mode, 1);
+  EXPECT_EQ(input().insert_mode, 1);
   EXPECT_FALSE(video.cursor_visible());  // hidden when the edit ends
 
   // The next call starts in insert mode with the tall cursor.
   cursor_start.clear();
   support::ProbeKeys::install({key::Home, platform::bios_key_for_char('X'), key::Enter}, probe);
   char second[13] = "abc";
-  ui::edit_field(44, 10, nullptr, second, 12, 0, 0);
+  ui::edit_field(input(), 44, 10, nullptr, second, 12, 0, 0);
   EXPECT_STREQ(second, "Xabc");
   EXPECT_EQ(cursor_start, (std::vector<int>{3, 3, 3}));
-  ui::reset_line_editor();
-  EXPECT_EQ(ui::insert_mode, 0);
+  const ui::Input fresh;  // a new run starts in overwrite mode
+  EXPECT_EQ(fresh.insert_mode, 0);
 }
 
 TEST_F(LineEditorTest, DeletingTheLastCharacterBlanksTheArea) {
@@ -266,14 +268,14 @@ TEST_F(LineEditorTest, DeletingTheLastCharacterBlanksTheArea) {
 }
 
 TEST_F(LineEditorTest, ReadOnlyStringIsShownAndLeftAlone) {
-  ui::string_read_only = 1;
+  form_.string_read_only = 1;
   type("X");
   EXPECT_EQ(edit("ABC", 64, 0x22 | ui::kNoWait, 46, 8), "ABC");
-  EXPECT_EQ(ui::last_key, platform::bios_key_for_char('X'));
+  EXPECT_EQ(input().last_key, platform::bios_key_for_char('X'));
   EXPECT_EQ(screen_text(46, 8, 4), "ABC ");
   EXPECT_EQ(attr_at(46, 8), 0x07);
   EXPECT_EQ(attr_at(49, 8), 0x0F);
-  ui::string_read_only = 0;
+  form_.string_read_only = 0;
 }
 
 // Control bytes in a stored string show as "?" (raw, 01h-10h would be colour
@@ -407,7 +409,7 @@ TEST_F(LineEditorTest, HintLinesOfEveryKind) {
                {0x62, 0, device_field, 80}, {0x22, 1, show_only, 71},  {0x62, 1, show_only, 71}};
   for (const auto& c : cases) {
     SetUp();
-    ui::show_only_mode = c.show_only;
+    form_.show_only_mode = c.show_only;
     keys({key::Enter});
     edit("x", 64, c.flags, 46, 8);
     std::string text;
@@ -423,7 +425,7 @@ TEST_F(LineEditorTest, HintLinesOfEveryKind) {
       EXPECT_EQ(char_at(c.width + 1, 25), '.') << int(c.flags);
     }
   }
-  ui::show_only_mode = 0;
+  form_.show_only_mode = 0;
 }
 
 }  // namespace

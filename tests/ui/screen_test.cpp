@@ -45,12 +45,12 @@ class ScreenTest : public ::testing::Test {
 
 TEST_F(ScreenTest, DisplayBaseFollowsTheAdapter) {
   auto& video = machine_.machine().video;
-  EXPECT_EQ(ui::display_mode, 3);
-  EXPECT_EQ(ui::display_base, video.segment_memory(0xB800));
+  EXPECT_EQ(ui::detect_video().display_mode, 3);
+  EXPECT_EQ(ui::detect_video().display_base, video.segment_memory(0xB800));
   use_monochrome();
-  EXPECT_EQ(ui::display_mode, 7);
-  EXPECT_EQ(ui::display_base, video.segment_memory(0xB000));
-  ASSERT_NE(ui::display_base, nullptr);
+  EXPECT_EQ(ui::detect_video().display_mode, 7);
+  EXPECT_EQ(ui::detect_video().display_base, video.segment_memory(0xB000));
+  ASSERT_NE(ui::detect_video().display_base, nullptr);
 }
 
 TEST_F(ScreenTest, ListStopsBelowRow25AndStaysIntact) {
@@ -147,14 +147,14 @@ TEST_F(ScreenTest, LeadMarkBeforeEachString) {
 }
 
 TEST_F(ScreenTest, ColourOverrideLastsUntilTheNextEscape) {
-  ui::colour_override = 1;
+  uint16_t colour_override = 1;
   TextList list({"\x0A\x08" "AB\x05\x01" "C$"});
-  ui::show_text(2, 2, list.text());
+  ui::show_text(2, 2, list.text(), &colour_override);
   EXPECT_EQ(attr_at(2, 2), 0x3B);
   EXPECT_EQ(attr_at(3, 2), 0x3B);
   EXPECT_EQ(attr_at(4, 2), 0x04);
-  EXPECT_EQ(ui::colour_override, 0);
-  ui::show_text(2, 3, list.text());
+  EXPECT_EQ(colour_override, 0);
+  ui::show_text(2, 3, list.text(), &colour_override);
   EXPECT_EQ(attr_at(2, 3), 0x79);
 }
 
@@ -209,7 +209,7 @@ TEST_F(ScreenTest, MonochromeAttributeRules) {
                     // ... and back to a background-7 form a monochrome adapter shows as normal
                     {0x70, 0x77}, {0x77, 0x70}, {0x78, 0x7F}, {0x7F, 0x78}};
   for (const auto& c : inversions) {
-    auto* cell = ui::display_base + 2 * 80;  // row 2, column 1 (bypassing put_cell's rule)
+    auto* cell = ui::detect_video().display_base + 2 * 80;  // row 2, column 1 (bypassing put_cell's rule)
     cell[1] = c.before;
     ui::invert_area(1, 2, 1, 2);
     EXPECT_EQ(attr_at(1, 2), c.after) << int(c.before);

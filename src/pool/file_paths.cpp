@@ -1,7 +1,0 @@
-#include "pool/file_paths.h"
-
-namespace pool {
-
-std::string dialog_path;
-
-}  // namespace pool
