@@ -151,9 +151,6 @@ class FlashStore {
   // Settles the version file an interrupted import left ("<store>.version.new")
   // and reads the version file that belongs to `table_bytes`.
   void settle_version_file(const std::vector<uint8_t>& table_bytes);
-  // Checks a Set DMI Structure request against `table` and, when `perform` is set,
-  // makes it there; the table changes only when the change succeeds and fits.
-  uint16_t apply(std::vector<StoredStructure>& table, uint8_t* request, bool perform) const;
 
   std::string path_;
   std::optional<uint16_t> given_size_;  // the command line's

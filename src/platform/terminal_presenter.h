@@ -9,9 +9,10 @@
 // window; a smaller one shows a notice until it grows, and keys other than Ctrl-C
 // (which ends the program) are ignored then.
 //
-// The presenter's concerns live in separate sources: the terminal's start and
-// stop, the screen diff and the cursor here; the renditions, the signals and the
-// input beside it (terminal_renditions, terminal_signals, terminal_input).
+// The presenter's concerns live in separate sources: the screen diff, the cursor
+// and the glyphs here; the terminal's start and stop, the renditions, the signals
+// and the input beside it (terminal_start, terminal_renditions, terminal_signals,
+// terminal_input).
 #pragma once
 
 #include <array>
@@ -73,7 +74,13 @@ class TerminalPresenter : public Presenter {
   unsigned input_waits() const { return input_waits_; }
 
  private:
+  // The pieces of start(), in their order.
+  bool check_terminal(std::string& term, std::string& error) const;
+  bool open_screen(const std::string& term, std::string& error);
+  void set_modes();
   void setup_renditions();
+  void setup_keys();
+  void arrange_restore();
   void put_cell(int column, int row, uint8_t character, uint8_t attribute);
   void show_notice();
   void follow_window_size();
