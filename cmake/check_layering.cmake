@@ -1,11 +1,11 @@
-# Only the emulated PC (src/platform) may include the host's headers: POSIX, Linux
+# Only the ground (src/smbios, src/pc, src/terminal) may include the host's headers: POSIX, Linux
 # and ncurses. Every other source, and every header the upper layers can include,
 # uses the standard library and the platform's own interfaces.
 file(GLOB_RECURSE sources ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/src/*.h)
 set(host_headers "unistd|fcntl|dirent|poll|termios|signal|langinfo|pwd|grp|dlfcn|pthread|curses|ncurses|ncursesw/[a-z_]+|term|sys/[a-z_]+|linux/[a-z_]+")
 set(faults "")
 foreach(source ${sources})
-  string(REGEX MATCH "/src/platform/[^/]+\\.cpp$" platform_source "${source}")
+  string(REGEX MATCH "/src/(smbios|pc|terminal)/[^/]+\\.cpp$" platform_source "${source}")
   if(platform_source)
     continue()
   endif()

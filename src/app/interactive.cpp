@@ -9,7 +9,7 @@
 #include "app/startup.h"
 #include "bios/inventory.h"
 #include "forms/component_form.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "pool/file_paths.h"
 #include "pool/pool_file.h"
 #include "pool/save_load.h"

@@ -8,9 +8,9 @@
 
 #include "app/field_commands.h"
 #include "bios/replacement.h"
-#include "platform/bytes.h"
-#include "platform/options.h"
-#include "platform/smbios_dump.h"
+#include "smbios/bytes.h"
+#include "pc/options.h"
+#include "smbios/smbios_dump.h"
 
 namespace app {
 

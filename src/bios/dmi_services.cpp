@@ -1,8 +1,8 @@
 #include "bios/dmi_services.h"
 
 #include "bios/inventory.h"
-#include "platform/machine.h"
-#include "platform/pnp_bios.h"
+#include "pc/machine.h"
+#include "pc/pnp_bios.h"
 
 namespace bios {
 

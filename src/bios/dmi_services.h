@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/bytes.h"
-#include "platform/pnp_codes.h"
+#include "smbios/bytes.h"
+#include "smbios/pnp_codes.h"
 
 namespace bios {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/flash_store.h"
+#include "smbios/flash_store.h"
 
 namespace bios {
 

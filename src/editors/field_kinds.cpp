@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "bios/dmi_services.h"
-#include "platform/bytes.h"
-#include "platform/text.h"
+#include "smbios/bytes.h"
+#include "pc/text.h"
 
 namespace editors {
 

@@ -7,7 +7,7 @@
 
 #include "bios/dmi_services.h"
 #include "forms/component_form.h"
-#include "platform/bytes.h"
+#include "smbios/bytes.h"
 #include "ui/colours.h"
 #include "ui/form_flags.h"
 #include "ui/keyboard.h"

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "forms/field_table.h"
-#include "platform/smbios_types.h"
+#include "smbios/smbios_types.h"
 
 namespace forms {
 

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/equipment.h"
-#include "platform/machine.h"
-#include "platform/text.h"
+#include "pc/cp437.h"
+#include "pc/equipment.h"
+#include "pc/machine.h"
+#include "pc/text.h"
 #include "pool/file_paths.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/smbios_table.h"
+#include "pc/machine.h"
+#include "smbios/smbios_table.h"
 
 namespace support {
 
