@@ -9,8 +9,8 @@
 #include "bios/keywords.h"
 #include "bios/replacement.h"
 #include "bios/structure_image.h"
-#include "platform/flash_transfer.h"
-#include "platform/machine.h"
+#include "pc/flash_transfer.h"
+#include "pc/machine.h"
 
 namespace app {
 

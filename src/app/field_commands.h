@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bios/dmi.h"
-#include "platform/options.h"
+#include "pc/options.h"
 
 namespace app {
 

@@ -8,7 +8,7 @@
 #include "app/menu.h"
 #include "app/startup.h"
 #include "bios/inventory.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "pool/pool_file.h"
 #include "pool/save_load.h"
 #include "ui/keyboard.h"

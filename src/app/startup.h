@@ -9,9 +9,9 @@
 #include "app/field_commands.h"
 #include "app/session.h"
 #include "bios/replacement.h"
-#include "platform/bytes.h"
-#include "platform/options.h"
-#include "platform/smbios_dump.h"
+#include "smbios/bytes.h"
+#include "pc/options.h"
+#include "smbios/smbios_dump.h"
 
 namespace app {
 

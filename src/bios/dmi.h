@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/bytes.h"
+#include "smbios/bytes.h"
 
 namespace bios {
 

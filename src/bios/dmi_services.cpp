@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "bios/inventory.h"
-#include "platform/machine.h"
-#include "platform/pnp_bios.h"
+#include "pc/machine.h"
+#include "pc/pnp_bios.h"
 
 namespace bios {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "bios/dmi.h"
-#include "platform/bytes.h"
-#include "platform/machine.h"
-#include "platform/pnp_codes.h"
+#include "smbios/bytes.h"
+#include "pc/machine.h"
+#include "smbios/pnp_codes.h"
 
 namespace bios {
 

@@ -7,8 +7,8 @@
 
 #include "bios/replacement.h"
 #include "bios/structure_image.h"
-#include "platform/bytes.h"
-#include "platform/pnp_codes.h"
+#include "smbios/bytes.h"
+#include "smbios/pnp_codes.h"
 
 namespace bios {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/smbios_dump.h"
+#include "smbios/smbios_dump.h"
 
 namespace bios {
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bios/dmi.h"
-#include "platform/flash_store.h"
+#include "smbios/flash_store.h"
 
 namespace bios {
 

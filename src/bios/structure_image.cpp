@@ -1,6 +1,6 @@
 #include "bios/structure_image.h"
 
-#include "platform/bytes.h"
+#include "smbios/bytes.h"
 
 namespace bios {
 

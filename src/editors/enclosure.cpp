@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editors/editor.h"
-#include "platform/smbios_types.h"
+#include "smbios/smbios_types.h"
 
 namespace editors {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/bytes.h"
-#include "platform/text.h"
+#include "smbios/bytes.h"
+#include "pc/text.h"
 
 namespace editors {
 

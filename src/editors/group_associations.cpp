@@ -4,7 +4,7 @@
 
 #include "editors/editor.h"
 #include "editors/structure_strings.h"
-#include "platform/smbios_types.h"
+#include "smbios/smbios_types.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"

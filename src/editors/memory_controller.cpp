@@ -8,7 +8,7 @@
 #include "bios/inventory.h"
 #include "editors/editor.h"
 #include "editors/structure_strings.h"
-#include "platform/bytes.h"
+#include "smbios/bytes.h"
 #include "ui/keyboard.h"
 
 namespace editors {

@@ -6,7 +6,7 @@
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
 #include "forms/component_form.h"
-#include "platform/bytes.h"
+#include "smbios/bytes.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"

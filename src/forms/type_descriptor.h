@@ -9,7 +9,7 @@
 
 #include "forms/changes.h"
 #include "forms/field_table.h"
-#include "platform/smbios_types.h"
+#include "smbios/smbios_types.h"
 
 namespace forms {
 

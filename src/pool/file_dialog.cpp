@@ -4,10 +4,10 @@
 #include <cctype>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/equipment.h"
-#include "platform/machine.h"
-#include "platform/text.h"
+#include "pc/cp437.h"
+#include "pc/equipment.h"
+#include "pc/machine.h"
+#include "pc/text.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"

@@ -6,7 +6,7 @@
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
 #include "bios/structure_image.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "ui/keyboard.h"
 
 namespace pool {

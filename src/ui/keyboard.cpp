@@ -1,6 +1,6 @@
 #include "ui/keyboard.h"
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace ui {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/key_codes.h"
+#include "pc/key_codes.h"
 
 namespace ui {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/presenter.h"
+#include "pc/presenter.h"
 #include "ui/colours.h"
 #include "ui/screen.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace ui {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bios/inventory.h"
-#include "platform/keyboard.h"
+#include "pc/keyboard.h"
 #include "support/probe_keys.h"
 #include "support/scripted_machine.h"
 #include "support/screen_reader.h"

@@ -12,7 +12,7 @@
 #include <map>
 
 #include "bios/inventory.h"
-#include "platform/keyboard.h"
+#include "pc/keyboard.h"
 #include "support/form_scenario.h"
 #include "support/probe_keys.h"
 #include "support/process.h"

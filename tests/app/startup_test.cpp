@@ -9,7 +9,7 @@
 
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
-#include "platform/pnp_codes.h"
+#include "smbios/pnp_codes.h"
 #include "support/screen_reader.h"
 #include "support/scripted_machine.h"
 #include "ui/keyboard.h"

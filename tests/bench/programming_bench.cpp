@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/smbios_table.h"
+#include "smbios/smbios_table.h"
 #include "support/real_tables.h"
 #include "support/scripted_machine.h"
 

@@ -9,8 +9,8 @@
 
 #include "app/startup.h"
 #include "bios/dmi_services.h"
-#include "platform/bytes.h"
-#include "platform/pnp_codes.h"
+#include "smbios/bytes.h"
+#include "smbios/pnp_codes.h"
 #include "support/scripted_machine.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "bios/inventory.h"
 #include "forms/component_form.h"
-#include "platform/bytes.h"
-#include "platform/pnp_codes.h"
+#include "smbios/bytes.h"
+#include "smbios/pnp_codes.h"
 #include "support/editor_scenario.h"
 #include "support/screen_reader.h"
 #include "ui/screen.h"

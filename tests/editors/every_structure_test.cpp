@@ -16,7 +16,7 @@
 
 #include "editors/registry.h"
 #include "forms/component_form.h"
-#include "platform/sample_machine.h"
+#include "smbios/sample_machine.h"
 #include "support/editor_scenario.h"
 #include "support/real_tables.h"
 #include "support/scripted_machine.h"

@@ -10,7 +10,7 @@
 #include "bios/inventory.h"
 #include "forms/component_form.h"
 #include "forms/type_descriptor.h"
-#include "platform/pnp_codes.h"
+#include "smbios/pnp_codes.h"
 #include "support/editor_scenario.h"
 #include "support/screen_reader.h"
 #include "ui/screen.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/pnp_codes.h"
+#include "smbios/pnp_codes.h"
 #include "support/editor_scenario.h"
 #include "support/screen_reader.h"
 

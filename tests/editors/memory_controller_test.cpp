@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/bytes.h"
-#include "platform/key_codes.h"
-#include "platform/pnp_codes.h"
+#include "smbios/bytes.h"
+#include "pc/key_codes.h"
+#include "smbios/pnp_codes.h"
 #include "support/editor_scenario.h"
 #include "support/screen_reader.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pnp_codes.h"
+#include "smbios/pnp_codes.h"
 #include "support/editor_scenario.h"
 #include "support/screen_reader.h"
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/bytes.h"
-#include "platform/pnp_codes.h"
+#include "smbios/bytes.h"
+#include "smbios/pnp_codes.h"
 #include "support/editor_scenario.h"
 #include "support/screen_reader.h"
 

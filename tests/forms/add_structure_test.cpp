@@ -11,7 +11,7 @@
 
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
-#include "platform/pnp_codes.h"
+#include "smbios/pnp_codes.h"
 #include "support/form_scenario.h"
 #include "support/screen_reader.h"
 #include "ui/keyboard.h"

@@ -13,8 +13,8 @@
 
 #include "bios/inventory.h"
 #include "forms/raw_view.h"
-#include "platform/pnp_codes.h"
-#include "platform/presenter.h"
+#include "smbios/pnp_codes.h"
+#include "pc/presenter.h"
 #include "support/form_scenario.h"
 #include "support/probe_keys.h"
 #include "support/real_tables.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pnp_codes.h"
+#include "smbios/pnp_codes.h"
 #include "support/form_scenario.h"
 #include "support/keys.h"
 #include "support/real_tables.h"

@@ -12,10 +12,10 @@
 
 #include "app/session.h"
 #include "app/startup.h"
-#include "platform/flash_store.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/smbios_table.h"
+#include "smbios/flash_store.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "smbios/smbios_table.h"
 
 namespace fuzz {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz_machine.h"
-#include "platform/terminal_keys.h"
+#include "terminal/terminal_keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Bytes in(data, size);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "fuzz_machine.h"
-#include "platform/sample_machine.h"
+#include "smbios/sample_machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

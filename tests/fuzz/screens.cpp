@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "fuzz_machine.h"
-#include "platform/smbios_table.h"
+#include "smbios/smbios_table.h"
 
 namespace {
 

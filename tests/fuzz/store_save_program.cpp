@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "fuzz_machine.h"
-#include "platform/keyboard.h"
+#include "pc/keyboard.h"
 
 namespace {
 

@@ -42,13 +42,15 @@ while read -r keyword; do
 done < <("$BIN" --list-keywords)
 
 # The completion, loaded into bash with the installed program first on the PATH.
+# Its words are read whole (no grep -q): a reader that stops at the first match
+# would cut the printf off, and pipefail would count that as a failure.
 complete_words() {
   PATH="$DEST/usr/bin:$PATH" bash -c '
     source "$1"; shift
     COMP_WORDS=("$@"); COMP_CWORD=$(( $# - 1 ))
     _tabrix; printf "%s\n" "${COMPREPLY[@]}"' _ "$COMPLETION" "$@"
 }
-complete_words tabrix --exp | grep -qx -- "--export-raw" || fail "no --export-raw among: $(complete_words tabrix --exp)"
-complete_words tabrix --get system-s | grep -qx "system-serial-number" || fail "--get does not complete keywords"
-complete_words tabrix --set chassis-t | grep -qx "chassis-type=" || fail "--set does not complete KEYWORD="
+complete_words tabrix --exp | grep -x -- "--export-raw" >/dev/null || fail "no --export-raw among: $(complete_words tabrix --exp)"
+complete_words tabrix --get system-s | grep -x "system-serial-number" >/dev/null || fail "--get does not complete keywords"
+complete_words tabrix --set chassis-t | grep -x "chassis-type=" >/dev/null || fail "--set does not complete KEYWORD="
 echo "PASS"

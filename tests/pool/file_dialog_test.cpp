@@ -10,7 +10,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "platform/keyboard.h"
+#include "pc/keyboard.h"
 #include "support/screen_reader.h"
 #include "support/scripted_machine.h"
 #include "ui/keyboard.h"

@@ -9,7 +9,7 @@
 #include "app/startup.h"
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
-#include "platform/bytes.h"
+#include "smbios/bytes.h"
 #include "support/scripted_machine.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include <filesystem>
 
 #include "bios/inventory.h"
-#include "platform/bytes.h"
-#include "platform/keyboard.h"
-#include "platform/pnp_codes.h"
-#include "platform/smbios_table.h"
+#include "smbios/bytes.h"
+#include "pc/keyboard.h"
+#include "smbios/pnp_codes.h"
+#include "smbios/smbios_table.h"
 #include "pool/pool_file.h"
 #include "support/form_scenario.h"
 #include "support/probe_keys.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/smbios_table.h"
+#include "pc/keyboard.h"
+#include "smbios/smbios_table.h"
 #include "support/form_scenario.h"
 #include "support/keys.h"
 #include "support/scripted_machine.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/bytes.h"
-#include "platform/keyboard.h"
-#include "platform/pnp_codes.h"
+#include "smbios/bytes.h"
+#include "pc/keyboard.h"
+#include "smbios/pnp_codes.h"
 
 namespace support {
 

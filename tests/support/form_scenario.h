@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pnp_bios.h"
-#include "platform/smbios_table.h"
+#include "pc/pnp_bios.h"
+#include "smbios/smbios_table.h"
 #include "support/scripted_machine.h"
 
 namespace support {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_codes.h"
-#include "platform/keyboard.h"
+#include "pc/key_codes.h"
+#include "pc/keyboard.h"
 
 namespace support {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
 
 namespace support {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/smbios_table.h"
+#include "smbios/smbios_table.h"
 
 namespace support {
 

@@ -1,6 +1,6 @@
 #include "support/screen_reader.h"
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace support {
 

@@ -10,8 +10,8 @@
 #include <iterator>
 
 #include "app/startup.h"
-#include "platform/pnp_codes.h"
-#include "platform/sample_machine.h"
+#include "smbios/pnp_codes.h"
+#include "smbios/sample_machine.h"
 
 namespace support {
 

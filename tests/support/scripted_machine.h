@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/session.h"
-#include "platform/machine.h"
-#include "platform/smbios_table.h"
+#include "pc/machine.h"
+#include "smbios/smbios_table.h"
 
 namespace support {
 

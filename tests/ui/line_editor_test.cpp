@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "pc/keyboard.h"
 #include "support/probe_keys.h"
 #include "support/scripted_machine.h"
 #include "support/screen_reader.h"

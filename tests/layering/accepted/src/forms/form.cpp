@@ -1,0 +1,3 @@
+#include "forms/form.h"
+
+#include "ui/screen.h"

@@ -1,0 +1,6 @@
+#include "pc/machine.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "smbios/table.h"

@@ -1,0 +1,5 @@
+#pragma once
+#include <string>
+
+#include "bios/dmi.h"
+#include "ui/colours.h"

@@ -1,0 +1,3 @@
+#include "bios/services.h"
+
+#include <unistd.h>

@@ -1,0 +1,3 @@
+#include "pc/video.h"
+
+#include <ncursesw/curses.h>

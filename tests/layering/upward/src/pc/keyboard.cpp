@@ -1,0 +1,3 @@
+#include "pc/keyboard.h"
+
+#include "terminal/keys.h"
