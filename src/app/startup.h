@@ -8,7 +8,7 @@
 
 #include "app/field_commands.h"
 #include "app/session.h"
-#include "bios/replacement.h"
+#include "bios/pool_programming.h"
 #include "platform/bytes.h"
 #include "platform/options.h"
 #include "platform/smbios_dump.h"

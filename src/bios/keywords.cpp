@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bios/replacement.h"
 #include "bios/structure_image.h"
+#include "bios/structure_requests.h"
 #include "platform/bytes.h"
 #include "platform/pnp_codes.h"
 

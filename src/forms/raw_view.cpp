@@ -8,8 +8,9 @@
 
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
-#include "bios/replacement.h"
+#include "bios/pool_programming.h"
 #include "bios/structure_image.h"
+#include "bios/structure_requests.h"
 #include "forms/browser.h"
 #include "forms/component_form.h"
 #include "platform/bytes.h"

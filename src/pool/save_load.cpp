@@ -7,7 +7,8 @@
 
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
-#include "bios/replacement.h"
+#include "bios/pool_programming.h"
+#include "bios/structure_requests.h"
 #include "platform/smbios_types.h"
 #include "platform/machine.h"
 #include "platform/text.h"
