@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/text.h"
 #include "pool/file_dialog.h"
+#include "pool/name_display.h"
 #include "pool/pool_file.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
