@@ -7,8 +7,9 @@
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
 #include "bios/keywords.h"
-#include "bios/replacement.h"
+#include "bios/pool_programming.h"
 #include "bios/structure_image.h"
+#include "bios/structure_requests.h"
 #include "pc/flash_transfer.h"
 #include "pc/machine.h"
 

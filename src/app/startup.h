@@ -8,7 +8,7 @@
 
 #include "app/field_commands.h"
 #include "app/session.h"
-#include "bios/replacement.h"
+#include "bios/pool_programming.h"
 #include "smbios/bytes.h"
 #include "pc/options.h"
 #include "smbios/smbios_dump.h"

@@ -31,6 +31,8 @@ struct PoolRecord {
 // that lie wholly inside the image.
 std::vector<PoolRecord> pool_records(const uint8_t* image, size_t length);
 
+// The type byte of a structure image.
+inline uint8_t image_type(const std::vector<uint8_t>& s) { return s[0]; }
 // The word at offset 2 of a structure image.
 inline uint16_t image_handle(const std::vector<uint8_t>& s) {
   return static_cast<uint16_t>(s[2] | (s[3] << 8));

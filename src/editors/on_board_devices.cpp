@@ -5,7 +5,6 @@
 
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
-#include "bios/replacement.h"
 #include "editors/field_kinds.h"
 #include "editors/structure_strings.h"
 #include "forms/component_form.h"

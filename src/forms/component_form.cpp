@@ -8,7 +8,7 @@
 
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
-#include "bios/replacement.h"
+#include "bios/pool_programming.h"
 #include "ui/bit_list.h"
 #include "ui/colours.h"
 #include "ui/line_editor.h"

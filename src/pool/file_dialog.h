@@ -41,8 +41,4 @@ struct FileSelection {
 // chosen or typed (`path` names the file), anything else (Esc) when the user gave up.
 int select_file(FileSelection& selection, ui::Input& input, std::string& path, uint8_t r);
 
-// The characters a host name shows as on the screen: UTF-8 decoded to code page 437
-// where it has the character, "?" for anything else and for control characters.
-std::string screen_name(const std::string& name);
-
 }  // namespace pool

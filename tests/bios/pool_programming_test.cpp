@@ -5,7 +5,7 @@
 // handle to the file's structure that wants it; the journal of an interrupted
 // programming that cannot be used is left alone; a transaction makes a list of
 // changes all or nothing.
-#include "bios/replacement.h"
+#include "bios/pool_programming.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "app/startup.h"
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
+#include "bios/programming_journal.h"
 #include "smbios/bytes.h"
 #include "pc/key_codes.h"
 #include "smbios/pnp_codes.h"

@@ -5,9 +5,9 @@
 // Before anything changes, every record is taken the SMBIOS way and checked with
 // the BIOS's own rules (Set DMI Structure with Control = 0, "check only"), and the
 // new set must fit the storage together with the structures that stay. The
-// replacement is then one FlashTransaction (below): a refusal part-way leaves the
-// previous structures, and a start after a kill finishes what the journal
-// describes before anything else.
+// replacement is then one FlashTransaction (programming_journal.h): a refusal
+// part-way leaves the previous structures, and a start after a kill finishes what
+// the journal describes before anything else.
 //
 // A record's handle is kept: a structure that stays (a type above 15) and holds a
 // handle of the file gets a new handle, and the outcome names it.
@@ -20,51 +20,8 @@
 #include <vector>
 
 #include "bios/dmi.h"
-#include "smbios/flash_store.h"
 
 namespace bios {
-
-// Changes of the flash made as one, also across a kill or a power loss, at a cost
-// that does not grow with their number. While a transaction is open, every Set DMI
-// Structure call is checked and answered exactly as ever, but changes the flash's
-// table in memory only (Get DMI Structure reads that table). commit() then makes
-// them durable in three steps: the journal beside the flash (the structures that
-// changed, as they were and as they are), the new table, and the journal's
-// removal, each on the disk before the next. A transaction that ends without a
-// commit (a refusal part-way, an early return, an exception) leaves the flash
-// exactly as it was. A kill leaves the previous structures or all the new ones;
-// the next start finishes what a journal describes.
-//
-// Open one before filling the first request; transactions do not nest. Usage:
-//
-//   FlashTransaction transaction;
-//   if (!transaction.open()) ...          // a locked or read-only flash: change nothing
-//   for (each request) if (set_dmi_structure() != DMI_SUCCESS) return ...;  // nothing changed
-//   if (!transaction.commit(reason)) ...  // nothing changed, unless table_written()
-class FlashTransaction {
- public:
-  FlashTransaction();
-  ~FlashTransaction() = default;
-  FlashTransaction(const FlashTransaction&) = delete;
-  FlashTransaction& operator=(const FlashTransaction&) = delete;
-
-  // False when the flash cannot take changes as one (another instance holds it, it
-  // is read-only, or a transaction is open already).
-  bool open() const { return batch_.open(); }
-  // Makes every change since the start durable. False with the reason when the
-  // journal or the table could not be written (the flash holds what it held
-  // before), or when the journal could not be removed afterwards (the flash holds
-  // the new structures, table_written(), and the next start removes the journal).
-  bool commit(std::string& reason);
-  // Drops every change since the start: the flash holds what it held before.
-  void abandon() { batch_.abandon(); }
-  bool table_written() const { return table_written_; }
-
- private:
-  platform::FlashStore::Batch batch_;
-  std::vector<platform::StoredStructure> before_;
-  bool table_written_ = false;
-};
 
 // A structure that stays in the flash but gave its handle to a record of the file.
 struct Renumbered {
@@ -130,14 +87,5 @@ struct ApplyOutcome {
 // all are applied; a refusal part-way leaves the flash as it was, and a start after
 // a kill finishes what the journal describes.
 ApplyOutcome apply_all_or_nothing(Dmi& dmi, const std::vector<std::vector<uint8_t>>& requests);
-
-// At start: finishes (or finishes undoing) a replacement that a kill or a power
-// loss interrupted, and says what it did; "" when there was none.
-std::string recover_interrupted_replacement(Dmi& dmi);
-
-// A BIOS return code in words: "the flash is read-only (8Dh)".
-std::string dmi_code_text(uint16_t code);
-// A handle as the messages write it: "0100h".
-std::string hex_handle(uint16_t handle);
 
 }  // namespace bios

@@ -1,0 +1,21 @@
+// The names dmidecode prints for enumerated values the field keywords read and
+// take: chassis types and processor families. Tables of data only.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace bios {
+
+struct CodeName {
+  uint16_t code;
+  const char* text;
+};
+
+// The chassis types (byte 05h, bits 6-0).
+std::span<const CodeName> chassis_type_names();
+// The processor families by their short names; codes from 100h on stand in
+// Processor Family 2.
+std::span<const CodeName> processor_family_names();
+
+}  // namespace bios

@@ -1,0 +1,27 @@
+// What the files of the common editor share among themselves: the working copies
+// (editor_values.cpp), the view (editor_view.cpp), the requests
+// (editor_requests.cpp) and the key loop (editor.cpp). The types' modules use
+// editor.h.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "editors/editor.h"
+
+namespace editors {
+
+// The form's background: what a value's cells go back to when it is erased.
+inline constexpr uint8_t kFormColour = 0x77;
+
+// The bits of a value `width` bytes wide.
+uint32_t width_mask(unsigned width);
+// The largest value a field can hold: its bits of the stored value.
+uint32_t field_maximum(const Field& f);
+// The DMI BIOS revision as the BIOS reports it now: how the text kinds store some values.
+uint8_t bios_revision(const Editor& editor);
+// The string a field shows: the one its number byte (at `offset`) names, or its
+// fixed number.
+std::string_view stored_string(const Field& f, uint8_t offset);
+
+}  // namespace editors
