@@ -79,8 +79,8 @@ int gather_settings(const platform::Options& options, std::vector<Setting>& sett
       const std::string content = trimmed(row);
       if (content.empty() || content[0] == '#') continue;
       Setting s;
-      if (!split_setting(row.substr(row.find_first_not_of(" \t")), file + ":" + std::to_string(line) + ": ", s,
-                         message))
+      if (!split_setting(row.substr(row.find_first_not_of(" \t")), file + ":" + std::to_string(line) + ": ",
+                         s, message))
         return 1;
       settings.push_back(std::move(s));
     }
@@ -123,8 +123,11 @@ int apply_settings(bios::Dmi& dmi, const std::vector<Setting>& settings, bool qu
     if (picked.size() > 1) {
       std::string choices;
       for (size_t i = 0; i < picked.size(); ++i)
-        choices += std::string(i == 0 ? "" : i + 1 == picked.size() ? " or " : ", ") + s.field + ":" +
-                   std::to_string(i + 1) + " (handle " + bios::hex_handle(bios::image_handle(*picked[i])) + ")";
+        choices += std::string(i == 0                   ? ""
+                               : i + 1 == picked.size() ? " or "
+                                                        : ", ") +
+                   s.field + ":" + std::to_string(i + 1) + " (handle " +
+                   bios::hex_handle(bios::image_handle(*picked[i])) + ")";
       say(s.origin + s.field + ": the flash holds " + std::to_string(picked.size()) + " " +
           bios::type_heading(name.keyword->type) + " structures; name one as " + choices +
           "; the flash was not changed");

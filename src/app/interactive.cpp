@@ -18,8 +18,8 @@ namespace app {
 
 namespace {
 
-const char* const low_memory_text[] = {"\x08\x01" "Base memory not enough. Can't run POOLEDIT.EXE...$"};
-
+const char* const low_memory_text[] = {"\x08\x01"
+                                       "Base memory not enough. Can't run POOLEDIT.EXE...$"};
 
 // Gives the terminal back however the interactive program ends.
 struct ScreenGuard {
@@ -97,8 +97,8 @@ int run_interactive(Session& session, bool load_confirmed, const std::string& fi
     program_command_line_file(session, file);
     // The last deletion showed the empty Edit DMI panel with its short hint line;
     // the menu starts with the hint line of the panel it draws now.
-    ui::show_text(1, 25,
-                  session.dmi.inventory.structure_count == 0 ? forms::hint_menu_no_enter : forms::hint_browse);
+    ui::show_text(
+        1, 25, session.dmi.inventory.structure_count == 0 ? forms::hint_menu_no_enter : forms::hint_browse);
   }
   run_main_menu(session);
   end_screen(session);

@@ -32,9 +32,9 @@ namespace {
 
 // Row 1: the title and version notice; printing stops at column 80.
 const char kTitleRow[] = GREY_ON_BLACK "   " YELLOW_ON_BLACK "Tabrix  Version " TABRIX_VERSION
-    "  DMI structure editor" GREY_ON_BLACK S58 S19;
+                                       "  DMI structure editor" GREY_ON_BLACK S58 S19;
 const char kMenuBarRow[] = BAR " [" BAR_NAME "Edit DMI" BAR "] [" BAR_NAME "Add DMI" BAR "] [" BAR_NAME
-    "Load DMI FILE" BAR "] [" BAR_NAME "Save DMI FILE" BAR "]" S19 "        ";
+                               "Load DMI FILE" BAR "] [" BAR_NAME "Save DMI FILE" BAR "]" S19 "        ";
 const char kFrameTopRow[] = FRAME "\xD6" H19 "\xC2" H58 "\xB7";
 const char kFirstWorkRow[] = TRACK_END "\x1E" FRAME_ROW;
 const char kWorkRow[] = TRACK "\xB1" FRAME_ROW;
@@ -45,13 +45,13 @@ const char kFrameBottomRow[] = "\xC8" D19 "\xCF" D58 "\xBC$";
 }  // namespace
 
 const char* const main_screen_text[] = {
-    kTitleRow,     kMenuBarRow, kFrameTopRow, kFirstWorkRow, kWorkRow,     kWorkRow,
-    kWorkRow,      kWorkRow,    kWorkRow,     kWorkRow,      kWorkRow,     kWorkRow,
-    kWorkRow,      kWorkRow,    kWorkRow,     kWorkRow,      kWorkRow,     kWorkRow,
-    kWorkRow,      kWorkRow,    kWorkRow,     kWorkRow,      kLastWorkRow, kFrameBottomRow};
+    kTitleRow, kMenuBarRow, kFrameTopRow, kFirstWorkRow, kWorkRow, kWorkRow, kWorkRow,     kWorkRow,
+    kWorkRow,  kWorkRow,    kWorkRow,     kWorkRow,      kWorkRow, kWorkRow, kWorkRow,     kWorkRow,
+    kWorkRow,  kWorkRow,    kWorkRow,     kWorkRow,      kWorkRow, kWorkRow, kLastWorkRow, kFrameBottomRow};
 
 const char* const quit_prompt[] = {GREY_ON_BLACK S19 "          "
-                                   "\x05\x10" "<<<  Quit  (Y/N)?  >>>" GREY_ON_BLACK S19 "      $"};
+                                                     "\x05\x10"
+                                                     "<<<  Quit  (Y/N)?  >>>" GREY_ON_BLACK S19 "      $"};
 
 #undef GREY_ON_BLACK
 #undef YELLOW_ON_BLACK
@@ -153,9 +153,7 @@ void run_main_menu(Session& session) {
       case ui::key::PgDn:
       case ui::key::Home:
       case ui::key::End:
-      case forms::kRawViewKey:
-        panels.menu_state = forms::kMenuHandleKey;
-        break;
+      case forms::kRawViewKey: panels.menu_state = forms::kMenuHandleKey; break;
       case ui::key::Left:
         menu_item = static_cast<int8_t>(menu_item == 0 ? kMenuItems - 1 : menu_item - 1);
         panels.list_redraw = 1;
@@ -168,8 +166,7 @@ void run_main_menu(Session& session) {
         panels.menu_state = forms::kMenuDrawPanel;
         show_item_hint(session);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -11,11 +11,11 @@
 #include "bios/pool_programming.h"
 #include "bios/programming_journal.h"
 #include "bios/structure_requests.h"
-#include "smbios/smbios_types.h"
-#include "terminal/boot.h"
 #include "pc/flash_transfer.h"
 #include "pc/machine.h"
 #include "pool/pool_file.h"
+#include "smbios/smbios_types.h"
+#include "terminal/boot.h"
 #include "ui/keyboard.h"
 
 namespace app {
@@ -85,7 +85,8 @@ int auto_program(Session& session, const std::string& file) {
     progress.deleting = [] { out("Deleting Flash DMI Data ....."); };
     progress.deleted = [] { out("Success\n"); };
     progress.programming = [] { out("Programming Flash DMI Data ....."); };
-    const ReplaceOutcome outcome = replace_all_from_image(session.dmi, pool_image.bytes, pool_image.length, progress);
+    const ReplaceOutcome outcome =
+        replace_all_from_image(session.dmi, pool_image.bytes, pool_image.length, progress);
     switch (outcome.failure) {
       case ReplaceFailure::None:
         out("Success\nAuto Program DMI file is completed\n");
@@ -101,9 +102,10 @@ int auto_program(Session& session, const std::string& file) {
     if (!outcome.ok()) {
       const bool changed = outcome.failure != ReplaceFailure::Refused;
       say(file + ": " + outcome.reason +
-          (!changed           ? "; the flash was not changed"
-           : outcome.restored ? "; the flash holds its previous structures again"
-                              : "; the flash holds the file's structures, and the next start removes the journal"));
+          (!changed ? "; the flash was not changed"
+           : outcome.restored
+               ? "; the flash holds its previous structures again"
+               : "; the flash holds the file's structures, and the next start removes the journal"));
     }
     // Only a replacement that happened moved structures to other handles.
     if (outcome.ok())
@@ -117,8 +119,9 @@ int auto_program(Session& session, const std::string& file) {
 }  // namespace
 
 std::string renumbered_text(const bios::Renumbered& r) {
-  return "the " + platform::smbios_type_name(r.type) + " structure gave its handle " + bios::hex_handle(r.old_handle) +
-         " to the file's structure and now has handle " + bios::hex_handle(r.new_handle);
+  return "the " + platform::smbios_type_name(r.type) + " structure gave its handle " +
+         bios::hex_handle(r.old_handle) + " to the file's structure and now has handle " +
+         bios::hex_handle(r.new_handle);
 }
 
 int work_on_table(const platform::Options& options, const platform::TableFile* imported,
@@ -132,7 +135,8 @@ int work_on_table(const platform::Options& options, const platform::TableFile* i
     }
     dos.write_stdout("tabrix: " + message + "\n");
   }
-  if (settings.empty() && options.get.empty() && options.export_file.empty() && options.export_raw_file.empty())
+  if (settings.empty() && options.get.empty() && options.export_file.empty() &&
+      options.export_raw_file.empty())
     return 0;
   // A start like any other: a programming that a kill interrupted is completed first.
   Session session;
@@ -145,7 +149,8 @@ int work_on_table(const platform::Options& options, const platform::TableFile* i
   struct Export {
     const std::string& file;
     bool (*write)(const std::string&, std::string&);
-  } exports[] = {{options.export_file, platform::export_flash}, {options.export_raw_file, platform::export_raw_table}};
+  } exports[] = {{options.export_file, platform::export_flash},
+                 {options.export_raw_file, platform::export_raw_table}};
   for (const Export& e : exports) {
     if (e.file.empty()) continue;
     if (!e.write(e.file, message)) {
@@ -206,7 +211,8 @@ bool initialise_program(Session& session, int& status) {
   buffers.size = dmi.dmiStorageSize;
 
   // A programming that a kill interrupted is finished (or undone) before anything else.
-  for (const std::string& note : {m.store ? m.store->notice() : std::string(), recover_interrupted_replacement(dmi)}) {
+  for (const std::string& note :
+       {m.store ? m.store->notice() : std::string(), recover_interrupted_replacement(dmi)}) {
     if (note.empty()) continue;
     m.dos.write_stderr("tabrix: " + note + "\n");
     session.recovery_note += (session.recovery_note.empty() ? "" : "\n") + note;
@@ -270,10 +276,10 @@ int run_tabrix(int argc, const char* const* argv) {
   std::string message;
   if (table_work) {
     if (!options.import_file.empty() &&
-        !platform::read_import_file(options.import_file,
-                                     options.storage_size_given ? std::optional<uint16_t>(options.storage_size)
-                                                                : std::nullopt,
-                                     imported, message)) {
+        !platform::read_import_file(
+            options.import_file,
+            options.storage_size_given ? std::optional<uint16_t>(options.storage_size) : std::nullopt,
+            imported, message)) {
       std::cerr << "tabrix: " << message << "\n";
       return 2;
     }

@@ -9,8 +9,8 @@
 #include "app/field_commands.h"
 #include "app/session.h"
 #include "bios/pool_programming.h"
-#include "smbios/bytes.h"
 #include "pc/options.h"
+#include "smbios/bytes.h"
 #include "smbios/smbios_dump.h"
 
 namespace app {

@@ -9,9 +9,9 @@
 namespace bios {
 
 uint16_t get_dmi_information(Dmi& dmi) {
-  return platform::far_call_get_dmi_information(
-      dmi.PnpBiosEntry, &dmi.dmiBIOSRevision, &dmi.inventory.structure_count, &dmi.StructureSize,
-      &dmi.dmiStorageBase, &dmi.dmiStorageSize, dmi.BiosSelector);
+  return platform::far_call_get_dmi_information(dmi.PnpBiosEntry, &dmi.dmiBIOSRevision,
+                                                &dmi.inventory.structure_count, &dmi.StructureSize,
+                                                &dmi.dmiStorageBase, &dmi.dmiStorageSize, dmi.BiosSelector);
 }
 
 namespace {
@@ -20,9 +20,8 @@ namespace {
 uint16_t ask_dmi_information(const Dmi& dmi, uint8_t& revision, uint16_t& num_structures) {
   uint16_t structure_size = 0, storage_size = 0;
   uint32_t storage_base = 0;
-  return platform::far_call_get_dmi_information(dmi.PnpBiosEntry, &revision, &num_structures,
-                                                &structure_size, &storage_base, &storage_size,
-                                                dmi.BiosSelector);
+  return platform::far_call_get_dmi_information(dmi.PnpBiosEntry, &revision, &num_structures, &structure_size,
+                                                &storage_base, &storage_size, dmi.BiosSelector);
 }
 
 }  // namespace

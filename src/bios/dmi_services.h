@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bios/dmi.h"
-#include "smbios/bytes.h"
 #include "pc/machine.h"
+#include "smbios/bytes.h"
 #include "smbios/pnp_codes.h"
 
 namespace bios {
@@ -69,7 +69,6 @@ inline uint8_t* StructureBuffer() { return buffers().StructureBuffer; }
 inline uint8_t* SetRequest() { return buffers().SetRequest; }
 // The bytes the StructureBuffer holds (dmiStorageSize); 0 before the buffers exist.
 inline size_t structure_buffer_size() { return buffers().StructureBuffer ? buffers().size : 0; }
-
 
 // The StructureBuffer's header.
 inline uint8_t structure_type() { return StructureBuffer()[0]; }

@@ -133,8 +133,7 @@ void add_all_from_image(Dmi& dmi, const uint8_t* pool_image, size_t length) {
   for (const PoolRecord& record : pool_records(pool_image, length)) {
     // The reader checked the frame; a record that is still no structure, or that
     // the StructureBuffer cannot hold, is refused here rather than sent.
-    if (!normalise_record(record.bytes, record.length, structure) ||
-        structure.size() > dmi.dmiStorageSize) {
+    if (!normalise_record(record.bytes, record.length, structure) || structure.size() > dmi.dmiStorageSize) {
       inventory.last_status = DMI_BAD_PARAMETER;
       break;
     }

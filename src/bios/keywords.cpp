@@ -113,14 +113,16 @@ bool code_of(std::span<const Name> names, const std::string& value, unsigned lon
   }
   if (digits.empty() || digits.size() > 8) return false;
   for (char c : digits)
-    if (!(base == 16 ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c))))
+    if (!(base == 16 ? std::isxdigit(static_cast<unsigned char>(c))
+                     : std::isdigit(static_cast<unsigned char>(c))))
       return false;
   code = std::stoul(digits, nullptr, base);
   return true;
 }
 
 bool all_digits(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 // ---- reading a structure ----
@@ -166,8 +168,9 @@ std::string uuid_text(const uint8_t* p, SmbiosVersion v) {
     std::reverse(b + 6, b + 8);
   }
   char text[40];
-  std::snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0],
-                b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+  std::snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x",
+                b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
+                b[15]);
   return text;
 }
 
@@ -187,7 +190,8 @@ bool parse_uuid(const std::string& value, SmbiosVersion v, uint8_t out[16]) {
       if (value[i] != '-') return false;
       continue;
     }
-    if (!std::isxdigit(static_cast<unsigned char>(value[i])) || !std::isxdigit(static_cast<unsigned char>(value[i + 1])))
+    if (!std::isxdigit(static_cast<unsigned char>(value[i])) ||
+        !std::isxdigit(static_cast<unsigned char>(value[i + 1])))
       return false;
     out[n++] = static_cast<uint8_t>(std::stoul(value.substr(i, 2), nullptr, 16));
     ++i;
@@ -242,7 +246,9 @@ Image string_request(const Image& s, uint8_t offset, const std::string& text) {
 }
 
 Image value_request(const Image& s, uint8_t offset, unsigned width, uint32_t mask, uint32_t value) {
-  const uint8_t command = width == 1 ? pnp::ByteChanged : width == 2 ? pnp::WordChanged : pnp::DoubleWordChanged;
+  const uint8_t command = width == 1   ? pnp::ByteChanged
+                          : width == 2 ? pnp::WordChanged
+                                       : pnp::DoubleWordChanged;
   return request(command, offset, mask, value, s);
 }
 
@@ -254,11 +260,14 @@ uint32_t stored(const Image& s, unsigned offset, unsigned width) {
 
 bool holds(const Image& s, const Keyword& k) { return length_of(s) >= k.offset + k.width; }
 
-std::string version_words(const Keyword& k) { return std::to_string(k.major) + "." + std::to_string(k.minor); }
+std::string version_words(const Keyword& k) {
+  return std::to_string(k.major) + "." + std::to_string(k.minor);
+}
 
 bool printable(const std::string& value) {
-  return std::none_of(value.begin(), value.end(),
-                      [](char c) { return static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) == 127; });
+  return std::none_of(value.begin(), value.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) == 127;
+  });
 }
 
 }  // namespace
@@ -286,8 +295,8 @@ bool parse_field_name(const std::string& text, FieldName& out, std::string& erro
     const std::string stem = std::string(k.name) + "-";
     if (key.rfind(stem, 0) != 0) continue;
     const std::string digits = key.substr(stem.size());
-    if (digits.empty() || digits.size() > 3 || !all_digits(digits) ||
-        std::stoul(digits) < 1 || std::stoul(digits) > 255) {
+    if (digits.empty() || digits.size() > 3 || !all_digits(digits) || std::stoul(digits) < 1 ||
+        std::stoul(digits) > 255) {
       error = "'" + name + "': the string's number must be 1 to 255 (" + listed_name(k) + ")";
       return false;
     }
@@ -303,14 +312,15 @@ bool parse_field_name(const std::string& text, FieldName& out, std::string& erro
   const bool hex = pick.size() > 2 && (pick.rfind("0x", 0) == 0 || pick.rfind("0X", 0) == 0);
   const bool h_suffix = pick.size() > 1 && (pick.back() == 'h' || pick.back() == 'H');
   std::string digits = hex ? pick.substr(2) : h_suffix ? pick.substr(0, pick.size() - 1) : pick;
-  const bool ok = !digits.empty() && digits.size() <= 5 &&
-                  std::all_of(digits.begin(), digits.end(), [&](char c) {
-                    return (hex || h_suffix) ? std::isxdigit(static_cast<unsigned char>(c)) != 0
-                                             : std::isdigit(static_cast<unsigned char>(c)) != 0;
-                  });
+  const bool ok =
+      !digits.empty() && digits.size() <= 5 && std::all_of(digits.begin(), digits.end(), [&](char c) {
+        return (hex || h_suffix) ? std::isxdigit(static_cast<unsigned char>(c)) != 0
+                                 : std::isdigit(static_cast<unsigned char>(c)) != 0;
+      });
   if (ok) n = std::stoul(digits, nullptr, (hex || h_suffix) ? 16 : 10);
   if (!ok || ((hex || h_suffix) ? n > 0xFFFF : n == 0)) {
-    error = "'" + text + "': after the colon comes the structure's place among those of its type (1, 2, ...) "
+    error = "'" + text +
+            "': after the colon comes the structure's place among those of its type (1, 2, ...) "
             "or its handle (0400h or 0x0400)";
     return false;
   }
@@ -335,14 +345,15 @@ bool pick_structures(const std::vector<Image>& table, const FieldName& name, std
   for (const Image& s : table)
     if (s[0] == k.type) all.push_back(&s);
   if (all.empty()) {
-    error = name.text + ": the flash holds no " + type_heading(k.type) + " structure (type " + std::to_string(k.type) +
-            ")";
+    error = name.text + ": the flash holds no " + type_heading(k.type) + " structure (type " +
+            std::to_string(k.type) + ")";
     return false;
   }
   if (name.by_handle) {
     for (const Image* s : all)
       if (image_handle(*s) == name.handle) out.push_back(s);
-    if (out.empty()) error = name.text + ": no " + type_heading(k.type) + " structure has handle " + hex_handle(name.handle);
+    if (out.empty())
+      error = name.text + ": no " + type_heading(k.type) + " structure has handle " + hex_handle(name.handle);
     return !out.empty();
   }
   if (name.ordinal) {
@@ -358,7 +369,8 @@ bool pick_structures(const std::vector<Image>& table, const FieldName& name, std
   return true;
 }
 
-bool field_text(const Image& s, const FieldName& name, SmbiosVersion version, std::string& text, std::string& why) {
+bool field_text(const Image& s, const FieldName& name, SmbiosVersion version, std::string& text,
+                std::string& why) {
   const Keyword& k = *name.keyword;
   if (k.kind == FieldKind::NumberedString) {
     if (length_of(s) < 5 || name.number > s[k.offset]) {
@@ -370,8 +382,8 @@ bool field_text(const Image& s, const FieldName& name, SmbiosVersion version, st
     return true;
   }
   if (!holds(s, k)) {
-    why = structure_words(s) + " is " + std::to_string(length_of(s)) + " bytes long and does not hold " + k.name +
-          ", which SMBIOS " + version_words(k) + " added";
+    why = structure_words(s) + " is " + std::to_string(length_of(s)) + " bytes long and does not hold " +
+          k.name + ", which SMBIOS " + version_words(k) + " added";
     return false;
   }
   const uint8_t* p = s.data() + k.offset;
@@ -421,7 +433,7 @@ bool field_requests(const Image& s, const FieldName& name, const std::string& va
       uint8_t bytes[16];
       if (!parse_uuid(value, version, bytes)) {
         error = where + "not a UUID: give it as 8-4-4-4-12 hexadecimal digits "
-                "(00112233-4455-6677-8899-AABBCCDDEEFF), or 'Not Present' or 'Not Settable'";
+                        "(00112233-4455-6677-8899-AABBCCDDEEFF), or 'Not Present' or 'Not Settable'";
         return false;
       }
       for (unsigned i = 0; i < 16; i += 4) {
@@ -435,17 +447,19 @@ bool field_requests(const Image& s, const FieldName& name, const std::string& va
       unsigned long code = 0;
       if (!code_of(chassis_type_names(), value, code) || code < 1 || code > 0x7F) {
         error = where + "not a chassis type: give its SMBIOS name (Desktop, Tower, Rack Mount Chassis, ...) "
-                "or its number, 1 to 127";
+                        "or its number, 1 to 127";
         return false;
       }
-      if ((*p & 0x7F) != code) requests.push_back(value_request(s, k.offset, 1, 0x80, static_cast<uint32_t>(code)));
+      if ((*p & 0x7F) != code)
+        requests.push_back(value_request(s, k.offset, 1, 0x80, static_cast<uint32_t>(code)));
       return true;
     }
     case FieldKind::ProcessorFamily: {
       unsigned long code = 0;
-      if (!code_of(processor_family_names(), value, code) || code < 1 || code == kFamilyFromWord || code == 0xFF ||
-          code > 0xFFFD) {
-        error = where + "not a processor family: give its name as dmidecode prints it (Pentium, Core i7, ...) "
+      if (!code_of(processor_family_names(), value, code) || code < 1 || code == kFamilyFromWord ||
+          code == 0xFF || code > 0xFFFD) {
+        error = where +
+                "not a processor family: give its name as dmidecode prints it (Pentium, Core i7, ...) "
                 "or its number, 1 to FDh or 100h to FFFDh";
         return false;
       }
@@ -471,9 +485,9 @@ bool field_requests(const Image& s, const FieldName& name, const std::string& va
         digits.resize(digits.size() - 3);
         while (!digits.empty() && digits.back() == ' ') digits.pop_back();
       }
-      if (digits.empty() || digits.size() > 5 || !all_digits(digits) ||
-          std::stoul(digits) > 0xFFFF) {
-        error = where + "not a frequency: give MHz from 0 to 65535 ('2400' or '2400 MHz'; 0 or 'Unknown' for none)";
+      if (digits.empty() || digits.size() > 5 || !all_digits(digits) || std::stoul(digits) > 0xFFFF) {
+        error = where +
+                "not a frequency: give MHz from 0 to 65535 ('2400' or '2400 MHz'; 0 or 'Unknown' for none)";
         return false;
       }
       const uint32_t mhz = static_cast<uint32_t>(std::stoul(digits));
@@ -486,7 +500,8 @@ bool field_requests(const Image& s, const FieldName& name, const std::string& va
   return false;
 }
 
-bool edit_numbered_string(Image& working, const FieldName& name, const std::string& value, std::string& error) {
+bool edit_numbered_string(Image& working, const FieldName& name, const std::string& value,
+                          std::string& error) {
   const Keyword& k = *name.keyword;
   const std::string where = name.text + "=" + value + ": ";
   std::string ignored, why;
@@ -506,8 +521,8 @@ bool edit_numbered_string(Image& working, const FieldName& name, const std::stri
     return false;
   }
   if (value.empty() && name.number < count) {
-    error = where + "these strings are numbered by their place: emptying string " + std::to_string(name.number) +
-            " of " + std::to_string(count) + " would renumber the others";
+    error = where + "these strings are numbered by their place: emptying string " +
+            std::to_string(name.number) + " of " + std::to_string(count) + " would renumber the others";
     return false;
   }
   if (value.empty()) {

@@ -81,7 +81,8 @@ bool field_text(const Image& s, const FieldName& name, platform::SmbiosVersion v
 // whole with structure_rewrite).
 bool field_requests(const Image& s, const FieldName& name, const std::string& value,
                     platform::SmbiosVersion version, std::vector<Image>& requests, std::string& error);
-bool edit_numbered_string(Image& working, const FieldName& name, const std::string& value, std::string& error);
+bool edit_numbered_string(Image& working, const FieldName& name, const std::string& value,
+                          std::string& error);
 
 // The requests that replace structure `old_image` by `new_image` (same handle):
 // DeleteStructure, then AddStructure.

@@ -21,10 +21,10 @@ constexpr uint16_t kFirstReservedHandle = 0xFF00;  // FF00h and above are reserv
 // ---- the plan ----
 
 struct Plan {
-  std::vector<Image> records;     // the file's records, taken the SMBIOS way
-  std::vector<Image> old_set;     // what goes: types 0 to 15, and what gives way
-  std::vector<Image> new_set;     // what comes: the records, and what gave way with its new handle
-  std::vector<Image> moved;       // the structures that stay with a new handle
+  std::vector<Image> records;  // the file's records, taken the SMBIOS way
+  std::vector<Image> old_set;  // what goes: types 0 to 15, and what gives way
+  std::vector<Image> new_set;  // what comes: the records, and what gave way with its new handle
+  std::vector<Image> moved;    // the structures that stay with a new handle
   std::vector<Renumbered> renumbered;
   size_t staying_bytes = 0;
 };
@@ -108,21 +108,24 @@ void make_plan(const std::vector<Image>& table, Plan& plan) {
 // the old one is gone), and room for the new set.
 bool check_plan(const Dmi& dmi, const Plan& plan, ReplaceOutcome& outcome) {
   for (const Image& s : plan.old_set) {
-    if (const uint16_t code = check_dmi_structure(dmi, whole_structure(DeleteStructure, s)); code != DMI_SUCCESS) {
+    if (const uint16_t code = check_dmi_structure(dmi, whole_structure(DeleteStructure, s));
+        code != DMI_SUCCESS) {
       outcome.code = code;
-      outcome.reason = "the flash refuses to delete the structure with handle " + hex_handle(image_handle(s)) +
-                       ": " + dmi_code_text(code);
+      outcome.reason = "the flash refuses to delete the structure with handle " +
+                       hex_handle(image_handle(s)) + ": " + dmi_code_text(code);
       return false;
     }
   }
   for (size_t i = 0; i < plan.new_set.size(); ++i) {
     const Image& s = plan.new_set[i];
     if (image_type(s) == kEndOfTable) continue;
-    if (const uint16_t code = check_dmi_structure(dmi, whole_structure(AddStructure, s)); code != DMI_SUCCESS) {
+    if (const uint16_t code = check_dmi_structure(dmi, whole_structure(AddStructure, s));
+        code != DMI_SUCCESS) {
       outcome.code = code;
-      outcome.reason = (i < plan.records.size() ? record_name(i, s) : "the structure with handle " +
-                                                                          hex_handle(image_handle(s))) +
-                       " is refused: " + dmi_code_text(code);
+      outcome.reason =
+          (i < plan.records.size() ? record_name(i, s)
+                                   : "the structure with handle " + hex_handle(image_handle(s))) +
+          " is refused: " + dmi_code_text(code);
       return false;
     }
   }
@@ -139,7 +142,8 @@ bool check_plan(const Dmi& dmi, const Plan& plan, ReplaceOutcome& outcome) {
 
 }  // namespace
 
-ReplaceOutcome replace_all_from_image(Dmi& dmi, const uint8_t* image, size_t length, const ReplaceProgress& progress) {
+ReplaceOutcome replace_all_from_image(Dmi& dmi, const uint8_t* image, size_t length,
+                                      const ReplaceProgress& progress) {
   StructureInventory& inventory = dmi.inventory;
   ReplaceOutcome outcome;
   outcome.failure = ReplaceFailure::Refused;
@@ -197,7 +201,7 @@ ReplaceOutcome replace_all_from_image(Dmi& dmi, const uint8_t* image, size_t len
   if (code != DMI_SUCCESS) {
     outcome.code = code;
     outcome.reason = (outcome.failure == ReplaceFailure::Deleting ? "a deletion was refused: "
-                                                                   : "an addition was refused: ") +
+                                                                  : "an addition was refused: ") +
                      dmi_code_text(code);
     transaction.abandon();  // the previous structures, as they were
     rescan_inventory(dmi);
@@ -234,8 +238,8 @@ ReplaceOutcome replace_structure(Dmi& dmi, const Image& old_image, const Image& 
   };
   if (old_image.size() < 4 || new_image.size() < 4 || image_handle(new_image) != handle ||
       new_image.size() > dmi.dmiStorageSize)
-    return refuse(DMI_BAD_PARAMETER, "the new structure is not one the flash can hold under handle " +
-                                         hex_handle(handle));
+    return refuse(DMI_BAD_PARAMETER,
+                  "the new structure is not one the flash can hold under handle " + hex_handle(handle));
   Plan plan;
   plan.old_set = {old_image};
   plan.new_set = {new_image};
@@ -244,7 +248,8 @@ ReplaceOutcome replace_structure(Dmi& dmi, const Image& old_image, const Image& 
     return refuse(DMI_BAD_PARAMETER, "the flash holds a structure that does not end within the storage size");
   for (const Image& s : table)
     if (image_handle(s) != handle) plan.staying_bytes += s.size();
-  if (!check_plan(dmi, plan, outcome)) return refuse(outcome.code ? outcome.code : DMI_BAD_PARAMETER, outcome.reason);
+  if (!check_plan(dmi, plan, outcome))
+    return refuse(outcome.code ? outcome.code : DMI_BAD_PARAMETER, outcome.reason);
   FlashTransaction transaction;
   if (!transaction.open()) return refuse(DMI_READ_ONLY, "the flash cannot take the structure as one whole");
 
@@ -258,12 +263,13 @@ ReplaceOutcome replace_structure(Dmi& dmi, const Image& old_image, const Image& 
   if (code != DMI_SUCCESS) {
     transaction.abandon();  // the old structure, as it was
     return refuse(code, (outcome.failure == ReplaceFailure::Deleting ? "the deletion was refused: "
-                                                                      : "the addition was refused: ") +
+                                                                     : "the addition was refused: ") +
                             dmi_code_text(code));
   }
   // The new structure is in once the table is written, even when its journal could
   // not be removed (the next start removes it).
-  if (!transaction.commit(outcome.reason) && !transaction.table_written()) return refuse(DMI_READ_ONLY, outcome.reason);
+  if (!transaction.commit(outcome.reason) && !transaction.table_written())
+    return refuse(DMI_READ_ONLY, outcome.reason);
   outcome.failure = ReplaceFailure::None;
   return outcome;
 }

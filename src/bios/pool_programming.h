@@ -38,13 +38,13 @@ enum class ReplaceFailure {
 
 struct ReplaceOutcome {
   ReplaceFailure failure = ReplaceFailure::None;
-  uint16_t code = 0;         // the BIOS's code that stopped it; 0 when the program refused
-  std::string reason;        // why, in words
+  uint16_t code = 0;   // the BIOS's code that stopped it; 0 when the program refused
+  std::string reason;  // why, in words
   // After a failure part-way: the previous structures are back. False only when the
   // new structures are in the flash but their journal could not be removed (the next
   // start removes it).
   bool restored = true;
-  bool deletes = false;      // there were structures to delete
+  bool deletes = false;                // there were structures to delete
   std::vector<Renumbered> renumbered;  // after a replacement that happened
   bool ok() const { return failure == ReplaceFailure::None; }
 };
@@ -75,10 +75,10 @@ ReplaceOutcome replace_structure(Dmi& dmi, const std::vector<uint8_t>& old_image
 
 // The outcome of apply_all_or_nothing.
 struct ApplyOutcome {
-  bool applied = false;   // every request went through
-  size_t refused = 0;     // the request the BIOS refused (when not applied)
-  uint16_t code = 0;      // its code; 0 when the program refused
-  std::string reason;     // why, in words
+  bool applied = false;  // every request went through
+  size_t refused = 0;    // the request the BIOS refused (when not applied)
+  uint16_t code = 0;     // its code; 0 when the program refused
+  std::string reason;    // why, in words
 };
 
 // Sends Set DMI Structure requests (each the 12-byte header and the structure

@@ -92,7 +92,8 @@ JournalState read_journal(JournalKind& kind, Direction& direction, std::vector<I
   if (file < 0) return JournalState::None;
   Image bytes;
   uint8_t chunk[4096];
-  for (long n; (n = dos().read_file(file, chunk, sizeof chunk)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+  for (long n; (n = dos().read_file(file, chunk, sizeof chunk)) > 0;)
+    bytes.insert(bytes.end(), chunk, chunk + n);
   dos().close_file(file);
 
   size_t at = 10;
@@ -111,7 +112,8 @@ JournalState read_journal(JournalKind& kind, Direction& direction, std::vector<I
       at += 2;
       if (bytes.size() - at < length || length < 4 || structure_length(&bytes[at], length) != length)
         return JournalState::Damaged;
-      sets[k]->emplace_back(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + length));
+      sets[k]->emplace_back(bytes.begin() + static_cast<long>(at),
+                            bytes.begin() + static_cast<long>(at + length));
       at += length;
     }
   }
@@ -141,8 +143,8 @@ std::set<uint16_t> handles_of(const std::vector<Image>& a, const std::vector<Ima
 }
 
 // Whether the flash (`now`) already holds `target` in place of `other`.
-bool holds_set(const std::vector<Image>& now, const std::vector<Image>& target, const std::vector<Image>& other,
-               JournalKind kind) {
+bool holds_set(const std::vector<Image>& now, const std::vector<Image>& target,
+               const std::vector<Image>& other, JournalKind kind) {
   std::map<uint16_t, const Image*> wanted;
   for (const Image& s : target) wanted[image_handle(s)] = &s;
   const std::set<uint16_t> handles = handles_of(target, other);
@@ -160,7 +162,8 @@ bool holds_set(const std::vector<Image>& now, const std::vector<Image>& target, 
 // `target`: whatever mixture of the two sets the flash holds, it ends holding
 // `target` with the structures that stay. Returns the BIOS's code of the first
 // refusal.
-uint16_t put_set_in_place(Dmi& dmi, const std::vector<Image>& target, const std::vector<Image>& other, JournalKind kind) {
+uint16_t put_set_in_place(Dmi& dmi, const std::vector<Image>& target, const std::vector<Image>& other,
+                          JournalKind kind) {
   const std::set<uint16_t> handles = handles_of(target, other);
   std::vector<Image> now;
   if (!read_table(dmi, now)) return DMI_BAD_PARAMETER;
@@ -177,7 +180,8 @@ uint16_t put_set_in_place(Dmi& dmi, const std::vector<Image>& target, const std:
 
 // Puts `target` in place of `other` in one batch of the flash; the BIOS's code of
 // the first refusal, or DMI_READ_ONLY when the table could not be written.
-uint16_t put_set_durably(Dmi& dmi, const std::vector<Image>& target, const std::vector<Image>& other, JournalKind kind) {
+uint16_t put_set_durably(Dmi& dmi, const std::vector<Image>& target, const std::vector<Image>& other,
+                         JournalKind kind) {
   platform::FlashStore::Batch batch(platform::machine().store.get());
   std::vector<Image> now;
   if (batch.open() && read_table(dmi, now) && holds_set(now, target, other, kind)) return DMI_SUCCESS;
@@ -260,9 +264,10 @@ std::string recover_interrupted_replacement(Dmi& dmi) {
   std::set<uint16_t> handles;
   for (const auto* set : {&old_set, &new_set})
     for (const Image& s : *set) handles.insert(image_handle(s));
-  const bool one = kind == JournalKind::ByHandle && handles.size() == 1 && !old_set.empty() && !new_set.empty();
-  const std::string work =
-      one ? "change of the structure with handle " + hex_handle(*handles.begin()) : "programming of the flash";
+  const bool one =
+      kind == JournalKind::ByHandle && handles.size() == 1 && !old_set.empty() && !new_set.empty();
+  const std::string work = one ? "change of the structure with handle " + hex_handle(*handles.begin())
+                               : "programming of the flash";
   if (code != DMI_SUCCESS)
     return "an interrupted " + work + " could not be completed: " + dmi_code_text(code) + "; the journal " +
            journal_name().substr(2) + " is kept";

@@ -35,7 +35,7 @@ constexpr Enumeration kCount = {.number = count_number, .digits = 1};
 // current language is one of the structure's own strings, shown by its text.
 constexpr Field kFields[] = {
     not_editable(option_field("Installable Languages :", kInstallable, kCount)),  // a stored count only shows
-    option_field("Current Language :", kCurrent, kCount),  // shown by show_current
+    option_field("Current Language :", kCurrent, kCount),                         // shown by show_current
 };
 
 int count_of(const Editor& editor) { return static_cast<int>(editor.value(kCountField)); }
@@ -59,7 +59,8 @@ CurrentText current_text(const Editor& editor) {
   if (editor.form.add_mode != 0)
     return {number >= 1 && number <= static_cast<uint32_t>(kOffered) ? kLanguageStrings[number - 1] : ""};
   CurrentText shown{std::string(structure_string(number))};
-  if (shown.text.empty() && number > structure_strings().size()) shown.dangling = static_cast<uint8_t>(number);
+  if (shown.text.empty() && number > structure_strings().size())
+    shown.dangling = static_cast<uint8_t>(number);
   return shown;
 }
 

@@ -49,9 +49,9 @@ constexpr uint16_t kGranularityCodes[] = {0, 1};
 uint64_t granularity(uint16_t code) { return code != 0 ? 64 : 1; }
 constexpr Enumeration kGranularity = {.path = kGranularityCodes, .number = granularity, .digits = 2};
 
-const char* const kSramItems[] = {"Other Type$",          "Unknown Type$",     "Non-Burst Type$",
-                                  "Burst Type$",          "Pipeline Burst Type$", "Synchronous Type$",
-                                  "Asynchronous Type$",   ""};
+const char* const kSramItems[] = {
+    "Other Type$",          "Unknown Type$",     "Non-Burst Type$",    "Burst Type$",
+    "Pipeline Burst Type$", "Synchronous Type$", "Asynchronous Type$", ""};
 constexpr BitItems kSupportedSram = {"Supported SRAM Type", kSramItems};
 constexpr BitItems kCurrentSram = {"Current SRAM Type", kSramItems};
 
@@ -117,8 +117,11 @@ constexpr uint8_t kMaximumSize2 = 0x13;
 constexpr uint8_t kInstalledSize2 = 0x17;
 constexpr uint32_t kSeeSize2 = 0xFFFF;
 
-uint32_t size_as_dword(uint32_t word, uint32_t) { return (word & kSizeBits) | ((word & kGranularityBit) << 16); }
-constexpr Twin kSizeTwins[] = {{0x07, kMaximumSize2, 4, size_as_dword}, {0x09, kInstalledSize2, 4, size_as_dword}};
+uint32_t size_as_dword(uint32_t word, uint32_t) {
+  return (word & kSizeBits) | ((word & kGranularityBit) << 16);
+}
+constexpr Twin kSizeTwins[] = {{0x07, kMaximumSize2, 4, size_as_dword},
+                               {0x09, kInstalledSize2, 4, size_as_dword}};
 
 uint64_t size_from_dword(const Editor& editor, uint8_t field) {
   const bool maximum = field == kMaximumGranularityField || field == kMaximumSizeField;
@@ -145,7 +148,10 @@ forms::Changes edit_cache(forms::EditSession& form) { return run_editor(form, kC
 
 }  // namespace
 
-const forms::TypeDescriptor cache_type = {
-    .type = 7, .form_name = "Cache Information", .fields = kFields, .display = display_cache, .edit = edit_cache};
+const forms::TypeDescriptor cache_type = {.type = 7,
+                                          .form_name = "Cache Information",
+                                          .fields = kFields,
+                                          .display = display_cache,
+                                          .edit = edit_cache};
 
 }  // namespace editors

@@ -10,8 +10,8 @@
 
 #include "editors/editor_internal.h"
 #include "forms/component_form.h"
-#include "smbios/bytes.h"
 #include "pc/text.h"
+#include "smbios/bytes.h"
 #include "ui/bit_list.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
@@ -97,8 +97,8 @@ void open_bit_list(Editor& editor, uint8_t field) {
   } else {
     for (unsigned i = 0; i < width && i < sizeof bytes; ++i) bytes[i] = editor.formatted[offset + i];
   }
-  ui::edit_bit_list(editor.form.input, editor.form, f.column, editor.row_of(field), f.bits->title, f.bits->items,
-                    std::span<uint8_t>(bytes, std::min<size_t>(width, sizeof bytes)));
+  ui::edit_bit_list(editor.form.input, editor.form, f.column, editor.row_of(field), f.bits->title,
+                    f.bits->items, std::span<uint8_t>(bytes, std::min<size_t>(width, sizeof bytes)));
   if (editor.first_shown != 0) show_window(editor);  // a notice may have drawn the form's top
   const uint16_t k = editor.form.input.last_key;
   if (k != ui::key::Enter && k != ui::key::F10) return;
@@ -121,12 +121,14 @@ void edit_text_field(Editor& editor, uint8_t field) {
   char text[kStringLength + 2] = {};
   std::memcpy(text, shown.data(), std::min<size_t>(shown.size(), kStringLength));
   const uint8_t row = editor.row_of(field);
-  ui::edit_field(form.input, f.column, row, nullptr, text, kStringLength, ui::kFormField | ui::kClipValue, 0, &form);
+  ui::edit_field(form.input, f.column, row, nullptr, text, kStringLength, ui::kFormField | ui::kClipValue, 0,
+                 &form);
   if (form.string_read_only == 0 && shown != text) {
     if (f.text->take(text, editor.bytes(), f, bios_revision(editor))) {
       after_change(editor, field);
     } else {
-      const std::string message = std::string(NOTE_TEXT " Not a value of this field: type e.g. ") + f.text->example + " $";
+      const std::string message =
+          std::string(NOTE_TEXT " Not a value of this field: type e.g. ") + f.text->example + " $";
       const char* const lines[] = {message.c_str()};
       const uint16_t ended_by = form.input.last_key;
       ui::edit_field(form.input, 22, 10, lines, nullptr, 0, ui::kFramed, 0);
@@ -176,8 +178,8 @@ void handle_f10(Editor& editor) {
 
 }  // namespace
 
-void edit_string(forms::EditSession& form, uint8_t column, uint8_t row, std::string& text, size_t stored_length,
-                 uint8_t flags) {
+void edit_string(forms::EditSession& form, uint8_t column, uint8_t row, std::string& text,
+                 size_t stored_length, uint8_t flags) {
   constexpr size_t kLongString = 255;
   const size_t reach = stored_length <= kStringLength ? kStringLength : std::max(stored_length, kLongString);
   const auto most = static_cast<uint16_t>(std::min<size_t>(reach, 0xFFFF));
@@ -202,8 +204,8 @@ forms::Changes run_editor(forms::EditSession& form, const EditorLayout& layout) 
     } else if (f.kind == FieldKind::String) {
       forms::check_string_change(form, field);
       const uint8_t row = editor.row_of(field);
-      edit_string(form, f.column, row, editor.strings[field], stored_string(f, editor.offset_of(field)).size(),
-                  ui::kFormField | ui::kClipValue);
+      edit_string(form, f.column, row, editor.strings[field],
+                  stored_string(f, editor.offset_of(field)).size(), ui::kFormField | ui::kClipValue);
       ui::fill_window(f.column, row, 79, row, kFormColour);
       show_field_value(editor, field);
     } else {

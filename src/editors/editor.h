@@ -118,13 +118,14 @@ struct EditorLayout {
 
 // The working copies of one run of an editor, in the form's edit session.
 struct Editor {
-  Editor(forms::EditSession& session, const EditorLayout& editor_layout) : form(session), layout(&editor_layout) {}
+  Editor(forms::EditSession& session, const EditorLayout& editor_layout)
+      : form(session), layout(&editor_layout) {}
 
   forms::EditSession& form;
   const EditorLayout* layout;
-  std::string strings[kMaxFields];  // by field index
-  uint8_t formatted[264] = {};  // the formatted area as loaded, and the values as changed
-  uint8_t length = 0;           // the structure's length byte: where its formatted area ends
+  std::string strings[kMaxFields];   // by field index
+  uint8_t formatted[264] = {};       // the formatted area as loaded, and the values as changed
+  uint8_t length = 0;                // the structure's length byte: where its formatted area ends
   uint8_t offsets[kMaxFields] = {};  // where each field's value stands in this structure
   uint8_t order[kMaxFields] = {};    // the fields this structure holds, in form order
   uint8_t present_count = 0;
@@ -132,7 +133,7 @@ struct Editor {
   uint8_t field = 0;        // the field cursor
   uint8_t digit_entry = 0;  // 1 once a digit was typed on the field under the cursor
   bool ended = false;
-  forms::Changes changes;       // what F10 asked to send
+  forms::Changes changes;  // what F10 asked to send
 
   uint8_t field_count() const { return static_cast<uint8_t>(layout->fields.size()); }
   const Field& layout_of(uint8_t f) const { return layout->fields[f]; }
@@ -187,8 +188,8 @@ uint8_t dangling_number(unsigned number_offset);
 // that is more, so that a long string is edited whole (never cut), its view
 // scrolling within the row.
 // A form field in the form's edit session (its show-only mode and read-only string).
-void edit_string(forms::EditSession& form, uint8_t column, uint8_t row, std::string& text, size_t stored_length,
-                 uint8_t flags);
+void edit_string(forms::EditSession& form, uint8_t column, uint8_t row, std::string& text,
+                 size_t stored_length, uint8_t flags);
 // A value's text in the value colour, or in the colour of values outside the lists.
 void show_value_text(uint8_t column, uint8_t row, const std::string& text, bool listed);
 void show_field_value(const Editor& editor, uint8_t field);

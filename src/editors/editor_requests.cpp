@@ -60,7 +60,8 @@ std::vector<StoredValue> stored_values(const Editor& editor) {
     }
     for (unsigned b = 0; b < f.later_bytes; ++b)
       if (offset + width + b < editor.length) add(offset + width + b, 1, false);
-    if (f.twin_width != 0 && f.twin_offset + f.twin_width <= editor.length) add(f.twin_offset, f.twin_width, false);
+    if (f.twin_width != 0 && f.twin_offset + f.twin_width <= editor.length)
+      add(f.twin_offset, f.twin_width, false);
   }
   std::sort(values.begin(), values.end(), [](auto& a, auto& b) { return a.offset < b.offset; });
   return values;
@@ -68,8 +69,11 @@ std::vector<StoredValue> stored_values(const Editor& editor) {
 
 // A ByteChanged, WordChanged or DoubleWordChanged request for the structure whose
 // header is `header`.
-bios::DmiRequest value_request(uint8_t offset, uint8_t width, uint32_t value, const std::vector<uint8_t>& header) {
-  const uint8_t command = width == 1 ? bios::ByteChanged : width == 2 ? bios::WordChanged : bios::DoubleWordChanged;
+bios::DmiRequest value_request(uint8_t offset, uint8_t width, uint32_t value,
+                               const std::vector<uint8_t>& header) {
+  const uint8_t command = width == 1   ? bios::ByteChanged
+                          : width == 2 ? bios::WordChanged
+                                       : bios::DoubleWordChanged;
   return {.Command = command, .FieldOffset = offset, .ChangeValue = value, .data = header};
 }
 
@@ -110,9 +114,9 @@ forms::Changes changes_to_send(const Editor& editor) {
   // unless the value was refused (the twin's own working copy goes, where it
   // differs) or the twin was (it goes once more).
   struct Followed {
-    size_t value;                       // the place of the value's request
-    std::optional<size_t> twin;         // the place of the twin's request, when one goes
-    uint32_t follows;                   // what the twin became
+    size_t value;                // the place of the value's request
+    std::optional<size_t> twin;  // the place of the twin's request, when one goes
+    uint32_t follows;            // what the twin became
   };
   std::map<unsigned, Followed> followed;  // by the twin's offset
   auto sent_value = [&](const StoredValue& value, uint32_t now) {
@@ -126,8 +130,7 @@ forms::Changes changes_to_send(const Editor& editor) {
     const uint32_t now = editor.raw(value.offset, value.width);
     if (const auto it = followed.find(value.offset); it != followed.end()) {
       const Followed& twin = it->second;
-      if (now != stored)
-        changes.push_back(forms::Change::if_refused(sent_value(value, now), twin.value));
+      if (now != stored) changes.push_back(forms::Change::if_refused(sent_value(value, now), twin.value));
       if (twin.twin)
         changes.push_back(forms::Change::if_refused(sent_value(value, twin.follows), *twin.twin));
       continue;

@@ -15,21 +15,22 @@
 namespace editors {
 
 const char* const hint_option_field[] = {
-    HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY "ESC" HINT_TEXT "-Abort " HINT_KEY
-        "+-" HINT_TEXT "-Modify Option/Value                  $"};
-const char* const hint_hex_field[] = {
-    HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY "ESC" HINT_TEXT "-Abort " HINT_KEY
-        "0..9" HINT_TEXT "/" HINT_KEY "A..F" HINT_TEXT "-Modify Value                  $"};
+    HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY
+             "ESC" HINT_TEXT "-Abort " HINT_KEY "+-" HINT_TEXT "-Modify Option/Value                  $"};
+const char* const hint_hex_field[] = {HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT
+                                               "-Update DMI " HINT_KEY "ESC" HINT_TEXT "-Abort " HINT_KEY
+                                               "0..9" HINT_TEXT "/" HINT_KEY "A..F" HINT_TEXT
+                                               "-Modify Value                  $"};
 const char* const hint_decimal_field[] = {
-    HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY "ESC" HINT_TEXT "-Abort " HINT_KEY
-        "0..9" HINT_TEXT "-Modify Value                       $"};
+    HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY
+             "ESC" HINT_TEXT "-Abort " HINT_KEY "0..9" HINT_TEXT "-Modify Value                       $"};
 const char* const hint_detail_field[] = {
-    HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY "ENTER" HINT_TEXT "-Accept " HINT_KEY
-        "ESC" HINT_TEXT "-Abort                            $"};
+    HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY
+             "ENTER" HINT_TEXT "-Accept " HINT_KEY "ESC" HINT_TEXT "-Abort                            $"};
 
-const char* const hint_shown_field[] = {
-    HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY "ESC" HINT_TEXT
-             "-Abort                                         $"};
+const char* const hint_shown_field[] = {HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT
+                                                 "-Update DMI " HINT_KEY "ESC" HINT_TEXT
+                                                 "-Abort                                         $"};
 
 const char* const null_text[] = {FORM_NULL "Null$"};
 const char* const detail_text[] = {FORM_VALUE "Press [ENTER] for detail$"};
@@ -67,7 +68,8 @@ Placed place_value(const Editor& editor, uint8_t field) {
     case FieldKind::Option:
     case FieldKind::Typed:
     case FieldKind::Shown: {
-      const uint64_t own = editor.layout->shown_number ? editor.layout->shown_number(editor, field) : kNoNumber;
+      const uint64_t own =
+          editor.layout->shown_number ? editor.layout->shown_number(editor, field) : kNoNumber;
       if (own != kNoNumber) {
         p.text = format_number(own, {.digits = f.choices ? f.choices->digits : f.number.digits});
       } else if (f.kind == FieldKind::Typed) {
@@ -122,7 +124,9 @@ std::string bad_string_text(uint8_t number) { return "<bad string " + std::to_st
 
 // A string field's number (at `offset`) when it points past the set; a fixed
 // number names no byte.
-uint8_t dangling_of(const Field& f, uint8_t offset) { return f.string_number != 0 ? 0 : dangling_number(offset); }
+uint8_t dangling_of(const Field& f, uint8_t offset) {
+  return f.string_number != 0 ? 0 : dangling_number(offset);
+}
 
 }  // namespace
 

@@ -43,18 +43,9 @@ constexpr Choice kTypeTexts[] = {
 // The types later SMBIOS versions added: shown by their names; + from one of them
 // goes to 01h, - to 17h, as from the ends of the form's list.
 constexpr Choice kLaterTypes[] = {
-    {0x18, "Sealed-case PC"},
-    {0x19, "Multi-system chassis"},
-    {0x1A, "Compact PCI"},
-    {0x1B, "Advanced TCA"},
-    {0x1C, "Blade"},
-    {0x1D, "Blade Enclosure"},
-    {0x1E, "Tablet"},
-    {0x1F, "Convertible"},
-    {0x20, "Detachable"},
-    {0x21, "IoT Gateway"},
-    {0x22, "Embedded PC"},
-    {0x23, "Mini PC"},
+    {0x18, "Sealed-case PC"}, {0x19, "Multi-system chassis"}, {0x1A, "Compact PCI"}, {0x1B, "Advanced TCA"},
+    {0x1C, "Blade"},          {0x1D, "Blade Enclosure"},      {0x1E, "Tablet"},      {0x1F, "Convertible"},
+    {0x20, "Detachable"},     {0x21, "IoT Gateway"},          {0x22, "Embedded PC"}, {0x23, "Mini PC"},
     {0x24, "Stick PC"},
 };
 constexpr Enumeration kType = {.choices = kTypeTexts, .other_names = kLaterTypes};

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "smbios/bytes.h"
 #include "pc/text.h"
+#include "smbios/bytes.h"
 
 namespace editors {
 
@@ -53,7 +53,8 @@ uint16_t step_choice(const Enumeration& e, uint16_t code, int direction) {
 
 std::string format_number(uint64_t value, const NumberFormat& format) {
   char digits[24];
-  std::snprintf(digits, sizeof digits, format.hex ? "%0*llX" : "%0*llu", format.unpadded ? 1 : std::max<int>(format.digits, 1),
+  std::snprintf(digits, sizeof digits, format.hex ? "%0*llX" : "%0*llu",
+                format.unpadded ? 1 : std::max<int>(format.digits, 1),
                 static_cast<unsigned long long>(value));
   return (format.c_hex ? "0x" : "") + std::string(digits) + (format.unit ? format.unit : "");
 }
@@ -82,13 +83,12 @@ std::string unknown_code(uint32_t code) {
 
 uint64_t size_64k_blocks(uint16_t code) { return 64ull * (code + 1ull); }
 
-
 const char* const voltage_items[] = {"5V   Supported$", "3.3V Supported$", "2.9V Supported$", ""};
 
-const char* const memory_type_items[] = {
-    "Other Memory$",   "Unknown Memory$", "Standard Memory$", "Fast Page Memory$",
-    "EDO Memory$",     "Parity Memory$",  "ECC Memory$",      "SIMM$",
-    "DIMM$",           "Burst EDO$",      "SDRAM$",           ""};
+const char* const memory_type_items[] = {"Other Memory$",     "Unknown Memory$", "Standard Memory$",
+                                         "Fast Page Memory$", "EDO Memory$",     "Parity Memory$",
+                                         "ECC Memory$",       "SIMM$",           "DIMM$",
+                                         "Burst EDO$",        "SDRAM$",          ""};
 
 uint64_t memory_size_mb(uint16_t code) { return code < kFirstLargeMemorySize ? 1ull << code : kNoNumber; }
 
@@ -155,7 +155,9 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-bool named(std::string_view text, const char* name) { return platform::same_ignoring_case(trimmed(text), name); }
+bool named(std::string_view text, const char* name) {
+  return platform::same_ignoring_case(trimmed(text), name);
+}
 
 // A decimal number with at most `decimals` digits after a point, scaled by 10^decimals,
 // and the rest of the text (its unit) without the blanks around it.
@@ -189,12 +191,14 @@ std::optional<Quantity> read_quantity(std::string_view text, int decimals) {
 
 uint32_t get(std::span<const uint8_t> f, unsigned offset, unsigned width) {
   uint32_t v = 0;
-  for (unsigned i = 0; i < width && offset + i < f.size(); ++i) v |= static_cast<uint32_t>(f[offset + i]) << (8 * i);
+  for (unsigned i = 0; i < width && offset + i < f.size(); ++i)
+    v |= static_cast<uint32_t>(f[offset + i]) << (8 * i);
   return v;
 }
 
 void put(std::span<uint8_t> f, unsigned offset, unsigned width, uint32_t v) {
-  for (unsigned i = 0; i < width && offset + i < f.size(); ++i) f[offset + i] = static_cast<uint8_t>(v >> (8 * i));
+  for (unsigned i = 0; i < width && offset + i < f.size(); ++i)
+    f[offset + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // The field's twin lies within the structure.
@@ -236,7 +240,8 @@ std::string show_uuid(std::span<const uint8_t> f, const forms::Field& field, uin
   return text;
 }
 
-bool take_uuid(std::string_view text, std::span<uint8_t> f, const forms::Field& field, uint8_t bios_revision) {
+bool take_uuid(std::string_view text, std::span<uint8_t> f, const forms::Field& field,
+               uint8_t bios_revision) {
   if (field.offset + 16u > f.size()) return false;
   uint8_t bytes[16] = {};
   if (named(text, "Not Present")) {
@@ -313,7 +318,8 @@ bool take_speed(std::string_view text, std::span<uint8_t> f, const forms::Field&
   uint64_t speed = 0;
   if (!named(text, "Unknown")) {
     const auto q = read_quantity(text, 0);
-    if (!q || (q->unit != "" && q->unit != "mt/s" && q->unit != "mhz") || q->scaled > 0xFFFFFFFF) return false;
+    if (!q || (q->unit != "" && q->unit != "mt/s" && q->unit != "mhz") || q->scaled > 0xFFFFFFFF)
+      return false;
     speed = q->scaled;
   }
   if (speed < 0xFFFF) {
@@ -369,7 +375,8 @@ bool take_release(std::string_view text, std::span<uint8_t> f, const forms::Fiel
     const size_t dot = text.find('.');
     if (dot == std::string_view::npos) return false;
     const auto a = read_quantity(text.substr(0, dot), 0), b = read_quantity(text.substr(dot + 1), 0);
-    if (!a || !b || !a->unit.empty() || !b->unit.empty() || a->scaled > 0xFF || b->scaled > 0xFF) return false;
+    if (!a || !b || !a->unit.empty() || !b->unit.empty() || a->scaled > 0xFF || b->scaled > 0xFF)
+      return false;
     major = static_cast<uint32_t>(a->scaled);
     minor = static_cast<uint32_t>(b->scaled);
   }
@@ -427,10 +434,12 @@ std::string show_jedec_id(std::span<const uint8_t> f, const forms::Field& field,
 std::string show_handle_list(std::span<const uint8_t> f, const forms::Field& field, uint8_t) {
   const uint32_t count = get(f, field.offset, 1);
   std::string text = std::to_string(count);
-  const unsigned held = (f.size() > field.offset + 1u ? (static_cast<unsigned>(f.size()) - field.offset - 1u) / 2 : 0u);
+  const unsigned held =
+      (f.size() > field.offset + 1u ? (static_cast<unsigned>(f.size()) - field.offset - 1u) / 2 : 0u);
   for (unsigned i = 0; i < std::min<unsigned>(count, held); ++i) {
     char handle[12];
-    std::snprintf(handle, sizeof handle, "%s0x%04X", i == 0 ? " (" : ", ", get(f, field.offset + 1 + 2 * i, 2));
+    std::snprintf(handle, sizeof handle, "%s0x%04X", i == 0 ? " (" : ", ",
+                  get(f, field.offset + 1 + 2 * i, 2));
     text += handle;
   }
   if (count > 0 && held > 0) text += ")";

@@ -47,20 +47,20 @@ uint64_t size_64k_blocks(uint16_t code);  // 64K x (n + 1), in K: the BIOS ROM s
 
 // Values shown and typed as texts (Field kind Text), as dmidecode shows them. Each
 // takes back the texts it shows, in any case of letters.
-extern const TextKind uuid_text;           // 16 bytes, in the byte order of the table's SMBIOS version
-extern const TextKind device_size_text;    // a Memory Device's size word, its extended size the twin
-extern const TextKind speed_text;          // MT/s in a word, FFFFh: the twin dword holds it
-extern const TextKind voltage_text;        // millivolts in a word, shown in volts
-extern const TextKind release_text;        // a major and a minor byte: "4.6"
-extern const TextKind rom_size_text;       // the BIOS's extended ROM size word (MB or GB)
+extern const TextKind uuid_text;         // 16 bytes, in the byte order of the table's SMBIOS version
+extern const TextKind device_size_text;  // a Memory Device's size word, its extended size the twin
+extern const TextKind speed_text;        // MT/s in a word, FFFFh: the twin dword holds it
+extern const TextKind voltage_text;      // millivolts in a word, shown in volts
+extern const TextKind release_text;      // a major and a minor byte: "4.6"
+extern const TextKind rom_size_text;     // the BIOS's extended ROM size word (MB or GB)
 // Shown only: the text of a value the form does not change.
-extern const TextKind byte_size_text;      // a qword of bytes: "None", "Unknown" or a size
-extern const TextKind jedec_id_text;       // a JEDEC manufacturer word: "Bank 1, Hex 0x2C"
-extern const TextKind handle_list_text;    // a count byte and that many handle words behind it
+extern const TextKind byte_size_text;    // a qword of bytes: "None", "Unknown" or a size
+extern const TextKind jedec_id_text;     // a JEDEC manufacturer word: "Bank 1, Hex 0x2C"
+extern const TextKind handle_list_text;  // a count byte and that many handle words behind it
 
 // Bit lists more than one type shows.
-extern const char* const voltage_items[];       // 5V, 3.3V, 2.9V supported
-extern const char* const memory_type_items[];   // the SMBIOS 2.0 memory types, bits 0-10
+extern const char* const voltage_items[];      // 5V, 3.3V, 2.9V supported
+extern const char* const memory_type_items[];  // the SMBIOS 2.0 memory types, bits 0-10
 
 // Memory sizes stored as a power of two, 2^n MB (module sizes). The codes 0 to 12
 // that + and - step through are numbers (1 to 4096); memory_size_names names the

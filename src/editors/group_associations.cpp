@@ -98,7 +98,8 @@ bool without_items(const Editor& editor) {
 ShownChoice special_value(const Editor& editor, uint8_t field) {
   if (field != kTypeField) return {"", true};
   if (without_items(editor)) return {"No items", false};
-  if (editor.value(field) >= 0x80) return {platform::smbios_type_name(static_cast<uint8_t>(editor.value(field))), false};
+  if (editor.value(field) >= 0x80)
+    return {platform::smbios_type_name(static_cast<uint8_t>(editor.value(field))), false};
   return {"", true};
 }
 
@@ -143,7 +144,9 @@ void display_group_associations(forms::EditSession& form) {
   display_structure(form, kGroupAssociations);
   show_item_count();
 }
-forms::Changes edit_group_associations(forms::EditSession& form) { return run_editor(form, kGroupAssociations); }
+forms::Changes edit_group_associations(forms::EditSession& form) {
+  return run_editor(form, kGroupAssociations);
+}
 
 }  // namespace
 

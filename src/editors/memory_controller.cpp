@@ -23,8 +23,9 @@ constexpr uint8_t kHandlesOffset = 0x0F;  // their handles, one word each
 // The length byte holds at most 0Fh + 2 x 120.
 constexpr size_t kMostSlots = (0xFF - kHandlesOffset) / 2;
 
-constexpr Choice kMethodTexts[] = {{1, "Other"},      {2, "Unknown"},    {3, "None"},       {4, "8-bit Parity"},
-                                   {5, "32-bit ECC"}, {6, "64-bit ECC"}, {7, "128-bit ECC"}};
+constexpr Choice kMethodTexts[] = {{1, "Other"},        {2, "Unknown"},    {3, "None"},
+                                   {4, "8-bit Parity"}, {5, "32-bit ECC"}, {6, "64-bit ECC"},
+                                   {7, "128-bit ECC"}};
 constexpr Choice kMethodNames[] = {{8, "CRC"}};
 constexpr Enumeration kMethods = {.choices = kMethodTexts, .other_names = kMethodNames};
 
@@ -42,12 +43,16 @@ constexpr uint16_t kSizeCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 constexpr Enumeration kModuleSizes = {
     .path = kSizeCodes, .other_names = memory_size_names, .number = memory_size_mb, .digits = 4};
 
-const char* const kCapabilityItems[] = {"Other Error Correcting$",       "Unknown Error Correcting$",
-                                        "None Error Correcting$",        "Single Bit Error Correcting$",
-                                        "Double Bit Error Correcting$", "Error Scrubbing$",
+const char* const kCapabilityItems[] = {"Other Error Correcting$",
+                                        "Unknown Error Correcting$",
+                                        "None Error Correcting$",
+                                        "Single Bit Error Correcting$",
+                                        "Double Bit Error Correcting$",
+                                        "Error Scrubbing$",
                                         ""};
 constexpr BitItems kCapabilities = {"Error Correcting Capability", kCapabilityItems};
-const char* const kSpeedItems[] = {"Other Speed$", "Unknown Speed$", "70ns Speed$", "60ns Speed$", "50ns Speed$", ""};
+const char* const kSpeedItems[] = {"Other Speed$", "Unknown Speed$", "70ns Speed$",
+                                   "60ns Speed$",  "50ns Speed$",    ""};
 constexpr BitItems kSpeeds = {"Memory Speeds", kSpeedItems};
 constexpr BitItems kMemoryTypes = {"Memory Types", memory_type_items};
 constexpr BitItems kVoltages = {"Module Voltage", voltage_items};
@@ -76,7 +81,8 @@ constexpr Field kFields[] = {
 // formatted area of `length` bytes reaches.
 std::vector<uint16_t> stored_handles(const Editor& editor, unsigned length) {
   std::vector<uint16_t> handles;
-  const unsigned count = std::min<unsigned>(editor.raw(kCountOffset, 1), repeated_entries(kHandlesOffset, 2, length));
+  const unsigned count =
+      std::min<unsigned>(editor.raw(kCountOffset, 1), repeated_entries(kHandlesOffset, 2, length));
   for (unsigned i = 0; i < count; ++i)
     handles.push_back(static_cast<uint16_t>(editor.raw(kHandlesOffset + 2 * i, 2)));
   return handles;

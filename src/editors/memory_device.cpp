@@ -17,20 +17,24 @@ constexpr Choice kUnknownZeroNames[] = {{0, "Unknown"}};
 constexpr Enumeration kUnknownZero = {.choices = kUnknownZeroNames};
 
 constexpr Choice kFormFactorTexts[] = {
-    {0x01, "Other"}, {0x02, "Unknown"},      {0x03, "SIMM"},         {0x04, "SIP"},  {0x05, "Chip"},   {0x06, "DIP"},
-    {0x07, "ZIP"},   {0x08, "Proprietary Card"}, {0x09, "DIMM"},     {0x0A, "TSOP"}, {0x0B, "Row Of Chips"},
-    {0x0C, "RIMM"},  {0x0D, "SODIMM"},       {0x0E, "SRIMM"},        {0x0F, "FB-DIMM"}, {0x10, "Die"},
+    {0x01, "Other"},  {0x02, "Unknown"}, {0x03, "SIMM"},         {0x04, "SIP"},
+    {0x05, "Chip"},   {0x06, "DIP"},     {0x07, "ZIP"},          {0x08, "Proprietary Card"},
+    {0x09, "DIMM"},   {0x0A, "TSOP"},    {0x0B, "Row Of Chips"}, {0x0C, "RIMM"},
+    {0x0D, "SODIMM"}, {0x0E, "SRIMM"},   {0x0F, "FB-DIMM"},      {0x10, "Die"},
 };
 constexpr Enumeration kFormFactor = {.choices = kFormFactorTexts};
 
 // 15h to 17h are reserved.
 constexpr Choice kMemoryTypeTexts[] = {
-    {0x01, "Other"},  {0x02, "Unknown"}, {0x03, "DRAM"},   {0x04, "EDRAM"},  {0x05, "VRAM"},    {0x06, "SRAM"},
-    {0x07, "RAM"},    {0x08, "ROM"},     {0x09, "Flash"},  {0x0A, "EEPROM"}, {0x0B, "FEPROM"},  {0x0C, "EPROM"},
-    {0x0D, "CDRAM"},  {0x0E, "3DRAM"},   {0x0F, "SDRAM"},  {0x10, "SGRAM"},  {0x11, "RDRAM"},   {0x12, "DDR"},
-    {0x13, "DDR2"},   {0x14, "DDR2 FB-DIMM"}, {0x18, "DDR3"}, {0x19, "FBD2"}, {0x1A, "DDR4"},  {0x1B, "LPDDR"},
+    {0x01, "Other"},  {0x02, "Unknown"}, {0x03, "DRAM"},   {0x04, "EDRAM"},
+    {0x05, "VRAM"},   {0x06, "SRAM"},    {0x07, "RAM"},    {0x08, "ROM"},
+    {0x09, "Flash"},  {0x0A, "EEPROM"},  {0x0B, "FEPROM"}, {0x0C, "EPROM"},
+    {0x0D, "CDRAM"},  {0x0E, "3DRAM"},   {0x0F, "SDRAM"},  {0x10, "SGRAM"},
+    {0x11, "RDRAM"},  {0x12, "DDR"},     {0x13, "DDR2"},   {0x14, "DDR2 FB-DIMM"},
+    {0x18, "DDR3"},   {0x19, "FBD2"},    {0x1A, "DDR4"},   {0x1B, "LPDDR"},
     {0x1C, "LPDDR2"}, {0x1D, "LPDDR3"},  {0x1E, "LPDDR4"}, {0x1F, "Logical non-volatile device"},
-    {0x20, "HBM"},    {0x21, "HBM2"},    {0x22, "DDR5"},   {0x23, "LPDDR5"}, {0x24, "HBM3"},
+    {0x20, "HBM"},    {0x21, "HBM2"},    {0x22, "DDR5"},   {0x23, "LPDDR5"},
+    {0x24, "HBM3"},
 };
 constexpr Enumeration kMemoryType = {.choices = kMemoryTypeTexts};
 
@@ -54,8 +58,12 @@ const char* const kTypeDetailItems[] = {"$",
                                         ""};
 constexpr BitItems kTypeDetail = {"Type Detail", kTypeDetailItems};
 
-constexpr Choice kTechnologyTexts[] = {{1, "Other"},    {2, "Unknown"},  {3, "DRAM"},
-                                       {4, "NVDIMM-N"}, {5, "NVDIMM-F"}, {6, "NVDIMM-P"},
+constexpr Choice kTechnologyTexts[] = {{1, "Other"},
+                                       {2, "Unknown"},
+                                       {3, "DRAM"},
+                                       {4, "NVDIMM-N"},
+                                       {5, "NVDIMM-F"},
+                                       {6, "NVDIMM-P"},
                                        {7, "Intel Optane persistent memory"}};
 constexpr Enumeration kTechnology = {.choices = kTechnologyTexts};
 

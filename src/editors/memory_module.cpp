@@ -15,8 +15,8 @@ const char* const kMegabytes[] = {FORM_LABEL "MB$"};  // after a size, in the la
 
 // The bank connections + and - choose from: each nibble a RAS# line, Fh none.
 constexpr Choice kBankTexts[] = {
-    {0x0F, "RAS# 0"},   {0x1F, "RAS# 1"},   {0x2F, "RAS# 2"},   {0x3F, "RAS# 3"},        {0x4F, "RAS# 4"},
-    {0x5F, "RAS# 5"},   {0x6F, "RAS# 6"},   {0x7F, "RAS# 7"},   {0x01, "RAS# 0&1"},      {0x23, "RAS# 2&3"},
+    {0x0F, "RAS# 0"},   {0x1F, "RAS# 1"},   {0x2F, "RAS# 2"},        {0x3F, "RAS# 3"},   {0x4F, "RAS# 4"},
+    {0x5F, "RAS# 5"},   {0x6F, "RAS# 6"},   {0x7F, "RAS# 7"},        {0x01, "RAS# 0&1"}, {0x23, "RAS# 2&3"},
     {0x45, "RAS# 4&5"}, {0x67, "RAS# 6&7"}, {0xFF, "No Connections"}};
 constexpr uint8_t kNoConnections = 0xFF;
 // A byte the table does not hold stands where "No Connections" does: + gives the
@@ -46,7 +46,8 @@ constexpr Enumeration kBankKinds = {.choices = kBankKindTexts};
 constexpr Choice kErrorTexts[] = {{0, "None"}, {1, "Uncorectable errors"}, {2, "Corectable errors"}};
 constexpr Choice kErrorNames[] = {{3, "Uncorrectable+correctable"}};
 uint16_t error_off_path(uint16_t, int direction) { return direction > 0 ? 1 : 2; }
-constexpr Enumeration kErrors = {.choices = kErrorTexts, .off_path = error_off_path, .other_names = kErrorNames};
+constexpr Enumeration kErrors = {
+    .choices = kErrorTexts, .off_path = error_off_path, .other_names = kErrorNames};
 
 constexpr BitItems kMemoryTypes = {"Memory Types", memory_type_items};
 
@@ -113,7 +114,8 @@ Shown shown_value(const Editor& editor, uint8_t field) {
 }
 
 bool show_value(const Editor& editor, uint8_t field) {
-  if (field != kBankField && field != kInstalledSizeField && field != kEnabledSizeField && field != kErrorField)
+  if (field != kBankField && field != kInstalledSizeField && field != kEnabledSizeField &&
+      field != kErrorField)
     return false;
   const Field& f = editor.layout_of(field);
   const uint8_t row = editor.row_of(field);
@@ -125,7 +127,8 @@ bool show_value(const Editor& editor, uint8_t field) {
 
 // The highlight covers the value's text (not the "MB" after a size).
 int value_cells(const Editor& editor, uint8_t field) {
-  if (field != kBankField && field != kInstalledSizeField && field != kEnabledSizeField && field != kErrorField)
+  if (field != kBankField && field != kInstalledSizeField && field != kEnabledSizeField &&
+      field != kErrorField)
     return -1;
   return static_cast<int>(shown_value(editor, field).text.size());
 }
@@ -146,7 +149,8 @@ bool step(Editor& editor, uint8_t field, int direction) {
 // A new structure's bank byte (zero, which the table does not hold) becomes
 // "No Connections", as the form shows it.
 void load_new_bank(Editor& editor) {
-  if (editor.form.add_mode != 0 && listed_text(kBanks, static_cast<uint16_t>(editor.value(kBankField))) == nullptr)
+  if (editor.form.add_mode != 0 &&
+      listed_text(kBanks, static_cast<uint16_t>(editor.value(kBankField))) == nullptr)
     editor.set_value(kBankField, kNoConnections);
 }
 

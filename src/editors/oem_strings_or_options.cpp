@@ -19,7 +19,9 @@ constexpr Field kFields[] = {
     fixed_string(string_field("Count :", kCountOffset), 1),
 };
 
-const char* const kOthersFollow[] = {"\x10" "\x09" " ===  NOT EMPTIED: OTHER STRINGS FOLLOW  === $"};
+const char* const kOthersFollow[] = {"\x10"
+                                     "\x09"
+                                     " ===  NOT EMPTIED: OTHER STRINGS FOLLOW  === $"};
 
 // The strings are known by their places: emptying the first while others follow
 // would drop it and move every other string to the place before. F10 then says so

@@ -39,12 +39,12 @@ constexpr uint8_t kNewDevice[] = {0x01, 0x01};
 
 const char* const kStatusTexts[] = {"Device Disabled", "Device Enabled"};
 
-constexpr Choice kTypeNames[] = {{1, "Other"}, {2, "Unknown"},    {3, "Video"}, {4, "SCSI"},
+constexpr Choice kTypeNames[] = {{1, "Other"},    {2, "Unknown"},    {3, "Video"}, {4, "SCSI"},
                                  {5, "Ethernet"}, {6, "Token Ring"}, {7, "Sound"}};
 // The device types later SMBIOS versions define.
-constexpr Choice kLaterTypes[] = {{8, "PATA Controller"}, {9, "SATA Controller"}, {10, "SAS Controller"},
-                                  {11, "Wireless LAN"},    {12, "Bluetooth"},       {13, "WWAN"},
-                                  {14, "eMMC"},            {15, "NVMe Controller"}, {16, "UFS Controller"}};
+constexpr Choice kLaterTypes[] = {{8, "PATA Controller"}, {9, "SATA Controller"},  {10, "SAS Controller"},
+                                  {11, "Wireless LAN"},   {12, "Bluetooth"},       {13, "WWAN"},
+                                  {14, "eMMC"},           {15, "NVMe Controller"}, {16, "UFS Controller"}};
 // + and - step 1 to 7 and wrap; a type off that path goes to "Other" with + and to
 // "Sound" with -.
 constexpr Enumeration kTypes = {.choices = kTypeNames, .other_names = kLaterTypes};
@@ -58,10 +58,10 @@ constexpr Field kFields[] = {
     string_field("Description String :", kFirstDevice + 1),
 };
 
-const char* const hint_device_list[] = {
-    HINT_KEY "\x18 " HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY "ESC" HINT_TEXT
-             "-Abort " HINT_KEY "+-" HINT_TEXT "-Modify " HINT_KEY "F3" HINT_TEXT "/" HINT_KEY "F4" HINT_TEXT
-             "-Add/Del device          $"};
+const char* const hint_device_list[] = {HINT_KEY "\x18 " HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT
+                                                 "-Update DMI " HINT_KEY "ESC" HINT_TEXT "-Abort " HINT_KEY
+                                                 "+-" HINT_TEXT "-Modify " HINT_KEY "F3" HINT_TEXT
+                                                 "/" HINT_KEY "F4" HINT_TEXT "-Add/Del device          $"};
 const char* const kNoDevices[] = {FORM_NULL "No devices$"};
 
 uint8_t row_of_line(int line) { return static_cast<uint8_t>(kTopRow + line); }
@@ -99,7 +99,8 @@ void show_device_number(size_t number, uint8_t row) {
   const auto column = static_cast<uint8_t>(wide ? kNumberColumn - 1 : kNumberColumn);
   const uint8_t format = wide ? 2 : 1;
   ui::show_number(column, row, static_cast<uint32_t>(number), kNumberColour, format);
-  ui::show_number(column, static_cast<uint8_t>(row + 1), static_cast<uint32_t>(number), kNumberColour, format);
+  ui::show_number(column, static_cast<uint8_t>(row + 1), static_cast<uint32_t>(number), kNumberColour,
+                  format);
 }
 
 void show_status_value(uint8_t status, uint8_t row) {
@@ -208,7 +209,7 @@ struct DeviceEditor {
 
   forms::EditSession& form;
   DeviceList devices;
-  DeviceList loaded;  // as the run started: F10 without a change sends nothing
+  DeviceList loaded;               // as the run started: F10 without a change sends nothing
   uint8_t first_shown_device = 0;  // the device in the window's top slot
   int line = 0;
   bool ended = false;

@@ -19,9 +19,9 @@ namespace editors {
 
 // One device of the working lists.
 struct OnBoardDevice {
-  uint8_t status = 0;  // 1 enabled, 0 disabled: bit 7 of the device byte
-  uint8_t type = 2;    // bits 6-0 of the device byte
-  std::string description;  // the working copy
+  uint8_t status = 0;        // 1 enabled, 0 disabled: bit 7 of the device byte
+  uint8_t type = 2;          // bits 6-0 of the device byte
+  std::string description;   // the working copy
   size_t stored_length = 0;  // of the description as stored: a longer one is edited whole
   // The description's string number when it points past the string-set: kept so,
   // past the set, while the description stays empty.

@@ -49,10 +49,7 @@ constexpr Choice kConnectors[] = {
 };
 // Connector types of later SMBIOS versions.
 constexpr Choice kLaterConnectors[] = {
-    {0x1F, "Mini-jack (headphones)"},
-    {0x20, "BNC"},
-    {0x21, "1394"},
-    {0x22, "SAS/SATA Plug Receptacle"},
+    {0x1F, "Mini-jack (headphones)"}, {0x20, "BNC"}, {0x21, "1394"}, {0x22, "SAS/SATA Plug Receptacle"},
     {0x23, "USB Type-C Receptacle"},
 };
 // A code off the list: + starts the list again at None, - goes to its last code
@@ -97,9 +94,14 @@ constexpr Choice kPorts[] = {
 };
 // Port types of later SMBIOS versions.
 constexpr Choice kLaterPorts[] = {
-    {0x1C, "Video Port"}, {0x1D, "Audio Port"}, {0x1E, "Modem Port"},
-    {0x1F, "Network Port"}, {0x20, "SATA"}, {0x21, "SAS"},
-    {0x22, "MFDP (Multi-Function Display Port)"}, {0x23, "Thunderbolt"},
+    {0x1C, "Video Port"},
+    {0x1D, "Audio Port"},
+    {0x1E, "Modem Port"},
+    {0x1F, "Network Port"},
+    {0x20, "SATA"},
+    {0x21, "SAS"},
+    {0x22, "MFDP (Multi-Function Display Port)"},
+    {0x23, "Thunderbolt"},
 };
 uint16_t port_off_path(uint16_t, int direction) { return direction > 0 ? 0x00 : 0x1B; }
 constexpr Enumeration kPort = {.choices = kPorts, .off_path = port_off_path, .other_names = kLaterPorts};

@@ -33,25 +33,15 @@ constexpr Enumeration kType = {.choices = kTypeTexts};
 // path and from its end back to 01h; a stored 00h (SMBIOS defines none) shows as
 // "Unknown (00h)" and is left for good.
 constexpr Choice kFamilyTexts[] = {
-    {0x01, "Other"},
-    {0x02, "Unknown"},
-    {0x03, "8086"},
-    {0x04, "80286"},
-    {0x05, "80386"},
-    {0x06, "80486"},
-    {0x07, "8087"},
-    {0x08, "80287"},
-    {0x09, "80387"},
-    {0x0A, "80487"},
-    {0x0B, "Pentium Family"},
-    {0x0C, "Pentium Pro Family"},
-    {0x12, "M1 Family"},
-    {0x19, "K5 Family"},
-    {0x20, "Power PC Family"},
+    {0x01, "Other"},      {0x02, "Unknown"},        {0x03, "8086"},
+    {0x04, "80286"},      {0x05, "80386"},          {0x06, "80486"},
+    {0x07, "8087"},       {0x08, "80287"},          {0x09, "80387"},
+    {0x0A, "80487"},      {0x0B, "Pentium Family"}, {0x0C, "Pentium Pro Family"},
+    {0x12, "M1 Family"},  {0x19, "K5 Family"},      {0x20, "Power PC Family"},
     {0xA0, "V30 Family"},
 };
-constexpr uint16_t kFamilyPath[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09,
-                                    0x0A, 0x0B, 0x0C, 0x12, 0x19, 0x20, 0xA0};
+constexpr uint16_t kFamilyPath[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
+                                    0x09, 0x0A, 0x0B, 0x0C, 0x12, 0x19, 0x20, 0xA0};
 
 // The other families SMBIOS names, shown as stored.
 constexpr Choice kOtherFamilies[] = {
@@ -251,10 +241,8 @@ uint16_t family_off_path(uint16_t code, int direction) {
   return direction > 0 ? 0x01 : 0x19;
 }
 
-constexpr Enumeration kFamily = {.choices = kFamilyTexts,
-                                 .path = kFamilyPath,
-                                 .off_path = family_off_path,
-                                 .other_names = kOtherFamilies};
+constexpr Enumeration kFamily = {
+    .choices = kFamilyTexts, .path = kFamilyPath, .off_path = family_off_path, .other_names = kOtherFamilies};
 
 // The families of the word at 28h beyond the byte's codes (a family byte of FEh
 // points there).
@@ -309,10 +297,7 @@ constexpr Enumeration kSocket = {.choices = kSocketTexts};
 // + and - step 1 to 4 and wrap: "Unknown" (0) and the codes above 4 are left for
 // good, + going to 1 and - to 4.
 constexpr Choice kStatusTexts[] = {
-    {0, "Unknown"},
-    {1, "CPU Enabled"},
-    {2, "CPU Disabled by User"},
-    {3, "CPU Disabled by System BIOS"},
+    {0, "Unknown"},     {1, "CPU Enabled"}, {2, "CPU Disabled by User"}, {3, "CPU Disabled by System BIOS"},
     {4, "CPU is Idle"},
 };
 constexpr uint16_t kStatusPath[] = {1, 2, 3, 4};
@@ -322,8 +307,8 @@ constexpr Enumeration kStatus = {.choices = kStatusTexts, .path = kStatusPath, .
 // + and - step 1 to 7 and wrap; a stored 0 is loaded as 6 ("None"). The sockets
 // SMBIOS added later are shown by their names; + takes them to 1, - to 7.
 constexpr Choice kUpgradeTexts[] = {
-    {1, "Other"},      {2, "Unknown"}, {3, "Daughter Board"}, {4, "ZIF Socket"}, {5, "Replaceable Piggy Back"},
-    {6, "None"},       {7, "LIF Socket"},
+    {1, "Other"}, {2, "Unknown"},    {3, "Daughter Board"}, {4, "ZIF Socket"}, {5, "Replaceable Piggy Back"},
+    {6, "None"},  {7, "LIF Socket"},
 };
 constexpr Choice kLaterUpgrades[] = {
     {0x08, "Slot 1"},
@@ -543,7 +528,8 @@ ui::ScreenText processor_hint(const Editor& editor, uint8_t field) {
 
 // A voltage given as a value has no flags to toggle: Enter there opens no list.
 bool processor_key(Editor& editor) {
-  return editor.form.input.last_key == ui::key::Enter && editor.field == kVoltageField && voltage_is_value(editor);
+  return editor.form.input.last_key == ui::key::Enter && editor.field == kVoltageField &&
+         voltage_is_value(editor);
 }
 
 // The later fields that hold a value twice, kept in step when the user changes
@@ -557,7 +543,8 @@ void keep_twins(Editor& editor, uint8_t field) {
     return;
   }
   for (uint8_t i = 0; i < kCounts; ++i) {
-    const auto byte = static_cast<uint8_t>(kFirstCountField + i), word = static_cast<uint8_t>(kFirstCountWordField + i);
+    const auto byte = static_cast<uint8_t>(kFirstCountField + i),
+               word = static_cast<uint8_t>(kFirstCountWordField + i);
     if (field == word) {
       editor.set_value(byte, std::min<uint32_t>(editor.value(word), 0xFF));
     } else if (field == byte && editor.present(word)) {
@@ -568,7 +555,8 @@ void keep_twins(Editor& editor, uint8_t field) {
 }
 
 void load_processor(Editor& editor) {
-  if (editor.value(kUpgradeField) == 0 && upgrade_default_applies(editor)) editor.set_value(kUpgradeField, kNoUpgrade);
+  if (editor.value(kUpgradeField) == 0 && upgrade_default_applies(editor))
+    editor.set_value(kUpgradeField, kNoUpgrade);
 }
 
 // A new structure: type and family 02h, "Unknown" (the rest zeros).

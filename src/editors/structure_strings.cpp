@@ -58,9 +58,7 @@ std::string_view structure_string(unsigned number) {
   return found;
 }
 
-std::string_view field_string(unsigned number_offset) {
-  return structure_string(stored_byte(number_offset));
-}
+std::string_view field_string(unsigned number_offset) { return structure_string(stored_byte(number_offset)); }
 
 std::vector<std::string_view> structure_strings() {
   std::vector<std::string_view> out;

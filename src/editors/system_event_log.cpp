@@ -8,9 +8,12 @@ namespace {
 
 // The form shows the labels only; the structure is never changed.
 constexpr Field kFields[] = {
-    label_only("Log Area Length :"),      label_only("Log Header Start Offset :"),
-    label_only("Log Data Start Offset :"), label_only("Access Method :"),
-    label_only("Log Status :"),            label_only("Log Change Token :"),
+    label_only("Log Area Length :"),
+    label_only("Log Header Start Offset :"),
+    label_only("Log Data Start Offset :"),
+    label_only("Access Method :"),
+    label_only("Log Status :"),
+    label_only("Log Change Token :"),
     label_only("Access Method Address :"),
 };
 

@@ -6,8 +6,8 @@ namespace editors {
 
 namespace {
 
-constexpr Choice kWakeUpTexts[] = {{1, "Other"},      {2, "Unknown"},    {3, "APM Timer"},
-                                   {4, "Modem Ring"}, {5, "LAN Remote"}, {6, "Power Switch"},
+constexpr Choice kWakeUpTexts[] = {{1, "Other"},      {2, "Unknown"},          {3, "APM Timer"},
+                                   {4, "Modem Ring"}, {5, "LAN Remote"},       {6, "Power Switch"},
                                    {7, "PCI PME#"},   {8, "AC Power Restored"}};
 constexpr Choice kWakeUpNames[] = {{0, "Reserved"}};
 constexpr Enumeration kWakeUp = {.choices = kWakeUpTexts, .other_names = kWakeUpNames};
@@ -29,17 +29,24 @@ constexpr Field kSystemFields[] = {
 // A Base Board's later fields: its asset tag (08h), feature flags (09h), location
 // in the chassis (0Ah), chassis handle (0Bh), board type (0Dh) and the handles of
 // the objects it contains (their count at 0Eh, the handles behind it).
-const char* const kFeatureItems[] = {"Board is a hosting board$", "Board requires at least one daughter board$",
-                                     "Board is removable$", "Board is replaceable$", "Board is hot swappable$", ""};
+const char* const kFeatureItems[] = {
+    "Board is a hosting board$", "Board requires at least one daughter board$",
+    "Board is removable$",       "Board is replaceable$",
+    "Board is hot swappable$",   ""};
 constexpr BitItems kFeatures = {"Feature Flags", kFeatureItems};
 
 constexpr Choice kBoardTypeTexts[] = {
-    {0x01, "Unknown"},          {0x02, "Other"},
-    {0x03, "Server Blade"},     {0x04, "Connectivity Switch"},
+    {0x01, "Unknown"},
+    {0x02, "Other"},
+    {0x03, "Server Blade"},
+    {0x04, "Connectivity Switch"},
     {0x05, "System Management Module"},
-    {0x06, "Processor Module"}, {0x07, "I/O Module"},
-    {0x08, "Memory Module"},    {0x09, "Daughter Board"},
-    {0x0A, "Motherboard"},      {0x0B, "Processor+Memory Module"},
+    {0x06, "Processor Module"},
+    {0x07, "I/O Module"},
+    {0x08, "Memory Module"},
+    {0x09, "Daughter Board"},
+    {0x0A, "Motherboard"},
+    {0x0B, "Processor+Memory Module"},
     {0x0C, "Processor+I/O Module"},
     {0x0D, "Interconnect Board"},
 };

@@ -110,8 +110,8 @@ constexpr Enumeration kSlotType = {.choices = kSlotTypes,
 
 constexpr Choice kBusWidths[] = {{1, "Other"},  {2, "Unknown"}, {3, "8 bit"},  {4, "16 bit"},
                                  {5, "32 bit"}, {6, "64 bit"},  {7, "128 bit"}};
-constexpr Choice kLaterBusWidths[] = {{0x08, "1x or x1"},   {0x09, "2x or x2"},   {0x0A, "4x or x4"},
-                                      {0x0B, "8x or x8"},   {0x0C, "12x or x12"}, {0x0D, "16x or x16"},
+constexpr Choice kLaterBusWidths[] = {{0x08, "1x or x1"},  {0x09, "2x or x2"},   {0x0A, "4x or x4"},
+                                      {0x0B, "8x or x8"},  {0x0C, "12x or x12"}, {0x0D, "16x or x16"},
                                       {0x0E, "32x or x32"}};
 constexpr Enumeration kBusWidth = {.choices = kBusWidths, .other_names = kLaterBusWidths};
 
@@ -149,7 +149,8 @@ constexpr Field kFields[] = {
 // structure holds, and for every field of a new structure.
 void unknown_for_zero(Editor& editor) {
   for (uint8_t f = kFirstEnumeration; f <= kLastEnumeration; ++f)
-    if ((editor.form.add_mode != 0 || editor.stored_here(f)) && editor.value(f) == 0) editor.set_value(f, kUnknown);
+    if ((editor.form.add_mode != 0 || editor.stored_here(f)) && editor.value(f) == 0)
+      editor.set_value(f, kUnknown);
 }
 
 constexpr EditorLayout kSystemSlots = {

@@ -31,7 +31,9 @@ const char* const kReadOnly[] = {NOTE_TEXT "                                    
 const char* const kHeldElsewhere[] = {NOTE_TEXT "                                                  ",
                                       NOTE_TEXT " !!! Another instance holds the flash: no add !!! ",
                                       NOTE_TEXT "                                                  $"};
-const char* const kNoHandle[] = {"\x07" "8" "----$"};
+const char* const kNoHandle[] = {"\x07"
+                                 "8"
+                                 "----$"};
 
 // A window that explains why nothing happened, until a key is pressed. It stands
 // where its frame ends at column 79, inside the form area that is drawn again after
@@ -71,7 +73,9 @@ uint16_t lowest_free_handle(const bios::StructureInventory& inventory) {
 
 uint8_t add_marker_row(const Panels& panels) { return static_cast<uint8_t>(5 + (panels.add_row * 17) / 15); }
 
-bool nothing_to_add(const Panels& panels) { return panels.non_addable_count != 0 && panels.addable_count == 0; }
+bool nothing_to_add(const Panels& panels) {
+  return panels.non_addable_count != 0 && panels.addable_count == 0;
+}
 
 void build_addable_list(Panels& panels) {
   // Built once; the registry it is built from never changes.
@@ -129,7 +133,8 @@ void draw_add_list(Panels& panels) {
       ui::show_text(1, 25, hint_menu_no_enter);
     } else {
       for (uint8_t i = 0; i < panels.addable_count; ++i)
-        show_short_name(descriptor_of(panels, panels.addable_types[i])->short_name(), static_cast<uint8_t>(4 + i));
+        show_short_name(descriptor_of(panels, panels.addable_types[i])->short_name(),
+                        static_cast<uint8_t>(4 + i));
       panels.list_redraw = 0;
     }
   }

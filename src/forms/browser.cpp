@@ -22,15 +22,17 @@ namespace {
 constexpr unsigned kVisibleRows = 20;
 constexpr uint8_t kShowOnlyName = 0x3B;  // foreground 11 on background 3
 
-#define FRAME "\x0F" "5"     // foreground 14 on background 4
+#define FRAME \
+  "\x0F"      \
+  "5"  // foreground 14 on background 4
 const char* const kEmptyWindow[] = {NOTE_TEXT "                              ",
                                     NOTE_TEXT " !!! No any DMI structure !!! ",
                                     NOTE_TEXT "                              $"};
-const char* const kDeleteQuestion[] = {
-    FRAME "  ********** " NOTE_TEXT "Delete DMI Structure Function" FRAME " **********  ",
-    FRAME "   Do you want to delete this DMI structure (Y/N)? N   $"};
-const char* const kCannotDelete[] = {
-    FRAME "  *** " NOTE_TEXT "The DMI Structure is Show Only  Can't Delete" FRAME " ***$"};
+const char* const kDeleteQuestion[] = {FRAME "  ********** " NOTE_TEXT "Delete DMI Structure Function" FRAME
+                                             " **********  ",
+                                       FRAME "   Do you want to delete this DMI structure (Y/N)? N   $"};
+const char* const kCannotDelete[] = {FRAME "  *** " NOTE_TEXT
+                                           "The DMI Structure is Show Only  Can't Delete" FRAME " ***$"};
 #undef FRAME
 
 void invert_cursor_bar(const Panels& panels) {
@@ -62,7 +64,8 @@ void show_list_name(const Panels& panels, uint8_t type, uint8_t row) {
   }
   const std::string name = platform::smbios_short_name(type);
   int column = 13 - (static_cast<int>(name.size()) + 3) / 2;
-  for (unsigned char c : name) ui::put_cell(static_cast<int8_t>(column++), static_cast<int8_t>(row), c, kShowOnlyName);
+  for (unsigned char c : name)
+    ui::put_cell(static_cast<int8_t>(column++), static_cast<int8_t>(row), c, kShowOnlyName);
 }
 
 // The ordinal under the cursor back inside the list after the list got shorter.
@@ -92,8 +95,8 @@ void follow_outside_changes(Panels& panels) {
 bool select_structure_under_cursor(Panels& panels) {
   bios::StructureInventory& inventory = panels.dmi.inventory;
   const unsigned count = inventory.structure_count;
-  return count != 0 &&
-         bios::select_ordinal(inventory, (static_cast<unsigned>(panels.browse_top) + panels.browse_row) % count);
+  return count != 0 && bios::select_ordinal(
+                           inventory, (static_cast<unsigned>(panels.browse_top) + panels.browse_row) % count);
 }
 
 // Moves the cursor to `ordinal`, scrolling the list no further than needed and,
@@ -114,7 +117,9 @@ void page_cursor(Panels& panels, uint16_t key) {
   const unsigned top = panels.browse_top;
   const unsigned ordinal = top + panels.browse_row;
   switch (key) {
-    case ui::key::PgDn: move_cursor_to(panels, std::min(ordinal + kVisibleRows, count - 1), top + kVisibleRows); break;
+    case ui::key::PgDn:
+      move_cursor_to(panels, std::min(ordinal + kVisibleRows, count - 1), top + kVisibleRows);
+      break;
     case ui::key::PgUp:
       move_cursor_to(panels, ordinal > kVisibleRows ? ordinal - kVisibleRows : 0,
                      top > kVisibleRows ? top - kVisibleRows : 0);

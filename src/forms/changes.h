@@ -15,8 +15,8 @@ namespace forms {
 
 struct Change {
   enum class Kind : uint8_t {
-    Send,       // `request` is sent; its outcome is reported
-    Follow,     // as Send, when the request sent before it was taken (a later twin of a value)
+    Send,    // `request` is sent; its outcome is reported
+    Follow,  // as Send, when the request sent before it was taken (a later twin of a value)
     // As Send, when the change at place `after` of the list was sent and refused (a
     // twin's own value, which goes where its value or its following did not)
     IfRefused,

@@ -16,27 +16,53 @@
 
 namespace forms {
 
-const char* const title_add[] = {"\x10" "6" " ===      Add Component      === $"};
-const char* const title_display[] = {"\x10" "8" " ===    Display Component    === $"};
+const char* const title_add[] = {"\x10"
+                                 "6"
+                                 " ===      Add Component      === $"};
+const char* const title_display[] = {"\x10"
+                                     "8"
+                                     " ===    Display Component    === $"};
 
-const char* const commit_window[] = {
-    "\x05" "8" "   *** Update DMI structure progressing ***  ",
-    "\x0F" "\x10" "          === Please Wait a moment ===       $"};
-const char* const problem_window[] = {
-    "\x08" "5" "    *** Updating DMI have some problem ***    ",
-    "\x08" "5" "       === Press any key to continue ===      $"};
-const char* const original_put_back[] = {"\x10" "\x09" " ===  NOT REPLACED: ORIGINAL PUT BACK  === $"};
-const char* const show_only_window[] = {"\x0F" "5" "  ********** " "\x0F" "\x0D"
-                                        "The DMI Component is Show Only" "\x0F" "5"
+const char* const commit_window[] = {"\x05"
+                                     "8"
+                                     "   *** Update DMI structure progressing ***  ",
+                                     "\x0F"
+                                     "\x10"
+                                     "          === Please Wait a moment ===       $"};
+const char* const problem_window[] = {"\x08"
+                                      "5"
+                                      "    *** Updating DMI have some problem ***    ",
+                                      "\x08"
+                                      "5"
+                                      "       === Press any key to continue ===      $"};
+const char* const original_put_back[] = {"\x10"
+                                         "\x09"
+                                         " ===  NOT REPLACED: ORIGINAL PUT BACK  === $"};
+const char* const show_only_window[] = {"\x0F"
+                                        "5"
+                                        "  ********** "
+                                        "\x0F"
+                                        "\x0D"
+                                        "The DMI Component is Show Only"
+                                        "\x0F"
+                                        "5"
                                         " ********* $"};
 
 namespace {
 
-const char* const kTypeLabel[] = {"\x06" "8" "Type : $"};
-const char* const kHandleLabel[] = {"\x06" "8" "Handle : $"};
+const char* const kTypeLabel[] = {"\x06"
+                                  "8"
+                                  "Type : $"};
+const char* const kHandleLabel[] = {"\x06"
+                                    "8"
+                                    "Handle : $"};
 
-#define OK "\x10" "2"
-#define FAULT "\x10" "\x09"
+#define OK \
+  "\x10"   \
+  "2"
+#define FAULT \
+  "\x10"      \
+  "\x09"
 const char* const kSuccess[] = {OK " ===      UPDATE SUCCESS      === $"};
 const char* const kUnknownFunction[] = {FAULT " ===   DMI UNKNOWN FUNCTION  === $"};
 const char* const kNotSupported[] = {FAULT " === DMI FUNCTION NOT SUPPORTED === $"};
@@ -65,7 +91,8 @@ void show_in_colour(uint8_t column, uint8_t row, const char* colour, std::string
 }
 
 // The form header's name: foreground 6 on background 7.
-constexpr const char* kFormNameColour = "\x07" "8";
+constexpr const char* kFormNameColour = "\x07"
+                                        "8";
 
 }  // namespace
 
@@ -73,7 +100,10 @@ const TypeDescriptor* descriptor_of(const Panels& panels, uint8_t type) { return
 
 void show_short_name(std::string_view name, uint8_t row, uint16_t* colour_override) {
   const int length = static_cast<int>(name.size());
-  show_in_colour(static_cast<uint8_t>(13 - (length + 3) / 2), row, "\x05" "4", name, colour_override);  // 4 on 3
+  show_in_colour(static_cast<uint8_t>(13 - (length + 3) / 2), row,
+                 "\x05"
+                 "4",
+                 name, colour_override);  // 4 on 3
 }
 
 void show_labels(std::span<const Field> fields, uint8_t row) {
@@ -114,8 +144,9 @@ ui::ScreenText status_message(uint8_t code) {
 
 void show_form(EditSession& form, uint8_t mode) {
   clear_title_line();
-  ui::ScreenText title = mode == kAddTitle ? title_add : mode == kDisplayForm ? title_display
-                                                                               : ui::title_edit;
+  ui::ScreenText title = mode == kAddTitle      ? title_add
+                         : mode == kDisplayForm ? title_display
+                                                : ui::title_edit;
   ui::show_text(32, 4, form.show_only_mode == 1 ? ui::title_show_only : title);
   if (mode != kDisplayForm) return;
 
@@ -170,7 +201,8 @@ void send_and_report(Panels& panels, const bios::DmiRequest& request) {
 // leaves the old or the new one. The status line says when the old one stayed.
 void replace_structure(Panels& panels, const Change& change) {
   ui::open_window(26, 9, commit_window);
-  const bios::ReplaceOutcome outcome = bios::replace_structure(panels.dmi, change.original, change.replacement);
+  const bios::ReplaceOutcome outcome =
+      bios::replace_structure(panels.dmi, change.original, change.replacement);
   report(panels, panels.dmi.inventory.last_status);
   if (outcome.failure == bios::ReplaceFailure::Programming) {
     panels.status_note = original_put_back;

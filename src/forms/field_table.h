@@ -53,11 +53,11 @@ struct Enumeration {
 struct NumberFormat {
   uint8_t digits = 0;
   bool hex = false;
-  bool before_unit = false;  // see before_unit() below
-  uint8_t typed = 0;         // digits typing keeps when more than `digits`; see typed_digits()
-  bool c_hex = false;        // "0x" before the digits, as dmidecode writes handles and codes
+  bool before_unit = false;    // see before_unit() below
+  uint8_t typed = 0;           // digits typing keeps when more than `digits`; see typed_digits()
+  bool c_hex = false;          // "0x" before the digits, as dmidecode writes handles and codes
   const char* unit = nullptr;  // after the number: " bits", " U"
-  bool unpadded = false;     // shown without leading zeros; `digits` only limits typing
+  bool unpadded = false;       // shown without leading zeros; `digits` only limits typing
 };
 
 // A bit-flag field's pop-up list: its title and its items (entry j names bit j; an
@@ -90,7 +90,8 @@ struct TextKind {
   std::string (*show)(std::span<const uint8_t> formatted, const Field& field, uint8_t bios_revision);
   // Puts the value a typed text names into `formatted`; false when the text names
   // no value the structure can hold (nothing is changed then).
-  bool (*take)(std::string_view text, std::span<uint8_t> formatted, const Field& field, uint8_t bios_revision);
+  bool (*take)(std::string_view text, std::span<uint8_t> formatted, const Field& field,
+               uint8_t bios_revision);
   // What to type, for the message that refuses a text ("16 GB, 512 MB or 0").
   const char* example;
 };
@@ -100,14 +101,14 @@ struct Field {
   // switch colours itself, as "Bank Connections : RAS#" does).
   const char* label;
   FieldKind kind;
-  uint8_t offset;      // String: its string-number byte; other kinds: the stored value
-  uint8_t column = 0;  // the value column, from the label (see value_column)
-  uint8_t width = 1;   // bytes of the stored value: 1, 2 or 4 (a BitList also 8)
-  uint32_t mask = 0;   // the bits of the stored value the field owns; 0: all of them
+  uint8_t offset;                        // String: its string-number byte; other kinds: the stored value
+  uint8_t column = 0;                    // the value column, from the label (see value_column)
+  uint8_t width = 1;                     // bytes of the stored value: 1, 2 or 4 (a BitList also 8)
+  uint32_t mask = 0;                     // the bits of the stored value the field owns; 0: all of them
   const Enumeration* choices = nullptr;  // Option: its values, texts and step path
   NumberFormat number = {};              // Typed and Shown numbers
   const BitItems* bits = nullptr;        // BitList: the check list's title and items
-  bool sign_extended = false;  // F10's ChangeValue widened with the value's sign
+  bool sign_extended = false;            // F10's ChangeValue widened with the value's sign
   // String: a string read and sent by this number instead of the number stored at
   // `offset` (the OEM Strings count byte stands where a string number would).
   uint8_t string_number = 0;
@@ -197,22 +198,38 @@ constexpr Field string_field(const char* label, uint8_t number_offset) {
 }
 constexpr Field option_field(const char* label, uint8_t offset, const Enumeration& choices, uint32_t mask = 0,
                              uint8_t width = 1) {
-  return with_column({.label = label, .kind = FieldKind::Option, .offset = offset, .width = width, .mask = mask,
+  return with_column({.label = label,
+                      .kind = FieldKind::Option,
+                      .offset = offset,
+                      .width = width,
+                      .mask = mask,
                       .choices = &choices});
 }
-constexpr Field decimal_field(const char* label, uint8_t offset, uint8_t width, uint8_t digits, uint32_t mask = 0) {
-  return with_column({.label = label, .kind = FieldKind::Typed, .offset = offset, .width = width, .mask = mask,
+constexpr Field decimal_field(const char* label, uint8_t offset, uint8_t width, uint8_t digits,
+                              uint32_t mask = 0) {
+  return with_column({.label = label,
+                      .kind = FieldKind::Typed,
+                      .offset = offset,
+                      .width = width,
+                      .mask = mask,
                       .number = {.digits = digits}});
 }
 constexpr Field hex_field(const char* label, uint8_t offset, uint8_t width, uint8_t digits) {
-  return with_column({.label = label, .kind = FieldKind::Typed, .offset = offset, .width = width,
+  return with_column({.label = label,
+                      .kind = FieldKind::Typed,
+                      .offset = offset,
+                      .width = width,
                       .number = {.digits = digits, .hex = true}});
 }
 constexpr Field bit_list_field(const char* label, uint8_t offset, uint8_t width, const BitItems& bits) {
-  return with_column({.label = label, .kind = FieldKind::BitList, .offset = offset, .width = width, .bits = &bits});
+  return with_column(
+      {.label = label, .kind = FieldKind::BitList, .offset = offset, .width = width, .bits = &bits});
 }
 constexpr Field shown_number(const char* label, uint8_t offset, uint8_t width, uint8_t digits) {
-  return with_column({.label = label, .kind = FieldKind::Shown, .offset = offset, .width = width,
+  return with_column({.label = label,
+                      .kind = FieldKind::Shown,
+                      .offset = offset,
+                      .width = width,
                       .number = {.digits = digits}});
 }
 // A count or a width as dmidecode shows it: without leading zeros, typed up to the
@@ -224,12 +241,17 @@ constexpr Field plain_number(const char* label, uint8_t offset, uint8_t width, u
 }
 // A value shown and typed as a text (field_kinds.h names the kinds).
 constexpr Field text_field(const char* label, uint8_t offset, uint8_t width, const TextKind& kind) {
-  return with_column({.label = label, .kind = FieldKind::Text, .offset = offset, .width = width, .text = &kind});
+  return with_column(
+      {.label = label, .kind = FieldKind::Text, .offset = offset, .width = width, .text = &kind});
 }
 // A handle, typed in hexadecimal and shown as dmidecode shows it ("0x0300");
 // `names` names the codes that stand for no handle ("Not Provided").
 constexpr Field handle_field(const char* label, uint8_t offset, const Enumeration& names) {
-  return with_column({.label = label, .kind = FieldKind::Typed, .offset = offset, .width = 2, .choices = &names,
+  return with_column({.label = label,
+                      .kind = FieldKind::Typed,
+                      .offset = offset,
+                      .width = 2,
+                      .choices = &names,
                       .number = {.digits = 4, .hex = true, .c_hex = true}});
 }
 // A label whose value the type's form does not show (System Event Log).

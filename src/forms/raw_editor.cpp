@@ -17,9 +17,9 @@
 #include "forms/browser.h"
 #include "forms/component_form.h"
 #include "forms/raw_image.h"
+#include "pc/text.h"
 #include "smbios/bytes.h"
 #include "smbios/smbios_types.h"
-#include "pc/text.h"
 #include "ui/bit_list.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
@@ -30,17 +30,20 @@ namespace forms {
 
 namespace {
 
-constexpr size_t kMostStrings = 255;  // string numbers are bytes
+constexpr size_t kMostStrings = 255;     // string numbers are bytes
 constexpr uint8_t kLongestEdited = 255;  // the line editor's longest text
 
 const char* const kHint[] = {HINT_KEY "\x18\x19" HINT_TEXT "-Scroll " HINT_KEY "PgUp PgDn Home End" HINT_TEXT
-                             "-Page " HINT_KEY "ESC" HINT_TEXT "-Return"
-                             "                                    $"};
-const char* const kEditHint[] = {HINT_KEY "\x18\x19" HINT_TEXT "-Row " HINT_KEY "\x1B\x1A" HINT_TEXT "-Byte " HINT_KEY
-                                 "0..F" HINT_TEXT "-Type " HINT_KEY "ENTER" HINT_TEXT "-Edit " HINT_KEY "INS" HINT_TEXT
-                                 "/" HINT_KEY "DEL" HINT_TEXT "-String " HINT_KEY "F10" HINT_TEXT "-Update " HINT_KEY
-                                 "ESC" HINT_TEXT "-Abort         $"};
-const char* const kNotWritten[] = {"\x10" "\x09" " ===  NOT WRITTEN: STRUCTURE AS IT WAS  === $"};
+                                      "-Page " HINT_KEY "ESC" HINT_TEXT "-Return"
+                                      "                                    $"};
+const char* const kEditHint[] = {HINT_KEY "\x18\x19" HINT_TEXT "-Row " HINT_KEY "\x1B\x1A" HINT_TEXT
+                                          "-Byte " HINT_KEY "0..F" HINT_TEXT "-Type " HINT_KEY
+                                          "ENTER" HINT_TEXT "-Edit " HINT_KEY "INS" HINT_TEXT "/" HINT_KEY
+                                          "DEL" HINT_TEXT "-String " HINT_KEY "F10" HINT_TEXT
+                                          "-Update " HINT_KEY "ESC" HINT_TEXT "-Abort         $"};
+const char* const kNotWritten[] = {"\x10"
+                                   "\x09"
+                                   " ===  NOT WRITTEN: STRUCTURE AS IT WAS  === $"};
 
 // ---- the strings other bytes refer to ----
 
@@ -68,8 +71,9 @@ std::string removal_refusal(const RawImage& image, unsigned number) {
   for (const StringReference& r : string_references(image.formatted)) {
     const unsigned named = image.formatted[r.offset];
     if (named > number && named <= image.strings.size())
-      return "String " + std::to_string(number) + " stays: byte " + hex(static_cast<unsigned>(r.offset), 2) + "h " +
-             (r.count ? "counts " : "names string ") + std::to_string(named) + (r.count ? " strings" : "");
+      return "String " + std::to_string(number) + " stays: byte " + hex(static_cast<unsigned>(r.offset), 2) +
+             "h " + (r.count ? "counts " : "names string ") + std::to_string(named) +
+             (r.count ? " strings" : "");
   }
   return "";
 }
@@ -136,7 +140,8 @@ void keep_in_view(RawEditor& e) {
 // On a byte line: the byte in the same place of the row, within the row and past
 // the header.
 void place_on_bytes(RawEditor& e, const Line& line, unsigned column) {
-  const auto last = static_cast<unsigned>(std::min<size_t>(e.image.formatted.size(), line.index + kBytesPerLine) - 1);
+  const auto last =
+      static_cast<unsigned>(std::min<size_t>(e.image.formatted.size(), line.index + kBytesPerLine) - 1);
   e.cursor.byte = std::clamp(line.index + column, std::max(line.index, kHeaderBytes), last);
 }
 
@@ -146,8 +151,7 @@ void move_line(RawEditor& e, int step) {
   const unsigned column = e.cursor.byte % kBytesPerLine;
   int target = e.cursor.line;
   for (int line = e.cursor.line + (step > 0 ? 1 : -1), moved = 0;
-       line >= 0 && line < static_cast<int>(lines.size()) && moved < std::abs(step);
-       line += step > 0 ? 1 : -1) {
+       line >= 0 && line < static_cast<int>(lines.size()) && moved<std::abs(step); line += step> 0 ? 1 : -1) {
     if (!selectable(lines[static_cast<size_t>(line)])) continue;
     target = line;
     ++moved;
@@ -182,7 +186,8 @@ void remove_string_here(RawEditor& e, unsigned index) {
   if (!refusal.empty()) return tell(e.input, refusal);
   remove_string(e.image, index + 1);
   const std::vector<Line> lines = e.lines();
-  if (e.cursor.line >= static_cast<int>(lines.size()) || !selectable(lines[static_cast<size_t>(e.cursor.line)]))
+  if (e.cursor.line >= static_cast<int>(lines.size()) ||
+      !selectable(lines[static_cast<size_t>(e.cursor.line)]))
     move_line(e, -1);
 }
 
@@ -196,7 +201,8 @@ void edit_string(RawEditor& e, unsigned index) {
     return tell(e.input, "String " + std::to_string(index + 1) + " has " + std::to_string(text.size()) +
                              " characters, more than the 255 the line editor takes: it is kept as it is");
   }
-  e.cursor.line = static_cast<int>(e.lines().size()) - static_cast<int>(e.image.strings.size()) + static_cast<int>(index);
+  e.cursor.line =
+      static_cast<int>(e.lines().size()) - static_cast<int>(e.image.strings.size()) + static_cast<int>(index);
   keep_in_view(e);
   e.draw();
   const std::vector<Line> lines = e.lines();
@@ -260,8 +266,9 @@ void run_raw_editor(RawEditor& e) {
     const bool on_bytes = line.kind == Line::Kind::Bytes;
     if (on_bytes) {
       const int row = kFirstBodyRow + e.cursor.line - static_cast<int>(e.first);
-      ui::move_cursor(static_cast<uint8_t>(byte_column(line, e.cursor.byte) + static_cast<int>(e.cursor.nibble)),
-                      static_cast<uint8_t>(row));
+      ui::move_cursor(
+          static_cast<uint8_t>(byte_column(line, e.cursor.byte) + static_cast<int>(e.cursor.nibble)),
+          static_cast<uint8_t>(row));
       ui::set_cursor_size(2);
     }
     const uint16_t k = e.input.read_key();

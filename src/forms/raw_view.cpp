@@ -147,25 +147,30 @@ unsigned draw_view(ui::ScreenText title, const RawImage& image, const RawImage* 
     put_text(kLeft, row, line.label, kLabel);
     const int column = value_column(line);
     if (line.kind == Line::Kind::Bytes) {
-      for (unsigned b = line.index; b < std::min<size_t>(image.formatted.size(), line.index + kBytesPerLine); ++b) {
-        const bool changed = original && b < original->formatted.size() && original->formatted[b] != image.formatted[b];
+      for (unsigned b = line.index; b < std::min<size_t>(image.formatted.size(), line.index + kBytesPerLine);
+           ++b) {
+        const bool changed =
+            original && b < original->formatted.size() && original->formatted[b] != image.formatted[b];
         const int at = byte_column(line, b);
         put_text(at, row, hex(image.formatted[b], 2), changed ? kChanged : kValue);
-        if (here && b == cursor.byte) ui::invert_area(static_cast<uint8_t>(at), static_cast<uint8_t>(row),
-                                                      static_cast<uint8_t>(at + 1), static_cast<uint8_t>(row));
+        if (here && b == cursor.byte)
+          ui::invert_area(static_cast<uint8_t>(at), static_cast<uint8_t>(row), static_cast<uint8_t>(at + 1),
+                          static_cast<uint8_t>(row));
       }
       continue;
     }
     uint8_t attribute = kValue;
     if (line.kind == Line::Kind::String && original &&
-        (line.index >= original->strings.size() || original->strings[line.index] != image.strings[line.index]))
+        (line.index >= original->strings.size() ||
+         original->strings[line.index] != image.strings[line.index]))
       attribute = kChanged;
     // A value longer than the row ends in the continuation mark.
     const bool cut = column + static_cast<int>(line.value.size()) - 1 > kRight - 1;
     put_text(column, row, line.value, attribute, cut ? kRight - 2 : kRight);
     if (cut) ui::put_cell(static_cast<int8_t>(kRight - 1), static_cast<int8_t>(row), 0xAF, attribute);
-    if (here) ui::invert_area(static_cast<uint8_t>(column), static_cast<uint8_t>(row), kRight - 1,
-                              static_cast<uint8_t>(row));
+    if (here)
+      ui::invert_area(static_cast<uint8_t>(column), static_cast<uint8_t>(row), kRight - 1,
+                      static_cast<uint8_t>(row));
   }
   // Marks on the right edge: more lines above or below.
   if (first > 0) ui::put_cell(kRight, kFirstBodyRow, 0x18, kLabel);

@@ -28,8 +28,8 @@ struct TypeDescriptor {
   // The key loop, until Esc or F10; returns what F10 asks the form to send (nothing
   // after Esc). It sends nothing itself.
   Changes (*edit)(EditSession& form) = nullptr;
-  bool addable = true;          // the add list offers the type
-  bool editable = true;         // false: structures of the type open show-only and cannot be deleted
+  bool addable = true;   // the add list offers the type
+  bool editable = true;  // false: structures of the type open show-only and cannot be deleted
   // A new structure of the type, as the Add command prepares it: its length byte
   // (0: left 0) and its formatted bytes from offset 4 on (the rest zeros).
   uint8_t new_length = 0;

@@ -45,15 +45,14 @@ constexpr std::array<char16_t, 256> kCp437 = {
 
 // ASCII stand-ins for 80h-FFh: letters without their accents, line drawing as
 // + - | =, blocks and shades as #.
-constexpr char kAsciiHigh[] =
-    "CueaaaaceeeiiiAA"   // 80
-    "EaAooouuyOUcLYPf"   // 90
-    "aiounNao?--24!<>"   // A0
-    "###|++++++|+++++"   // B0
-    "++++-++++++++=++"   // C0
-    "+++++++++++#####"   // D0
-    "aBgpSsmtFTOd8fen"   // E0
-    "=+><()/=o..vn2# ";  // F0
+constexpr char kAsciiHigh[] = "CueaaaaceeeiiiAA"   // 80
+                              "EaAooouuyOUcLYPf"   // 90
+                              "aiounNao?--24!<>"   // A0
+                              "###|++++++|+++++"   // B0
+                              "++++-++++++++=++"   // C0
+                              "+++++++++++#####"   // D0
+                              "aBgpSsmtFTOd8fen"   // E0
+                              "=+><()/=o..vn2# ";  // F0
 
 // ASCII stand-ins for the graphic characters 00h-1Fh and 7Fh.
 constexpr char kAsciiLow[] = " oo****o0o0mfnn*><|!PS-|^v><L-^v";

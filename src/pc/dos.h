@@ -152,9 +152,9 @@ class Dos {
     size_t offset, size;
   };
   struct Drive {
-    std::string root;                // host directory; "/" for C:
+    std::string root;  // host directory; "/" for C:
     bool ready = true;
-    std::vector<std::string> cwd;    // components below the root
+    std::vector<std::string> cwd;  // components below the root
   };
   struct Location {
     char drive = 0;

@@ -64,7 +64,7 @@ Dos::DirEntry entry_of(const std::string& name, const struct stat& st) {
   Dos::DirEntry e;
   e.attribute = dos_attributes(st);
   dos_date_time(st.st_mtime, e.date, e.time);
-  e.size = S_ISDIR(st.st_mode) ? 0
+  e.size = S_ISDIR(st.st_mode)         ? 0
            : st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu
                                        : static_cast<uint32_t>(st.st_size);
   e.name = name;
@@ -113,13 +113,14 @@ bool Dos::find_first(const std::string& pattern, uint8_t attributes, DirEntry& e
     if (dot && root) continue;  // a drive's root has no "." and ".."
     if (!matches(name_pattern, name)) continue;
     struct stat st {};
-    if (::stat(join(dir, {name}).c_str(), &st) != 0) continue;  // gone, or a dangling link
+    if (::stat(join(dir, {name}).c_str(), &st) != 0) continue;   // gone, or a dangling link
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;  // devices, pipes, sockets
     if (S_ISDIR(st.st_mode) && !(attributes & kDirectory)) continue;
     (dot ? dots : others).push_back(entry_of(name, st));
   }
   ::closedir(d);
-  std::sort(dots.begin(), dots.end(), [](const DirEntry& a, const DirEntry& b) { return a.name.size() < b.name.size(); });
+  std::sort(dots.begin(), dots.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name.size() < b.name.size(); });
   std::sort(others.begin(), others.end(), [](const DirEntry& a, const DirEntry& b) {
     const auto lower = [](const std::string& s) {
       std::string t = s;

@@ -101,9 +101,9 @@ bool read_import_file(const std::string& file, std::optional<uint16_t> storage_s
   }
   const size_t most = storage_size ? *storage_size : 65535;
   if (table.table.size() > most) {
-    message = file + ": the table is " + std::to_string(table.table.size()) + " bytes, more than the storage size of " +
-              std::to_string(most) + " bytes" + (storage_size ? " (see --storage-size)" : "") +
-              "; the flash was not changed";
+    message = file + ": the table is " + std::to_string(table.table.size()) +
+              " bytes, more than the storage size of " + std::to_string(most) + " bytes" +
+              (storage_size ? " (see --storage-size)" : "") + "; the flash was not changed";
     return false;
   }
   return true;
@@ -116,9 +116,9 @@ bool import_into_flash(const std::string& file, const TableFile& table, std::str
     message = file + ": " + fault + "; the flash was not changed";
     return false;
   }
-  message = "imported " + std::to_string(store.structures().size()) + " structures from " + file + " (" + table.kind +
-            (table.version.known() ? ", SMBIOS " + table.version.text() : "") + ") into the flash store " +
-            store.path();
+  message = "imported " + std::to_string(store.structures().size()) + " structures from " + file + " (" +
+            table.kind + (table.version.known() ? ", SMBIOS " + table.version.text() : "") +
+            ") into the flash store " + store.path();
   if (store.kept_storage_size())
     message += "; the storage size of " + std::to_string(store.kept_storage_size()) +
                " bytes that holds it is kept with the store";
@@ -139,7 +139,8 @@ bool export_flash(const std::string& file, std::string& message) {
     message = file + ": cannot be written: " + fault;
     return false;
   }
-  message = "exported " + std::to_string(table.size()) + " structures (SMBIOS " + version.text() + ") to " + file;
+  message =
+      "exported " + std::to_string(table.size()) + " structures (SMBIOS " + version.text() + ") to " + file;
   return true;
 }
 
@@ -159,15 +160,17 @@ bool export_raw_table(const std::string& file, std::string& message) {
     uint16_t highest = 0;
     for (const auto& s : table) highest = std::max(highest, s.handle());
     const uint16_t handle = highest < 0xFEFF ? static_cast<uint16_t>(highest + 1) : 0xFEFF;
-    bytes.insert(bytes.end(), {kEndOfTableType, 4, static_cast<uint8_t>(handle), static_cast<uint8_t>(handle >> 8), 0, 0});
+    bytes.insert(bytes.end(),
+                 {kEndOfTableType, 4, static_cast<uint8_t>(handle), static_cast<uint8_t>(handle >> 8), 0, 0});
   }
   std::string fault;
   if (!write_whole(file, bytes, fault)) {
     message = file + ": cannot be written: " + fault;
     return false;
   }
-  message = "exported the table of " + std::to_string(table.size()) + " structures (" + std::to_string(bytes.size()) +
-            " bytes" + (ends ? "" : ", an end-of-table structure added") + ") to " + file;
+  message = "exported the table of " + std::to_string(table.size()) + " structures (" +
+            std::to_string(bytes.size()) + " bytes" + (ends ? "" : ", an end-of-table structure added") +
+            ") to " + file;
   return true;
 }
 

@@ -8,15 +8,18 @@ namespace platform {
 
 uint16_t bios_key_for_char(unsigned char c) {
   // Scan codes of the US keyboard's keys, by the unshifted and shifted characters.
-  static const char* const rows[][2] = {
-      {"1234567890-=", "!@#$%^&*()_+"}, {"qwertyuiop[]", "QWERTYUIOP{}"},
-      {"asdfghjkl;'`", "ASDFGHJKL:\"~"}, {"\\zxcvbnm,./", "|ZXCVBNM<>?"}};
+  static const char* const rows[][2] = {{"1234567890-=", "!@#$%^&*()_+"},
+                                        {"qwertyuiop[]", "QWERTYUIOP{}"},
+                                        {"asdfghjkl;'`", "ASDFGHJKL:\"~"},
+                                        {"\\zxcvbnm,./", "|ZXCVBNM<>?"}};
   static const uint8_t first_scan[] = {0x02, 0x10, 0x1E, 0x2B};
   switch (c) {
     case 0x1B: return key::Esc;
-    case '\r': case '\n': return key::Enter;
+    case '\r':
+    case '\n': return key::Enter;
     case '\t': return key::Tab;
-    case 0x08: case 0x7F: return key::Backspace;
+    case 0x08:
+    case 0x7F: return key::Backspace;
     case ' ': return key::Space;
     default: break;
   }

@@ -137,7 +137,8 @@ Options parse_options(int argc, const char* const* argv) {
   if (o.error.empty())
     for (; i < argc; ++i) o.arguments.emplace_back(argv[i]);
   if (o.error.empty() && works_on_table(o) && !o.arguments.empty())
-    o.error = "--import, --export, --export-raw, --set, --set-file and --get stand alone: no FILE [P] after them";
+    o.error =
+        "--import, --export, --export-raw, --set, --set-file and --get stand alone: no FILE [P] after them";
   if (const char* nc = std::getenv("NO_COLOR"); nc && *nc) o.mono = true;
   return o;
 }

@@ -21,12 +21,12 @@ namespace platform {
 inline constexpr unsigned long kMinimumStorageSize = 8;
 
 struct Options {
-  std::string flash;             // empty: TABRIX_FLASH, else the default location
-  uint16_t storage_size = 8192;  // dmiStorageSize
+  std::string flash;                // empty: TABRIX_FLASH, else the default location
+  uint16_t storage_size = 8192;     // dmiStorageSize
   bool storage_size_given = false;  // without it, the store's kept size (else 8192) holds
   bool mono = false;
-  std::string import_file;  // --import: the flash's new table
-  std::string export_file;  // --export: where the flash goes as a dmidecode dump
+  std::string import_file;             // --import: the flash's new table
+  std::string export_file;             // --export: where the flash goes as a dmidecode dump
   std::string export_raw_file;         // --export-raw: where the table goes alone
   std::vector<std::string> sets;       // --set KEYWORD=VALUE, in the order given
   std::vector<std::string> set_files;  // --set-file FILE: lines of KEYWORD=VALUE

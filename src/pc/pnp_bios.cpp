@@ -38,9 +38,8 @@ void SystemRom::put_installation_structure(uint16_t segment, uint16_t offset, Fa
   for (size_t i = 0; i < sizeof s && offset + i < 0x10000; ++i) seg[offset + i] = s[i];
 }
 
-uint16_t PnpBios::get_dmi_information(uint8_t* revision, uint16_t* num_structures,
-                                      uint16_t* structure_size, uint32_t* storage_base,
-                                      uint16_t* storage_size) {
+uint16_t PnpBios::get_dmi_information(uint8_t* revision, uint16_t* num_structures, uint16_t* structure_size,
+                                      uint32_t* storage_base, uint16_t* storage_size) {
   BiosCall call;
   call.function = pnp::GetDmiInformation;
   if (information_result_ != 0 || !store_) {
@@ -120,8 +119,8 @@ uint16_t far_call_get_dmi_information(FarPtr entry, uint8_t* revision, uint16_t*
                                       uint16_t* structure_size, uint32_t* storage_base,
                                       uint16_t* storage_size, uint16_t /*bios_selector*/) {
   if (!is_bios_entry(entry)) return pnp::DMI_UNKNOWN_FUNCTION;
-  return machine().bios.get_dmi_information(revision, num_structures, structure_size,
-                                            storage_base, storage_size);
+  return machine().bios.get_dmi_information(revision, num_structures, structure_size, storage_base,
+                                            storage_size);
 }
 
 uint16_t far_call_get_dmi_structure(FarPtr entry, uint16_t* structure, uint8_t* buffer,
@@ -131,8 +130,7 @@ uint16_t far_call_get_dmi_structure(FarPtr entry, uint16_t* structure, uint8_t* 
 }
 
 uint16_t far_call_set_dmi_structure(FarPtr entry, uint8_t* data_buffer, uint8_t* work_buffer,
-                                    uint16_t control, uint16_t /*dmi_selector*/,
-                                    uint16_t /*bios_selector*/) {
+                                    uint16_t control, uint16_t /*dmi_selector*/, uint16_t /*bios_selector*/) {
   if (!is_bios_entry(entry)) return pnp::DMI_UNKNOWN_FUNCTION;
   return machine().bios.set_dmi_structure(data_buffer, work_buffer, control);
 }

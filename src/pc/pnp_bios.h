@@ -23,10 +23,9 @@ class SystemRom {
   // The byte at segment:offset, for segments E000h and F000h; 0FFh elsewhere.
   uint8_t read(uint16_t segment, uint16_t offset) const;
   uint8_t* segment_bytes(uint16_t segment);  // E000h or F000h, 64 KiB; nullptr otherwise
-  void clear();                               // every byte 0FFh
+  void clear();                              // every byte 0FFh
   // Writes a "$PnP" installation structure at segment:offset.
-  void put_installation_structure(uint16_t segment, uint16_t offset, FarPtr entry,
-                                  uint16_t data_segment);
+  void put_installation_structure(uint16_t segment, uint16_t offset, FarPtr entry, uint16_t data_segment);
 
  private:
   std::array<uint8_t, kSize> bytes_{};
@@ -35,8 +34,8 @@ class SystemRom {
 struct BiosCall {
   uint16_t function = 0;  // 50h, 51h or 52h
   uint16_t result = 0;
-  uint16_t handle = 0;    // 51h: the handle asked for
-  uint16_t control = 0;   // 52h
+  uint16_t handle = 0;           // 51h: the handle asked for
+  uint16_t control = 0;          // 52h
   std::vector<uint8_t> request;  // 52h: header and the structure bytes the command carries
 };
 
@@ -49,9 +48,8 @@ class PnpBios {
   void attach(FlashStore* store) { store_ = store; }
   FlashStore* store() const { return store_; }
 
-  uint16_t get_dmi_information(uint8_t* revision, uint16_t* num_structures,
-                               uint16_t* structure_size, uint32_t* storage_base,
-                               uint16_t* storage_size);
+  uint16_t get_dmi_information(uint8_t* revision, uint16_t* num_structures, uint16_t* structure_size,
+                               uint32_t* storage_base, uint16_t* storage_size);
   uint16_t get_dmi_structure(uint16_t* structure, uint8_t* buffer);
   uint16_t set_dmi_structure(uint8_t* request, uint8_t* work_buffer, uint16_t control);
 
@@ -59,7 +57,7 @@ class PnpBios {
   std::vector<BiosCall> calls;
   // The nth change (Set DMI Structure with Control 1, 1-based) answers `code`.
   void fail_set_call(unsigned nth, uint16_t code) { set_failures_[nth] = code; }
-  void fail_get_call(unsigned nth, uint16_t code) { get_failures_[nth] = code; }   // 1-based
+  void fail_get_call(unsigned nth, uint16_t code) { get_failures_[nth] = code; }  // 1-based
   void fail_information(uint16_t code) { information_result_ = code; }
   // Runs after every change (Control 1) the flash has answered: a test can stop the
   // program there as a kill would.
@@ -81,10 +79,9 @@ class PnpBios {
 uint16_t far_call_get_dmi_information(FarPtr entry, uint8_t* revision, uint16_t* num_structures,
                                       uint16_t* structure_size, uint32_t* storage_base,
                                       uint16_t* storage_size, uint16_t bios_selector);
-uint16_t far_call_get_dmi_structure(FarPtr entry, uint16_t* structure, uint8_t* buffer,
-                                    uint16_t dmi_selector, uint16_t bios_selector);
-uint16_t far_call_set_dmi_structure(FarPtr entry, uint8_t* data_buffer, uint8_t* work_buffer,
-                                    uint16_t control, uint16_t dmi_selector,
+uint16_t far_call_get_dmi_structure(FarPtr entry, uint16_t* structure, uint8_t* buffer, uint16_t dmi_selector,
                                     uint16_t bios_selector);
+uint16_t far_call_set_dmi_structure(FarPtr entry, uint8_t* data_buffer, uint8_t* work_buffer,
+                                    uint16_t control, uint16_t dmi_selector, uint16_t bios_selector);
 
 }  // namespace platform

@@ -15,8 +15,8 @@ inline char upper_case(char c) { return static_cast<char>(std::toupper(static_ca
 
 // Equal without regard to case, as DOS compares names.
 inline bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper_case(x) == upper_case(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return upper_case(x) == upper_case(y); });
 }
 
 // The value of a hexadecimal digit in either case; -1 for any other character.
@@ -50,8 +50,10 @@ inline std::vector<std::string> wrap_words(std::string_view text, size_t width) 
     word.clear();
   };
   for (char c : text) {
-    if (c == ' ') flush_word();
-    else word += c;
+    if (c == ' ')
+      flush_word();
+    else
+      word += c;
   }
   flush_word();
   if (!line.empty()) out.push_back(line);

@@ -6,8 +6,8 @@ uint8_t* Video::segment_memory(uint16_t segment) {
   return segment == (mode_ == 7 ? 0xB000 : 0xB800) ? memory_.data() : nullptr;
 }
 
-void Video::scroll_up(uint8_t /*lines*/, uint8_t attribute, uint8_t left, uint8_t top,
-                      uint8_t right, uint8_t bottom) {
+void Video::scroll_up(uint8_t /*lines*/, uint8_t attribute, uint8_t left, uint8_t top, uint8_t right,
+                      uint8_t bottom) {
   for (int r = top; r <= bottom && r < kRows; ++r)
     for (int c = left; c <= right && c < kColumns; ++c) {
       uint8_t* p = cell(c, r);

@@ -26,19 +26,26 @@ class Video {
   // mode 7); nullptr for any other segment.
   uint8_t* segment_memory(uint16_t segment);
   // The cell at 0-based column and row of the active page.
-  uint8_t* cell(int column, int row) { return memory_.data() + page_ * kPageBytes + (row * kColumns + column) * 2; }
+  uint8_t* cell(int column, int row) {
+    return memory_.data() + page_ * kPageBytes + (row * kColumns + column) * 2;
+  }
 
   // Service 06h with AL = 0 (or a count covering the window): blank the window,
   // 0-based inclusive corners, to spaces in `attribute`.
-  void scroll_up(uint8_t lines, uint8_t attribute, uint8_t left, uint8_t top, uint8_t right,
-                 uint8_t bottom);
+  void scroll_up(uint8_t lines, uint8_t attribute, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
   // Service 01h. A start line with bit 5 set (20h and above, FFh among them) hides the cursor.
-  void set_cursor_type(uint8_t start, uint8_t end) { cursor_start_ = start; cursor_end_ = end; }
+  void set_cursor_type(uint8_t start, uint8_t end) {
+    cursor_start_ = start;
+    cursor_end_ = end;
+  }
   uint8_t cursor_start() const { return cursor_start_; }
   uint8_t cursor_end() const { return cursor_end_; }
   bool cursor_visible() const { return (cursor_start_ & 0x20) == 0 && cursor_start_ <= cursor_end_; }
   // Services 02h and 03h, 0-based.
-  void set_cursor_position(uint8_t column, uint8_t row) { cursor_column_ = column; cursor_row_ = row; }
+  void set_cursor_position(uint8_t column, uint8_t row) {
+    cursor_column_ = column;
+    cursor_row_ = row;
+  }
   uint8_t cursor_column() const { return cursor_column_; }
   uint8_t cursor_row() const { return cursor_row_; }
 

@@ -21,19 +21,26 @@ using Dos = platform::Dos;
 using Entry = Dos::DirEntry;
 
 constexpr uint8_t kLabelColumn = 32;
-constexpr int kDirectoryWidth = 28;    // columns 44 to 71
-constexpr int kFileWidth = 12;         // columns 44 to 55
+constexpr int kDirectoryWidth = 28;     // columns 44 to 71
+constexpr int kFileWidth = 12;          // columns 44 to 55
 constexpr uint8_t kLongestInput = 255;  // what the line editor can hold
 
 enum Focus { kDirectoryField = 0, kFileField = 1, kList = 2 };
 
-const char* const kHint[] = {HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "ENTER" HINT_TEXT "-Update " HINT_KEY
-                             "ESC" HINT_TEXT "-Abort " HINT_KEY "TAB" HINT_TEXT "-Change item " HINT_KEY "CTRL-A.." HINT_TEXT
-                             " " HINT_KEY "PgUp" HINT_TEXT " " HINT_KEY "PgDn" HINT_TEXT "        $"};
-const char* const kDirectoryLabel[] = {"\x06" "8" "Directory : $"};
-const char* const kFileLabel[] = {"\x06" "8" "     File : $"};
-const char* const kNoEntry[] = {"\x0D\x10" "   !!! No file be found !!!   $"};
-const char* const kPathError[] = {"\x07\x03" "     !!! Path not exist !!!    ",
+const char* const kHint[] = {HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "ENTER" HINT_TEXT
+                                      "-Update " HINT_KEY "ESC" HINT_TEXT "-Abort " HINT_KEY "TAB" HINT_TEXT
+                                      "-Change item " HINT_KEY "CTRL-A.." HINT_TEXT " " HINT_KEY
+                                      "PgUp" HINT_TEXT " " HINT_KEY "PgDn" HINT_TEXT "        $"};
+const char* const kDirectoryLabel[] = {"\x06"
+                                       "8"
+                                       "Directory : $"};
+const char* const kFileLabel[] = {"\x06"
+                                  "8"
+                                  "     File : $"};
+const char* const kNoEntry[] = {"\x0D\x10"
+                                "   !!! No file be found !!!   $"};
+const char* const kPathError[] = {"\x07\x03"
+                                  "     !!! Path not exist !!!    ",
                                   "   Press any key to continue   $"};
 
 Dos& dos() { return platform::machine().dos; }
@@ -58,8 +65,12 @@ void show_path_error(ui::Input& input, uint8_t r) {
 class Dialog {
  public:
   Dialog(FileSelection& selection, ui::Input& input, std::string& path, uint8_t r)
-      : dialog_path(selection.dialog_path), file_pattern(selection.file_pattern), input_(input), path_(path),
-        r_(r), page_size_(19 - r) {}
+      : dialog_path(selection.dialog_path),
+        file_pattern(selection.file_pattern),
+        input_(input),
+        path_(path),
+        r_(r),
+        page_size_(19 - r) {}
 
   int run() {
     start();

@@ -39,10 +39,10 @@ std::string screen_name(const std::string& name) {
 
 namespace {
 
-constexpr uint8_t kMarkColour = 0x7E;   // the lead and continuation marks on the values
+constexpr uint8_t kMarkColour = 0x7E;  // the lead and continuation marks on the values
 constexpr uint8_t kLeadMark = 0xAE;
 constexpr uint8_t kMoreMark = 0xAF;
-constexpr int kNameWidth = 12;         // columns 32 to 43: name, space, extension
+constexpr int kNameWidth = 12;  // columns 32 to 43: name, space, extension
 
 void put_chars(int column, int row, const std::string& chars, uint8_t attribute) {
   for (size_t i = 0; i < chars.size() && column + static_cast<int>(i) <= 80; ++i)

@@ -9,12 +9,12 @@
 #include "bios/inventory.h"
 #include "bios/pool_programming.h"
 #include "bios/structure_requests.h"
-#include "smbios/smbios_types.h"
 #include "pc/machine.h"
 #include "pc/text.h"
 #include "pool/file_dialog.h"
 #include "pool/name_display.h"
 #include "pool/pool_file.h"
+#include "smbios/smbios_types.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
@@ -29,14 +29,21 @@ constexpr uint8_t kFormColour = 0x77;
 constexpr uint8_t kListColour = 0x37;
 constexpr size_t kWidestLine = 70;  // of a failure box, within the 80 columns with its frame
 
-const char* const kSavePanel[] = {"\x10\x03" " *** Press [ENTER] to select DMI file for save *** $"};
-const char* const kLoadPanel[] = {"\x10\x03" " *** Press [ENTER] to select DMI file for load *** $"};
-const char* const kLoadWarning[] = {
-    "\x10\x05" "  *** Transfer DMI file to DMI pool *** ",
-    "\x0F\x05" " Caution : This action will destroy all ",
-    "            current DMI structure !!!   ",
-    "\x0C\x05" "    Do you want to execute ? (Y/N) " "\x0C\x0D" "N    $"};
-const char* const kWrongFile[] = {"\x07\x03" " !!! This file is not Korve DMI file !!! $"};
+const char* const kSavePanel[] = {"\x10\x03"
+                                  " *** Press [ENTER] to select DMI file for save *** $"};
+const char* const kLoadPanel[] = {"\x10\x03"
+                                  " *** Press [ENTER] to select DMI file for load *** $"};
+const char* const kLoadWarning[] = {"\x10\x05"
+                                    "  *** Transfer DMI file to DMI pool *** ",
+                                    "\x0F\x05"
+                                    " Caution : This action will destroy all ",
+                                    "            current DMI structure !!!   ",
+                                    "\x0C\x05"
+                                    "    Do you want to execute ? (Y/N) "
+                                    "\x0C\x0D"
+                                    "N    $"};
+const char* const kWrongFile[] = {"\x07\x03"
+                                  " !!! This file is not Korve DMI file !!! $"};
 
 Dos& dos() { return platform::machine().dos; }
 
@@ -67,7 +74,8 @@ void show_failure(ui::Input& input, const std::string& title, const std::vector<
   // A long line (a reason, a deep path) wraps inside the box.
   std::vector<std::string> lines = {title};
   for (const auto& reason : reasons)
-    for (auto& piece : platform::wrap_words(screen_name(reason), kWidestLine)) lines.push_back(std::move(piece));
+    for (auto& piece : platform::wrap_words(screen_name(reason), kWidestLine))
+      lines.push_back(std::move(piece));
   lines.emplace_back("Press any key to continue");
   size_t width = 0;
   for (const auto& line : lines) width = std::max(width, line.size());
@@ -151,7 +159,8 @@ bool write_pool_file(const std::string& target, const PoolImage& image, std::vec
   auto seed = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
   for (int attempt = 0; attempt < 100 && handle < 0; ++attempt) {
     char name[16];
-    std::snprintf(name, sizeof name, "TBX%05X.$$$", (seed + static_cast<unsigned>(attempt) * 7919u) & 0xFFFFFu);
+    std::snprintf(name, sizeof name, "TBX%05X.$$$",
+                  (seed + static_cast<unsigned>(attempt) * 7919u) & 0xFFFFFu);
     temporary = directory + name;
     handle = dos().create_new_file(temporary);
     if (handle < 0 && dos().last_error() != Dos::kFileExists) break;
@@ -201,8 +210,9 @@ void save_pool(forms::Panels& panels, FileSelection& selection) {
   }
   std::vector<std::string> failure;
   if (!build_pool_image(panels.dmi, image)) {
-    show_failure(input, title, {"The DMI structures do not fit a pool file",
-                                "of at most " + std::to_string(image.capacity - 1) + " bytes"});
+    show_failure(input, title,
+                 {"The DMI structures do not fit a pool file",
+                  "of at most " + std::to_string(image.capacity - 1) + " bytes"});
   } else if (!write_pool_file(selection.file_path, image, failure)) {
     show_failure(input, title, failure);
   }
@@ -262,12 +272,13 @@ void program_pool_image(forms::Panels& panels, const uint8_t* image, size_t leng
   panels.browse_row = 0;
   panels.list_redraw = 1;
   if (!outcome.ok()) {
-    show_message(panels.input, "!!! DMI file not loaded !!!",
-                 {outcome.reason,
-                  outcome.failure == bios::ReplaceFailure::Refused ? "Nothing in the flash was changed."
-                  : outcome.restored ? "The flash holds its previous structures again."
-                                     : "The flash holds the file's structures; the next start removes the journal.",
-                  name});
+    show_message(
+        panels.input, "!!! DMI file not loaded !!!",
+        {outcome.reason,
+         outcome.failure == bios::ReplaceFailure::Refused ? "Nothing in the flash was changed."
+         : outcome.restored                               ? "The flash holds its previous structures again."
+                            : "The flash holds the file's structures; the next start removes the journal.",
+         name});
     return;
   }
   if (outcome.renumbered.empty()) return;

@@ -78,9 +78,9 @@ bool put_handle_zero_first(std::vector<StoredStructure>& table) {
 uint16_t get_dmi_structure(const std::vector<StoredStructure>& table, uint16_t handle, uint8_t* out,
                            uint16_t& next) {
   // Handle 0 asks for the first structure; the table keeps the one with handle 0 there.
-  auto it = handle == 0 ? table.begin()
-                        : std::find_if(table.begin(), table.end(),
-                                       [&](auto& s) { return s.handle() == handle; });
+  auto it = handle == 0
+                ? table.begin()
+                : std::find_if(table.begin(), table.end(), [&](auto& s) { return s.handle() == handle; });
   if (it == table.end()) return pnp::DMI_INVALID_HANDLE;
   std::vector<uint8_t> bytes;
   it->append_to(bytes);
@@ -173,14 +173,14 @@ uint16_t set_dmi_structure(std::vector<StoredStructure>& table, uint8_t* request
       const char* text = reinterpret_cast<const char*>(structure + 4);
       // The structure changes as a copy, which takes its place when the change is made and fits.
       StoredStructure edited = *it;
-      if (!change_string(edited, field, std::string(text, strnlen(text, data_length)))) return pnp::DMI_BAD_PARAMETER;
+      if (!change_string(edited, field, std::string(text, strnlen(text, data_length))))
+        return pnp::DMI_BAD_PARAMETER;
       if (!perform) return pnp::DMI_SUCCESS;
       if (table_size(table) - it->size() + edited.size() > storage_size) return pnp::DMI_ADD_STRUCTURE_FAILED;
       *it = std::move(edited);
       return pnp::DMI_SUCCESS;
     }
-    default:
-      return pnp::DMI_INVALID_SUBFUNCTION;
+    default: return pnp::DMI_INVALID_SUBFUNCTION;
   }
 }
 

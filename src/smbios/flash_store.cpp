@@ -74,12 +74,11 @@ bool write_all(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
-
 }  // namespace
 
-std::unique_ptr<FlashStore> FlashStore::open(const std::string& given_path, std::optional<uint16_t> storage_size,
-                                             const std::vector<uint8_t>& initial_table,
-                                             std::string& error) {
+std::unique_ptr<FlashStore> FlashStore::open(const std::string& given_path,
+                                             std::optional<uint16_t> storage_size,
+                                             const std::vector<uint8_t>& initial_table, std::string& error) {
   std::unique_ptr<FlashStore> store(new FlashStore());
   std::string link_error;
   store->path_ = given_path;
@@ -111,8 +110,7 @@ std::unique_ptr<FlashStore> FlashStore::open(const std::string& given_path, std:
     const std::string lock_path = path + ".lock";
     store->lock_fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (store->lock_fd_ < 0) {
-      error = "flash store " + path + ": cannot open its lock file " + lock_path + ": " +
-              system_error();
+      error = "flash store " + path + ": cannot open its lock file " + lock_path + ": " + system_error();
       return nullptr;
     }
     if (::flock(store->lock_fd_, LOCK_EX | LOCK_NB) == 0) {
@@ -137,9 +135,8 @@ std::unique_ptr<FlashStore> FlashStore::open(const std::string& given_path, std:
     // (the import then records that size beside the table).
     if (!storage_size) store->storage_size_ = fitting_storage_size(initial_table.size());
     if (initial_table.size() > store->storage_size_) {
-      error = "flash store " + path + ": the sample machine needs " +
-              std::to_string(initial_table.size()) + " bytes, more than the storage size of " +
-              std::to_string(store->storage_size_) + " bytes";
+      error = "flash store " + path + ": the sample machine needs " + std::to_string(initial_table.size()) +
+              " bytes, more than the storage size of " + std::to_string(store->storage_size_) + " bytes";
       return nullptr;
     }
     if (!store->write_durably(initial_table)) {
@@ -237,7 +234,8 @@ bool FlashStore::take_table(const std::vector<uint8_t>& bytes, std::string& erro
     return false;
   }
   if (!put_handle_zero_first(*table)) {
-    error = "flash store " + path_ + ": not a valid SMBIOS structure table: "
+    error = "flash store " + path_ +
+            ": not a valid SMBIOS structure table: "
             "the end-of-table structure has handle 0";
     return false;
   }
@@ -273,8 +271,7 @@ void FlashStore::refresh_if_changed() {
   if (access_ != Access::Locked) return;
   struct stat st {};
   if (::stat(path_.c_str(), &st) != 0) return;
-  const FileStamp now{static_cast<unsigned long long>(st.st_ino),
-                      static_cast<unsigned long long>(st.st_size),
+  const FileStamp now{static_cast<unsigned long long>(st.st_ino), static_cast<unsigned long long>(st.st_size),
                       static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
   if (now == stamp_) return;
   // The writer only ever renames whole tables in; one this instance cannot hold is not taken.
@@ -288,7 +285,9 @@ const std::vector<StoredStructure>& FlashStore::structures() {
   return table_;
 }
 
-bool FlashStore::write_durably(const std::vector<uint8_t>& bytes) { return replace_durably(path_, bytes, path_); }
+bool FlashStore::write_durably(const std::vector<uint8_t>& bytes) {
+  return replace_durably(path_, bytes, path_);
+}
 
 bool FlashStore::replace_durably(const std::string& target, const std::vector<uint8_t>& bytes,
                                  const std::string& like) {

@@ -39,8 +39,7 @@ class FlashStore {
   // size kept beside the store, else the default. Returns nullptr and a message
   // naming the file and the fault on failure.
   static std::unique_ptr<FlashStore> open(const std::string& path, std::optional<uint16_t> storage_size,
-                                          const std::vector<uint8_t>& initial_table,
-                                          std::string& error);
+                                          const std::vector<uint8_t>& initial_table, std::string& error);
   ~FlashStore();
   FlashStore(const FlashStore&) = delete;
   FlashStore& operator=(const FlashStore&) = delete;

@@ -23,7 +23,8 @@ SmbiosVersion FlashStore::table_version() {
 
 bool FlashStore::replace_table(const std::vector<uint8_t>& table, SmbiosVersion version, std::string& error) {
   if (access_ != Access::ReadWrite) {
-    error = access_ == Access::Locked ? "another instance holds the flash store" : "the flash store is read-only";
+    error =
+        access_ == Access::Locked ? "another instance holds the flash store" : "the flash store is read-only";
     return false;
   }
   if (in_batch()) {
@@ -38,8 +39,8 @@ bool FlashStore::replace_table(const std::vector<uint8_t>& table, SmbiosVersion 
   }
   const std::vector<uint8_t> bytes = serialize_table(*parsed);
   if (bytes.size() > kLargestStorageSize) {
-    error = "the table is " + std::to_string(bytes.size()) + " bytes, more than the largest storage size of " +
-            std::to_string(kLargestStorageSize) + " bytes";
+    error = "the table is " + std::to_string(bytes.size()) +
+            " bytes, more than the largest storage size of " + std::to_string(kLargestStorageSize) + " bytes";
     return false;
   }
   if (given_size_ && bytes.size() > *given_size_) {

@@ -21,7 +21,8 @@ std::vector<uint8_t> VersionFile::bytes() const {
   if (kept_size) text += "storage-size " + std::to_string(kept_size) + "\n";
   if (names_table) {
     char line[64];
-    std::snprintf(line, sizeof line, "table %zu %016llx\n", table_size, static_cast<unsigned long long>(digest));
+    std::snprintf(line, sizeof line, "table %zu %016llx\n", table_size,
+                  static_cast<unsigned long long>(digest));
     text += line;
   }
   return {text.begin(), text.end()};
@@ -47,8 +48,8 @@ bool load_version_file(const std::string& path, VersionFile& out) {
     unsigned long long digest = 0;
     if (auto v = parse_version(line)) {
       out.version = *v;
-    } else if (std::sscanf(line.c_str(), "storage-size %lu", &size) == 1 && size > FlashStore::kDefaultStorageSize &&
-               size <= FlashStore::kLargestStorageSize) {
+    } else if (std::sscanf(line.c_str(), "storage-size %lu", &size) == 1 &&
+               size > FlashStore::kDefaultStorageSize && size <= FlashStore::kLargestStorageSize) {
       out.kept_size = static_cast<uint16_t>(size);
     } else if (std::sscanf(line.c_str(), "table %lu %llx", &size, &digest) == 2) {
       out.names_table = true;

@@ -41,29 +41,27 @@ std::vector<uint8_t> sample_machine_table() {
   t.add(0, {1, 2, 0x00, 0xE8, 3, 0x01, 0x90, 0x9A, 0x0B, 0x00, 0x00, 0x00, 0x00, 0x00},
         {"Meridian Software Inc.", "4.51PG Rev 1.07", "06/14/96"});
   // 1 System, 2 Base Board.
-  t.add(1, {1, 2, 3, 4},
-        {"Halcyon Computer Corp.", "Halcyon P5-133 Desktop", "Rev 1.2", "HC5133-0041872"});
+  t.add(1, {1, 2, 3, 4}, {"Halcyon Computer Corp.", "Halcyon P5-133 Desktop", "Rev 1.2", "HC5133-0041872"});
   t.add(2, {1, 2, 3, 4}, {"Halcyon Computer Corp.", "HX430-TX Mainboard", "1.03", "MB9612-00417"});
   // 3 Chassis: desktop with a lock.
-  t.add(3, {1, 0x83, 2, 3, 4},
-        {"Halcyon Computer Corp.", "HC-DT3", "CH9611-20388", "IT-ASSET-00731"});
+  t.add(3, {1, 0x83, 2, 3, 4}, {"Halcyon Computer Corp.", "HC-DT3", "CH9611-20388", "IT-ASSET-00731"});
   // 4 Processor: Socket 7 Pentium 133 MHz, 3.3 V, 66 MHz bus, populated and enabled, ZIF.
-  t.add(4, {1, 0x03, 0x0B, 2, 0x2C, 0x05, 0x00, 0x00, 0xBF, 0x01, 0x00, 0x00, 3, 0x02,
-            66, 0, lo(200), hi(200), lo(133), hi(133), 0x41, 0x04},
+  t.add(4, {1,    0x03, 0x0B, 2,  0x2C, 0x05,    0x00,    0x00,    0xBF,    0x01, 0x00,
+            0x00, 3,    0x02, 66, 0,    lo(200), hi(200), lo(133), hi(133), 0x41, 0x04},
         {"Socket 7", "Intel", "Pentium(R) Processor 133MHz"});
   // 5 Memory Controller with its two module sockets (the type 6 structures that follow).
   const uint16_t first_module = static_cast<uint16_t>(t.next_handle() + 1);
   const uint16_t second_module = static_cast<uint16_t>(first_module + 1);
-  t.add(5, {0x03, 0x04, 0x03, 0x03, 0x05, 0x0C, 0x00, 0x98, 0x00, 0x01, 2, lo(first_module),
-            hi(first_module), lo(second_module), hi(second_module)});
+  t.add(5, {0x03, 0x04, 0x03, 0x03, 0x05, 0x0C, 0x00, 0x98, 0x00, 0x01, 2, lo(first_module), hi(first_module),
+            lo(second_module), hi(second_module)});
   // 6 Memory Modules: two 16 MB EDO SIMM banks at 60 ns.
   t.add(6, {1, 0x01, 60, 0x90, 0x00, 0x04, 0x04, 0x00}, {"SIMM1/SIMM2 (Bank 0)"});
   t.add(6, {1, 0x23, 60, 0x90, 0x00, 0x04, 0x04, 0x00}, {"SIMM3/SIMM4 (Bank 1)"});
   // 7 Caches: 16K internal write-back L1, 256K pipeline-burst L2 on the board.
-  const uint16_t l1 = t.add(7, {1, 0x80, 0x01, 0x10, 0x00, 0x10, 0x00, 0x02, 0x00, 0x02, 0x00},
-                            {"Internal Cache"});
-  const uint16_t l2 = t.add(7, {1, 0xA1, 0x01, 0x00, 0x02, 0x00, 0x01, 0x50, 0x00, 0x10, 0x00},
-                            {"External Cache"});
+  const uint16_t l1 =
+      t.add(7, {1, 0x80, 0x01, 0x10, 0x00, 0x10, 0x00, 0x02, 0x00, 0x02, 0x00}, {"Internal Cache"});
+  const uint16_t l2 =
+      t.add(7, {1, 0xA1, 0x01, 0x00, 0x02, 0x00, 0x01, 0x50, 0x00, 0x10, 0x00}, {"External Cache"});
   (void)l1;
   // 8 Port Connectors.
   t.add(8, {1, 0x18, 2, 0x08, 0x09}, {"J12 COM1", "COM A"});

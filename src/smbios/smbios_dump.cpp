@@ -97,13 +97,13 @@ bool table_at(const std::vector<uint8_t>& file, uint64_t address, uint64_t lengt
     return false;
   }
   if (address >= file.size()) {
-    error = "the table address " + hex(address) + " lies past the end of the file (" + std::to_string(file.size()) +
-            " bytes)";
+    error = "the table address " + hex(address) + " lies past the end of the file (" +
+            std::to_string(file.size()) + " bytes)";
     return false;
   }
   if (address + length > file.size() && !shorter_allowed) {
-    error = "the table of " + std::to_string(length) + " bytes at " + hex(address) + " runs past the end of the file (" +
-            std::to_string(file.size()) + " bytes)";
+    error = "the table of " + std::to_string(length) + " bytes at " + hex(address) +
+            " runs past the end of the file (" + std::to_string(file.size()) + " bytes)";
     return false;
   }
   size = static_cast<size_t>(std::min<uint64_t>(length, file.size() - address));
@@ -158,7 +158,8 @@ bool read_smbios2(const std::vector<uint8_t>& file, TableFile& out, std::string&
 bool read_legacy(const std::vector<uint8_t>& file, TableFile& out, std::string& error) {
   const uint8_t* ep = file.data();
   if (file.size() < 15 || !sums_to_zero(ep, 15)) {
-    error = file.size() < 15 ? "the legacy DMI entry point is cut short" : "the legacy DMI entry point's checksum is wrong";
+    error = file.size() < 15 ? "the legacy DMI entry point is cut short"
+                             : "the legacy DMI entry point's checksum is wrong";
     return false;
   }
   out.version = {static_cast<uint8_t>(ep[0x0E] >> 4), static_cast<uint8_t>(ep[0x0E] & 0x0F), 0};
@@ -209,7 +210,8 @@ std::optional<SmbiosVersion> parse_version(const std::string& text) {
     at = end + 1;
   }
   if (count < 2 || parts[0] < 2 || parts[0] > 255 || parts[1] > 255 || parts[2] > 255) return std::nullopt;
-  return SmbiosVersion{static_cast<uint8_t>(parts[0]), static_cast<uint8_t>(parts[1]), static_cast<uint8_t>(parts[2])};
+  return SmbiosVersion{static_cast<uint8_t>(parts[0]), static_cast<uint8_t>(parts[1]),
+                       static_cast<uint8_t>(parts[2])};
 }
 
 bool read_table_file(const std::vector<uint8_t>& file, TableFile& out, std::string& error) {

@@ -66,8 +66,7 @@ std::optional<std::vector<StoredStructure>> parse_table(const uint8_t* data, siz
       }
     }
     for (const auto& other : table)
-      if (other.handle() == s.handle())
-        return fail("handle " + std::to_string(s.handle()) + " used twice");
+      if (other.handle() == s.handle()) return fail("handle " + std::to_string(s.handle()) + " used twice");
     table.push_back(std::move(s));
     pos = p;
   }
@@ -103,8 +102,10 @@ void drop_string(StoredStructure& s, size_t reference_offset) {
   s.strings.erase(s.strings.begin() + (number - 1));
   for (size_t o : *refs) {
     uint8_t& r = s.formatted[o];
-    if (r == number) r = 0;
-    else if (r > number) --r;
+    if (r == number)
+      r = 0;
+    else if (r > number)
+      --r;
   }
 }
 

@@ -30,8 +30,7 @@ struct StoredStructure {
 
 // Reads a raw table. Returns the structures, or an error naming the fault and its offset.
 // Zero bytes after an end-of-table structure are padding and are dropped.
-std::optional<std::vector<StoredStructure>> parse_table(const uint8_t* data, size_t size,
-                                                        std::string& error);
+std::optional<std::vector<StoredStructure>> parse_table(const uint8_t* data, size_t size, std::string& error);
 std::vector<uint8_t> serialize_table(const std::vector<StoredStructure>& table);
 size_t table_size(const std::vector<StoredStructure>& table);
 

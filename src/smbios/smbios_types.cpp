@@ -27,7 +27,9 @@ constexpr uint8_t kPortConnector[] = {0x04, 0x06};
 // Memory Device: locators, manufacturer, serial, asset tag, part number, firmware version.
 constexpr uint8_t kMemoryDevice[] = {0x10, 0x11, 0x17, 0x18, 0x19, 0x1A, 0x2B};
 
-constexpr StringLayout strings(std::span<const uint8_t> offsets) { return {.known = true, .offsets = offsets}; }
+constexpr StringLayout strings(std::span<const uint8_t> offsets) {
+  return {.known = true, .offsets = offsets};
+}
 constexpr StringLayout kNoStrings = {.known = true};
 constexpr StringLayout kUnknown = {};
 
@@ -36,7 +38,9 @@ constexpr SmbiosType kTypes[] = {
     {0, "BIOS Information", "BIOS", strings(kBios)},
     {1, "System Information", "System", strings(kSystem)},
     {2, "Baseboard (or Module) Information", "Base Board", strings(kBaseBoard)},
-    {3, "System Enclosure or Chassis", "Enclosure/Chassis",
+    {3,
+     "System Enclosure or Chassis",
+     "Enclosure/Chassis",
      {.known = true, .offsets = kChassis, .repeated = chassis_sku}},
     {4, "Processor Information", "Processor", strings(kProcessor)},
     {5, "Memory Controller Information", "Memory Controller", kNoStrings},
@@ -44,7 +48,10 @@ constexpr SmbiosType kTypes[] = {
     {7, "Cache Information", "Cache", strings(kFirstString)},
     {8, "Port Connector Information", "Port Connector", strings(kPortConnector)},
     {9, "System Slots", "System Slots", strings(kFirstString)},
-    {10, "On Board Devices Information", "On Board Devices", {.known = true, .repeated = device_descriptions}},
+    {10,
+     "On Board Devices Information",
+     "On Board Devices",
+     {.known = true, .repeated = device_descriptions}},
     {11, "OEM Strings", "OEM Strings", kUnknown},
     {12, "System Configuration Options", "System Config", kUnknown},
     {13, "BIOS Language Information", "BIOS Language", kUnknown},

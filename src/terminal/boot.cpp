@@ -42,14 +42,14 @@ bool boot_machine(const Options& options, StoreCreation& creation, std::string& 
   if (is_default && missing) {
     const std::string dir = path.substr(0, path.find_last_of('/'));
     if (!make_directories(dir)) {
-      error = "flash store " + path + ": cannot create the directory " + dir + ": " +
-              std::strerror(errno);
+      error = "flash store " + path + ": cannot create the directory " + dir + ": " + std::strerror(errno);
       return false;
     }
   }
   const std::optional<uint16_t> storage_size =
       options.storage_size_given ? std::optional<uint16_t>(options.storage_size) : std::nullopt;
-  auto store = FlashStore::open(path, storage_size, creation.table ? *creation.table : sample_machine_table(), error);
+  auto store =
+      FlashStore::open(path, storage_size, creation.table ? *creation.table : sample_machine_table(), error);
   if (!store) return false;
   creation.created = missing;
   auto m = std::make_unique<Machine>(std::move(store));

@@ -14,9 +14,9 @@ namespace platform {
 
 // What to do when the flash store does not exist yet.
 struct StoreCreation {
-  bool allowed = false;               // false: a missing store is a fault
+  bool allowed = false;                         // false: a missing store is a fault
   const std::vector<uint8_t>* table = nullptr;  // the table a new store holds (nullptr: the sample machine)
-  bool created = false;               // out: the store was created by this run
+  bool created = false;                         // out: the store was created by this run
 };
 
 // Opens the flash store (creating a missing one only as `creation` allows) and

@@ -52,8 +52,10 @@ std::optional<uint16_t> LineKeys::next_key(int) {
           bytes.append(rest, static_cast<size_t>(got));
       }
       const std::vector<uint16_t> keys = KeyDecoder().decode(bytes);
-      if (bytes == "\n") key = ::platform::key::Enter;  // as the terminal's line discipline hands Enter over
-      else key = keys.empty() ? ::platform::key::Esc : keys.front();
+      if (bytes == "\n")
+        key = ::platform::key::Enter;  // as the terminal's line discipline hands Enter over
+      else
+        key = keys.empty() ? ::platform::key::Esc : keys.front();
     }
   }
   if (tty) ::tcsetattr(0, TCSANOW, &saved);

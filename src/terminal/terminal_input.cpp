@@ -58,7 +58,8 @@ std::optional<uint16_t> TerminalKeys::next_key(int timeout_ms) {
     if (decoder.pending()) {
       wait = presenter_.escape_delay();
     } else if (timeout_ms >= 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       wait = left <= 0 ? 0 : static_cast<int>(left);
     }
     const int c = presenter_.read_input(wait);
@@ -71,8 +72,10 @@ std::optional<uint16_t> TerminalKeys::next_key(int timeout_ms) {
     }
     if (c == TerminalPresenter::kNoInput) {
       if (!presenter_.active()) return std::nullopt;
-      if (decoder.pending()) decoder.flush(keys);
-      else if (timeout_ms >= 0 && Clock::now() >= deadline) return std::nullopt;
+      if (decoder.pending())
+        decoder.flush(keys);
+      else if (timeout_ms >= 0 && Clock::now() >= deadline)
+        return std::nullopt;
     } else {
       decoder.feed(static_cast<unsigned char>(c), keys);
     }

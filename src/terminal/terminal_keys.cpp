@@ -11,7 +11,9 @@ namespace platform {
 namespace {
 
 using namespace key;  // BIOS key words of the keys that have no character
-constexpr uint16_t f_key(int n) { return n <= 10 ? static_cast<uint16_t>(F1 + (n - 1) * 0x100) : n == 11 ? F11 : F12; }
+constexpr uint16_t f_key(int n) {
+  return n <= 10 ? static_cast<uint16_t>(F1 + (n - 1) * 0x100) : n == 11 ? F11 : F12;
+}
 
 // The numeric pad's digits 0-9 with Num Lock: the pad key's scan code and the digit.
 constexpr uint16_t kPadDigits[10] = {0x5230, 0x4F31, 0x5032, 0x5133, 0x4B34,
@@ -23,12 +25,10 @@ struct Modified {
   uint16_t key, shift, ctrl, alt;
 };
 constexpr Modified kModified[] = {
-    {Up, Up, 0x8D00, 0x9800},        {Down, Down, 0x9100, 0xA000},
-    {Left, Left, 0x7300, 0x9B00},    {Right, Right, 0x7400, 0x9D00},
-    {Home, Home, 0x7700, 0x9700},    {End, End, 0x7500, 0x9F00},
-    {PgUp, PgUp, 0x8400, 0x9900},    {PgDn, PgDn, 0x7600, 0xA100},
-    {Ins, Ins, 0x9200, 0xA200},      {Del, Del, 0x9300, 0xA300},
-    {F11, 0x8700, 0x8900, 0x8B00},    {F12, 0x8800, 0x8A00, 0x8C00},
+    {Up, Up, 0x8D00, 0x9800},           {Down, Down, 0x9100, 0xA000},         {Left, Left, 0x7300, 0x9B00},
+    {Right, Right, 0x7400, 0x9D00},     {Home, Home, 0x7700, 0x9700},         {End, End, 0x7500, 0x9F00},
+    {PgUp, PgUp, 0x8400, 0x9900},       {PgDn, PgDn, 0x7600, 0xA100},         {Ins, Ins, 0x9200, 0xA200},
+    {Del, Del, 0x9300, 0xA300},         {F11, 0x8700, 0x8900, 0x8B00},        {F12, 0x8800, 0x8A00, 0x8C00},
     {PadPlus, PadPlus, 0x9000, 0x4E00}, {PadMinus, PadMinus, 0x8E00, 0x4A00},
 };
 
@@ -83,16 +83,17 @@ std::optional<std::vector<int>> numeric_parameters(std::string_view p) {
 
 uint16_t bios_key_for_byte(unsigned char b) {
   switch (b) {
-    case 0x00: return 0x0300;                // Ctrl-@ (Ctrl-2)
-    case 0x08: case 0x7F: return 0x0E08;     // Backspace, as ^H or DEL
-    case 0x09: return 0x0F09;                // Tab
+    case 0x00: return 0x0300;  // Ctrl-@ (Ctrl-2)
+    case 0x08:
+    case 0x7F: return 0x0E08;  // Backspace, as ^H or DEL
+    case 0x09: return 0x0F09;  // Tab
     case 0x0D: return Enter;
-    case 0x0A: return 0x240A;                // Ctrl-J (Enter arrives as CR)
-    case 0x1B: return 0;                     // Esc: a sequence may follow
-    case 0x1C: return 0x2B1C;                // Ctrl-backslash
-    case 0x1D: return 0x1B1D;                // Ctrl-]
-    case 0x1E: return 0x071E;                // Ctrl-^ (Ctrl-6)
-    case 0x1F: return 0x0C1F;                // Ctrl-_ (Ctrl-minus)
+    case 0x0A: return 0x240A;  // Ctrl-J (Enter arrives as CR)
+    case 0x1B: return 0;       // Esc: a sequence may follow
+    case 0x1C: return 0x2B1C;  // Ctrl-backslash
+    case 0x1D: return 0x1B1D;  // Ctrl-]
+    case 0x1E: return 0x071E;  // Ctrl-^ (Ctrl-6)
+    case 0x1F: return 0x0C1F;  // Ctrl-_ (Ctrl-minus)
     default: break;
   }
   if (b < 0x80) return bios_key_for_char(b);  // Ctrl-A..Ctrl-Z and the printable characters
@@ -101,13 +102,12 @@ uint16_t bios_key_for_byte(unsigned char b) {
 
 const std::vector<std::pair<const char*, uint16_t>>& key_capabilities() {
   static const std::vector<std::pair<const char*, uint16_t>> caps = {
-      {"kcuu1", Up},      {"kcud1", Down},     {"kcub1", Left},     {"kcuf1", Right},
-      {"khome", Home},    {"kend", End},       {"kpp", PgUp},       {"knp", PgDn},
-      {"kich1", Ins},     {"kdch1", Del},      {"kcbt", ShiftTab},  {"kent", Enter},
-      {"kf1", f_key(1)},   {"kf2", f_key(2)},    {"kf3", f_key(3)},    {"kf4", f_key(4)},
-      {"kf5", f_key(5)},   {"kf6", f_key(6)},    {"kf7", f_key(7)},    {"kf8", f_key(8)},
-      {"kf9", f_key(9)},   {"kf10", f_key(10)},  {"kf11", F11},       {"kf12", F12},
-      {"kpADD", PadPlus}, {"kpSUB", PadMinus}, {"kpMUL", PadStar},  {"kpDIV", PadSlash},
+      {"kcuu1", Up},       {"kcud1", Down},     {"kcub1", Left},     {"kcuf1", Right},  {"khome", Home},
+      {"kend", End},       {"kpp", PgUp},       {"knp", PgDn},       {"kich1", Ins},    {"kdch1", Del},
+      {"kcbt", ShiftTab},  {"kent", Enter},     {"kf1", f_key(1)},   {"kf2", f_key(2)}, {"kf3", f_key(3)},
+      {"kf4", f_key(4)},   {"kf5", f_key(5)},   {"kf6", f_key(6)},   {"kf7", f_key(7)}, {"kf8", f_key(8)},
+      {"kf9", f_key(9)},   {"kf10", f_key(10)}, {"kf11", F11},       {"kf12", F12},     {"kpADD", PadPlus},
+      {"kpSUB", PadMinus}, {"kpMUL", PadStar},  {"kpDIV", PadSlash},
   };
   return caps;
 }
@@ -207,10 +207,14 @@ void KeyDecoder::feed(unsigned char b, std::vector<uint16_t>& keys) {
       } else if (b >= 0x80) {
         if (!utf8_) return;
         utf8_dropped_ = false;
-        if (b >= 0xC2 && b <= 0xDF) utf8_remaining_ = 1, code_point_ = b & 0x1F;
-        else if (b >= 0xE0 && b <= 0xEF) utf8_remaining_ = 2, code_point_ = b & 0x0F;
-        else if (b >= 0xF0 && b <= 0xF4) utf8_remaining_ = 3, code_point_ = b & 0x07;
-        else return;  // not a lead byte
+        if (b >= 0xC2 && b <= 0xDF)
+          utf8_remaining_ = 1, code_point_ = b & 0x1F;
+        else if (b >= 0xE0 && b <= 0xEF)
+          utf8_remaining_ = 2, code_point_ = b & 0x0F;
+        else if (b >= 0xF0 && b <= 0xF4)
+          utf8_remaining_ = 3, code_point_ = b & 0x07;
+        else
+          return;  // not a lead byte
         state_ = State::Utf8;
         buffer_.assign(1, static_cast<char>(b));
       } else if (const uint16_t k = bios_key_for_byte(b)) {
@@ -250,8 +254,10 @@ void KeyDecoder::feed(unsigned char b, std::vector<uint16_t>& keys) {
       }
       if (buffer_.size() < kLongest) buffer_ += static_cast<char>(b);
       if ((b >= 0x40 && b <= 0x7E) || b == '$') {
-        if (buffer_.size() >= kLongest) reset();
-        else finish_sequence(keys);
+        if (buffer_.size() >= kLongest)
+          reset();
+        else
+          finish_sequence(keys);
       }
       return;
 
@@ -263,8 +269,10 @@ void KeyDecoder::feed(unsigned char b, std::vector<uint16_t>& keys) {
       }
       if (buffer_.size() < kLongest) buffer_ += static_cast<char>(b);
       if (b >= 0x40 && b <= 0x7E) {
-        if (buffer_.size() >= kLongest) reset();
-        else finish_sequence(keys);
+        if (buffer_.size() >= kLongest)
+          reset();
+        else
+          finish_sequence(keys);
       } else if (!((b >= '0' && b <= '9') || b == ';')) {
         reset();  // not an SS3 sequence of any key
       }

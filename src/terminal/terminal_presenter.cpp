@@ -64,9 +64,9 @@ bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; 
 
 }  // namespace terminal_output
 
+using terminal_output::locale_is_utf8;
 using terminal_output::without_padding;
 using terminal_output::write_all;
-using terminal_output::locale_is_utf8;
 
 namespace {
 
@@ -124,18 +124,30 @@ void TerminalPresenter::setup_renditions() {
     const char* bytes;
     chtype acs;
   } const line_drawing[] = {
-      {"\xB3\xBA", ACS_VLINE},        {"\xC4\xCD", ACS_HLINE},
-      {"\xDA\xC9\xD5\xD6", ACS_ULCORNER}, {"\xBF\xBB\xB8\xB7", ACS_URCORNER},
-      {"\xC0\xC8\xD4\xD3", ACS_LLCORNER}, {"\xD9\xBC\xBE\xBD", ACS_LRCORNER},
-      {"\xC3\xCC\xC6\xC7", ACS_LTEE},     {"\xB4\xB9\xB5\xB6", ACS_RTEE},
-      {"\xC2\xCB\xD1\xD2", ACS_TTEE},     {"\xC1\xCA\xCF\xD0", ACS_BTEE},
-      {"\xC5\xCE\xD8\xD7", ACS_PLUS},     {"\xB0\xB1\xB2", ACS_CKBOARD},
-      {"\xDB\xFE", ACS_BLOCK},            {"\x18\x1E", ACS_UARROW},
-      {"\x19\x1F", ACS_DARROW},           {"\x1A\x10", ACS_RARROW},
-      {"\x1B\x11", ACS_LARROW},           {"\xF8", ACS_DEGREE},
-      {"\xF1", ACS_PLMINUS},              {"\x07\xF9\xFA", ACS_BULLET},
-      {"\x04", ACS_DIAMOND},              {"\xF3", ACS_LEQUAL},
-      {"\xF2", ACS_GEQUAL},               {"\xE3", ACS_PI},
+      {"\xB3\xBA", ACS_VLINE},
+      {"\xC4\xCD", ACS_HLINE},
+      {"\xDA\xC9\xD5\xD6", ACS_ULCORNER},
+      {"\xBF\xBB\xB8\xB7", ACS_URCORNER},
+      {"\xC0\xC8\xD4\xD3", ACS_LLCORNER},
+      {"\xD9\xBC\xBE\xBD", ACS_LRCORNER},
+      {"\xC3\xCC\xC6\xC7", ACS_LTEE},
+      {"\xB4\xB9\xB5\xB6", ACS_RTEE},
+      {"\xC2\xCB\xD1\xD2", ACS_TTEE},
+      {"\xC1\xCA\xCF\xD0", ACS_BTEE},
+      {"\xC5\xCE\xD8\xD7", ACS_PLUS},
+      {"\xB0\xB1\xB2", ACS_CKBOARD},
+      {"\xDB\xFE", ACS_BLOCK},
+      {"\x18\x1E", ACS_UARROW},
+      {"\x19\x1F", ACS_DARROW},
+      {"\x1A\x10", ACS_RARROW},
+      {"\x1B\x11", ACS_LARROW},
+      {"\xF8", ACS_DEGREE},
+      {"\xF1", ACS_PLMINUS},
+      {"\x07\xF9\xFA", ACS_BULLET},
+      {"\x04", ACS_DIAMOND},
+      {"\xF3", ACS_LEQUAL},
+      {"\xF2", ACS_GEQUAL},
+      {"\xE3", ACS_PI},
       {"\x9C", ACS_STERLING},
   };
   for (const auto& entry : line_drawing)
@@ -172,8 +184,10 @@ void TerminalPresenter::show_notice() {
   // Sizes and the two halves stay together where the width allows ('_' keeps words together).
   std::vector<std::string> lines = wrap("Tabrix needs a terminal of at least 80_x_25;", COLS);
   const std::string size = "this_one_is_" + std::to_string(COLS) + "_x_" + std::to_string(LINES) + ".";
-  if (static_cast<int>(lines.back().size() + 1 + size.size()) <= COLS) lines.back() += " " + size;
-  else for (const std::string& l : wrap(size, COLS)) lines.push_back(l);
+  if (static_cast<int>(lines.back().size() + 1 + size.size()) <= COLS)
+    lines.back() += " " + size;
+  else
+    for (const std::string& l : wrap(size, COLS)) lines.push_back(l);
   lines.emplace_back();
   for (const std::string& l : wrap("Enlarge the window to go on, or press Ctrl-C to quit.", COLS))
     lines.push_back(l);
@@ -299,9 +313,12 @@ void TerminalPresenter::print_row(int row) {
   std::string line;
   for (int column = 0; column < end; ++column) {
     const uint8_t c = video_.cell(column, row - 1)[0];
-    if (c == 0) line += ' ';
-    else if (utf8) line += utf8_encode(cp437_to_unicode(c));
-    else line += cp437_ascii(c);
+    if (c == 0)
+      line += ' ';
+    else if (utf8)
+      line += utf8_encode(cp437_to_unicode(c));
+    else
+      line += cp437_ascii(c);
   }
   line += '\n';
   write_all(config_.out_fd, line);

@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "pc/keyboard.h"
@@ -32,8 +32,8 @@
 namespace platform {
 
 struct TerminalConfig {
-  int in_fd = 0;   // the terminal's input
-  int out_fd = 1;  // its output, and where print_row writes
+  int in_fd = 0;               // the terminal's input
+  int out_fd = 1;              // its output, and where print_row writes
   std::string term;            // terminal type; empty: $TERM
   bool handle_signals = true;  // restore the terminal on SIGTERM, SIGHUP, SIGINT and crashes
 };
@@ -110,7 +110,7 @@ class TerminalPresenter : public Presenter {
   std::array<uint32_t, 256> attr_bits_{};
   std::array<int16_t, 256> attr_pair_{};
   std::array<bool, 256> attr_invisible_{};
-  std::array<wchar_t, 256> glyph_{};   // in a UTF-8 locale
+  std::array<wchar_t, 256> glyph_{};    // in a UTF-8 locale
   std::array<uint32_t, 256> narrow_{};  // elsewhere: ASCII or the alternate character set
 
   // The cursor as last shown: -1 hidden, 1 small, 2 block; and its place.

@@ -6,8 +6,7 @@ namespace {
 
 // Standard CGA colours 0-15 as the nearest entries of the 256-colour palette (its
 // colour cube and grey ramp, which terminals do not re-theme).
-constexpr short kCga256[16] = {16, 19, 34, 37, 124, 127, 130, 248,
-                               59, 63, 83, 87, 203, 207, 227, 231};
+constexpr short kCga256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 59, 63, 83, 87, 203, 207, 227, 231};
 // CGA colour order (blue = 1, red = 4) to the ANSI order (red = 1, blue = 4).
 constexpr short kCgaToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -46,9 +45,12 @@ Rendition rendition_of(uint8_t attribute, Palette palette, bool monochrome_adapt
     r.bold = palette == Palette::Eight && (fg & 8);
   } else if (monochrome_adapter) {
     const int f = fg & 7, b = bg & 7;
-    if (f == 0 && b == 7) r.reverse = true;
-    else if (f == 0 && b == 0) r.invisible = true;
-    else if (f == 1 && b == 0) r.underline = true;
+    if (f == 0 && b == 7)
+      r.reverse = true;
+    else if (f == 0 && b == 0)
+      r.invisible = true;
+    else if (f == 1 && b == 0)
+      r.underline = true;
     r.bold = (fg & 8) && !r.invisible;
   } else {
     r.reverse = lightness(bg) > lightness(fg);

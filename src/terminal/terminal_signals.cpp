@@ -29,9 +29,9 @@ struct SignalRestore {
 };
 SignalRestore g_restore;
 
-constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGABRT,
+constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
                                    SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGABRT, SIGSEGV,
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,  SIGABRT, SIGSEGV,
                                    SIGBUS,  SIGFPE, SIGILL, SIGWINCH, SIGTSTP};
 // The actions the signals had before the program set its own (save_original), put
 // back when the terminal is given back (restore_original): kept beside the handlers
@@ -80,11 +80,13 @@ extern "C" void restore_terminal_and_die(int signal_number) {
 }  // namespace
 
 void save_original() {
-  for (size_t i = 0; i < std::size(kHandledSignals); ++i) ::sigaction(kHandledSignals[i], nullptr, &g_original[i]);
+  for (size_t i = 0; i < std::size(kHandledSignals); ++i)
+    ::sigaction(kHandledSignals[i], nullptr, &g_original[i]);
 }
 
 void restore_original() {
-  for (size_t i = 0; i < std::size(kHandledSignals); ++i) ::sigaction(kHandledSignals[i], &g_original[i], nullptr);
+  for (size_t i = 0; i < std::size(kHandledSignals); ++i)
+    ::sigaction(kHandledSignals[i], &g_original[i], nullptr);
   for (int& fd : g_wake) {
     if (fd >= 0) ::close(fd);
     fd = -1;

@@ -104,10 +104,14 @@ bool TerminalPresenter::open_screen(const std::string& term, std::string& error)
     error = out_file_ && in_file_
                 ? "cannot use the terminal type \"" + term + "\": there is no description of it"
                 : std::string("cannot open the terminal: ") + std::strerror(errno);
-    if (out_file_) std::fclose(out_file_);
-    else if (out_copy >= 0) ::close(out_copy);
-    if (in_file_) std::fclose(in_file_);
-    else if (in_copy >= 0) ::close(in_copy);
+    if (out_file_)
+      std::fclose(out_file_);
+    else if (out_copy >= 0)
+      ::close(out_copy);
+    if (in_file_)
+      std::fclose(in_file_);
+    else if (in_copy >= 0)
+      ::close(in_copy);
     out_file_ = in_file_ = nullptr;
     terminal_signals::restore_original();
     std::setlocale(LC_CTYPE, saved_locale_.c_str());

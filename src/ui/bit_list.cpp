@@ -11,21 +11,27 @@
 namespace ui {
 
 // 81 columns as stored: the last blank falls off the screen.
-const char* const hint_bit_list[] = {
-    HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY "Enter" HINT_TEXT
-        "-Confirm " HINT_KEY "ESC" HINT_TEXT "-Abort " HINT_KEY "+-" HINT_TEXT "-Modify Value            $"};
+const char* const hint_bit_list[] = {HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT
+                                              "-Update DMI " HINT_KEY "Enter" HINT_TEXT "-Confirm " HINT_KEY
+                                              "ESC" HINT_TEXT "-Abort " HINT_KEY "+-" HINT_TEXT
+                                              "-Modify Value            $"};
 
-
-const char* const title_edit[] = {"\x10" "6" " ===      Edit Component     === $"};
-const char* const title_show_only[] = {"\x0F" "\x09" " ===   Show Only Component   === $"};
-const char* const title_press_f10[] = {"\x10" "6" " ===   Press F10 to Update   === $"};
+const char* const title_edit[] = {"\x10"
+                                  "6"
+                                  " ===      Edit Component     === $"};
+const char* const title_show_only[] = {"\x0F"
+                                       "\x09"
+                                       " ===   Show Only Component   === $"};
+const char* const title_press_f10[] = {"\x10"
+                                       "6"
+                                       " ===   Press F10 to Update   === $"};
 
 namespace {
 
-constexpr uint8_t kBoxColour = 0x1D;    // foreground 13 on background 1
-constexpr uint8_t kTitleColour = 0x1A;  // foreground 10 on background 1
-constexpr uint8_t kItemColour = 0x17;   // foreground 7 on background 1
-constexpr uint8_t kAnswerColour = 0x1C; // foreground 12 on background 1
+constexpr uint8_t kBoxColour = 0x1D;     // foreground 13 on background 1
+constexpr uint8_t kTitleColour = 0x1A;   // foreground 10 on background 1
+constexpr uint8_t kItemColour = 0x17;    // foreground 7 on background 1
+constexpr uint8_t kAnswerColour = 0x1C;  // foreground 12 on background 1
 constexpr int kVisibleRows = 14;
 
 // The row-4 title of the form, over a cleared title line when asked.
@@ -99,9 +105,10 @@ void edit_bit_list(Input& input, BitListForm& form, uint8_t column, uint8_t row,
   // The one bit a show-only form lets change, if the form has one for this field.
   const int exception_bit = flags.show_only_mode == 1 ? form.show_only_bit(field) : -1;
   const bool show_only_exception = exception_bit >= 0;
-  show_text(1, 25, flags.show_only_mode == 1 || (flags.add_mode == 0 && form.field_editable(field) == 0)
-                       ? hint_show_only
-                       : hint_bit_list);
+  show_text(1, 25,
+            flags.show_only_mode == 1 || (flags.add_mode == 0 && form.field_editable(field) == 0)
+                ? hint_show_only
+                : hint_bit_list);
 
   int first = 0;     // the item on the first row
   int selected = 0;  // the row of the highlight

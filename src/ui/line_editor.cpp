@@ -14,21 +14,20 @@ namespace ui {
 // Key names in foreground 15 on background 0, their descriptions in foreground 7.
 
 const char* const hint_text_input[] = {
-    HINT_KEY "\x1B\x1A" HINT_TEXT "-Move cursor " HINT_KEY "ENTER" HINT_TEXT "-Update " HINT_KEY "ESC" HINT_TEXT "-Abort " HINT_KEY
-        "INS" HINT_TEXT "-Ins/Rep " HINT_KEY "DEL" HINT_TEXT "-Delete " HINT_KEY "HOME" HINT_TEXT " " HINT_KEY "END" HINT_TEXT
-        "        $"};
+    HINT_KEY "\x1B\x1A" HINT_TEXT "-Move cursor " HINT_KEY "ENTER" HINT_TEXT "-Update " HINT_KEY
+             "ESC" HINT_TEXT "-Abort " HINT_KEY "INS" HINT_TEXT "-Ins/Rep " HINT_KEY "DEL" HINT_TEXT
+             "-Delete " HINT_KEY "HOME" HINT_TEXT " " HINT_KEY "END" HINT_TEXT "        $"};
 const char* const hint_string_field[] = {
-    HINT_KEY "\x18\x19\x1B\x1A" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY "ESC" HINT_TEXT
-        "-Abort " HINT_KEY "INS" HINT_TEXT "-Ins/Rep " HINT_KEY "DEL" HINT_TEXT "-Delete " HINT_KEY "HOME" HINT_TEXT " " HINT_KEY
-        "END" HINT_TEXT "    $"};
+    HINT_KEY "\x18\x19\x1B\x1A" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY
+             "ESC" HINT_TEXT "-Abort " HINT_KEY "INS" HINT_TEXT "-Ins/Rep " HINT_KEY "DEL" HINT_TEXT
+             "-Delete " HINT_KEY "HOME" HINT_TEXT " " HINT_KEY "END" HINT_TEXT "    $"};
 const char* const hint_device_field[] = {
-    HINT_KEY "\x18\x19\x1B\x1A" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY "ESC" HINT_TEXT
-        "-Abort " HINT_KEY "F3" HINT_TEXT "/" HINT_KEY "F4" HINT_TEXT "-Add/Del device " HINT_KEY "INS" HINT_TEXT " " HINT_KEY "DEL" HINT_TEXT
-        " " HINT_KEY "HOME" HINT_TEXT " " HINT_KEY "END" HINT_TEXT " $"};
-const char* const hint_show_only[] = {
-    HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "ESC" HINT_TEXT
-        "-Abort                                               $"};
-
+    HINT_KEY "\x18\x19\x1B\x1A" HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT "-Update DMI " HINT_KEY
+             "ESC" HINT_TEXT "-Abort " HINT_KEY "F3" HINT_TEXT "/" HINT_KEY "F4" HINT_TEXT
+             "-Add/Del device " HINT_KEY "INS" HINT_TEXT " " HINT_KEY "DEL" HINT_TEXT " " HINT_KEY
+             "HOME" HINT_TEXT " " HINT_KEY "END" HINT_TEXT " $"};
+const char* const hint_show_only[] = {HINT_KEY "\x18\x19" HINT_TEXT "-Move cursor " HINT_KEY "ESC" HINT_TEXT
+                                               "-Abort                                               $"};
 
 namespace {
 
@@ -59,7 +58,9 @@ void measure_labels(ScreenText labels, int& width, int& lines) {
 class SavedCells {
  public:
   SavedCells(int left, int top, int right, int bottom)
-      : left_(std::max(left, 1)), top_(std::max(top, 1)), right_(std::min(right, 80)),
+      : left_(std::max(left, 1)),
+        top_(std::max(top, 1)),
+        right_(std::min(right, 80)),
         bottom_(std::min(bottom, 25)) {
     if (right_ < left_ || bottom_ < top_) return;
     cells_.resize(static_cast<size_t>(right_ - left_ + 1) * (bottom_ - top_ + 1) * 2);
@@ -83,7 +84,12 @@ bool typeable(uint8_t c) { return c >= 0x20; }
 class ValueEditor {
  public:
   ValueEditor(Input& input, int column, int row, int width, uint16_t max_length, uint8_t flags)
-      : input_(input), column_(column), row_(row), width_(width), max_(max_length), flags_(flags),
+      : input_(input),
+        column_(column),
+        row_(row),
+        width_(width),
+        max_(max_length),
+        flags_(flags),
         value_(static_cast<size_t>(max_length) + 6, '\0') {}
 
   // Runs the edit; true when the ending key keeps the value. A read-only value ends
@@ -149,7 +155,8 @@ class ValueEditor {
     std::string shown(value_.data() + std::min(from, length_), value_.data() + length_);
     // Control bytes a stored string may hold show as "?", as the forms show them:
     // printed raw they would be colour escapes and line breaks. The value keeps them.
-    std::replace_if(shown.begin(), shown.end(), [](char c) { return !typeable(static_cast<uint8_t>(c)); }, '?');
+    std::replace_if(
+        shown.begin(), shown.end(), [](char c) { return !typeable(static_cast<uint8_t>(c)); }, '?');
     shown.push_back('$');
     const char* const list[] = {shown.c_str()};
     uint8_t column = static_cast<uint8_t>(column_);
@@ -314,8 +321,8 @@ Box open_box(uint8_t column, uint8_t row, ScreenText labels, uint16_t max_length
 
   SavedCells saved(left, top, right, bottom);
   auto u8 = [](int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); };
-  fill_window(u8(left + frame), u8(top + frame), u8(left + frame + width - 1),
-              u8(top + frame + lines - 1), kBoxInside);
+  fill_window(u8(left + frame), u8(top + frame), u8(left + frame + width - 1), u8(top + frame + lines - 1),
+              kBoxInside);
   if (frame) draw_frame(u8(left), u8(top), u8(width + 2), u8(lines + 2), 1, kFrameColour, kFrameColour);
   if (labels) show_text(u8(left + frame), u8(top + frame), labels);
   return {left, top, width, label_width, frame, std::move(saved)};
@@ -342,7 +349,10 @@ void edit_field(Input& input, uint8_t column, uint8_t row, ScreenText labels, ch
 
   const bool show_only = form && form->show_only_mode == 1;
   if (flags & kFormField)
-    show_text(1, 25, show_only ? hint_show_only : (flags & kDeviceKeys) ? hint_device_field : hint_string_field);
+    show_text(1, 25,
+              show_only               ? hint_show_only
+              : (flags & kDeviceKeys) ? hint_device_field
+                                      : hint_string_field);
   else
     show_text(1, 25, hint_text_input);
 

@@ -15,9 +15,7 @@ constexpr uint8_t kMonochromeMode = 7;
 
 platform::Video& video() { return platform::machine().video; }
 
-bool on_screen(int column, int row) {
-  return column >= 1 && column <= kColumns && row >= 1 && row <= kRows;
-}
+bool on_screen(int column, int row) { return column >= 1 && column <= kColumns && row >= 1 && row <= kRows; }
 
 bool monochrome() { return video().mode() == kMonochromeMode; }
 
@@ -101,8 +99,7 @@ void save_screen_rect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, 
   }
 }
 
-void restore_screen_rect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
-                         const uint8_t* buffer) {
+void restore_screen_rect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, const uint8_t* buffer) {
   for (int r = top; r <= bottom; ++r) {
     for (int c = left; c <= right; ++c, buffer += 2) {
       if (uint8_t* cell = cell_at(c, r)) {

@@ -34,8 +34,7 @@ uint8_t cursor_row();
 // The buffer holds (right - left + 1) x (bottom - top + 1) cells, character then
 // attribute, row by row from the top.
 void save_screen_rect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t* buffer);
-void restore_screen_rect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
-                         const uint8_t* buffer);
+void restore_screen_rect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, const uint8_t* buffer);
 // colour_override: when it points to 1, the next character printed (and those after
 // it up to the next colour escape) appear in foreground 11 on background 3, and it is
 // set to 0: a one-shot the call uses up.

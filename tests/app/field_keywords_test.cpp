@@ -42,7 +42,9 @@ struct Store {
     all.insert(all.end(), args.begin(), args.end());
     return all;
   }
-  support::ProcessResult tabrix(std::vector<std::string> args) const { return run_process(tabrix_binary(), with(args)); }
+  support::ProcessResult tabrix(std::vector<std::string> args) const {
+    return run_process(tabrix_binary(), with(args));
+  }
   // The flash exported as a dump, for dmidecode.
   std::string dump() const {
     const std::string file = dir.file("export.bin");
@@ -55,7 +57,9 @@ struct Store {
   std::string dmidecode(const std::string& keyword, const std::string& dump_file) const {
     const std::string oem = "oem-string-", option = "system-configuration-option-";
     if (keyword.rfind(oem, 0) == 0)
-      return run_process(dmidecode_binary(), {"--from-dump", dump_file, "--oem-string", keyword.substr(oem.size())}).out;
+      return run_process(dmidecode_binary(),
+                         {"--from-dump", dump_file, "--oem-string", keyword.substr(oem.size())})
+          .out;
     if (keyword.rfind(option, 0) == 0) {
       const std::string n = keyword.substr(option.size());
       const std::string all = run_process(dmidecode_binary(), {"--from-dump", dump_file, "-t", "12"}).out;
@@ -114,11 +118,13 @@ std::unique_ptr<Store> imported_store(const std::string& name, const Bytes& dump
 
 std::unique_ptr<Store> desktop27() {
   const auto t = support::desktop27_machine();
-  return imported_store("the 2.7 desktop", support::dump_2x(platform::serialize_table(t), 2, 7, static_cast<uint16_t>(t.size())),
+  return imported_store("the 2.7 desktop",
+                        support::dump_2x(platform::serialize_table(t), 2, 7, static_cast<uint16_t>(t.size())),
                         8192);
 }
 std::unique_ptr<Store> server3() {
-  return imported_store("the 3.x machine", support::dump_3x(platform::serialize_table(support::server3_machine()), 3, 2, 0),
+  return imported_store("the 3.x machine",
+                        support::dump_3x(platform::serialize_table(support::server3_machine()), 3, 2, 0),
                         16384);
 }
 
@@ -163,8 +169,8 @@ TEST(FieldKeywords, EveryFamilyAndChassisTypeIsNamedAsDmidecodeNamesIt) {
   uint16_t h = 0;
   auto processor = [&](uint16_t code, const std::string& maker) {
     const Bytes fields = Bytes{1, 3, static_cast<uint8_t>(code >= 0xFE ? 0xFE : code), 2} + Bytes(8, 0) +
-                         Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0x41, 0} + Bytes(6, 0xFF) + Bytes{0, 0, 0, 1, 1, 1, 0, 0} +
-                         support::word(code) + Bytes(6, 0);
+                         Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0x41, 0} + Bytes(6, 0xFF) +
+                         Bytes{0, 0, 0, 1, 1, 1, 0, 0} + support::word(code) + Bytes(6, 0);
     t.push_back(support::structure(4, h++, fields, {"Socket", maker}));
   };
   for (uint16_t code = 0; code < 0x300; ++code) processor(code, "Zilog");
@@ -231,7 +237,8 @@ TEST(FieldKeywords, SetChangesEveryKeywordThatTheStructureHolds) {
         const Bytes flash = support::read_file(store->flash);
         const auto r = store->tabrix({"--set", std::string(c.keyword) + "=" + c.value});
         EXPECT_EQ(r.status, 1) << store->name << ", " << c.keyword;
-        EXPECT_TRUE(r.err.find("added") != std::string::npos || r.err.find("holds no") != std::string::npos) << r.err;
+        EXPECT_TRUE(r.err.find("added") != std::string::npos || r.err.find("holds no") != std::string::npos)
+            << r.err;
         EXPECT_EQ(support::read_file(store->flash), flash) << store->name << ", " << c.keyword;
         continue;
       }
@@ -244,8 +251,10 @@ TEST(FieldKeywords, SetChangesEveryKeywordThatTheStructureHolds) {
     EXPECT_NE(r.out.find(std::to_string(held.size()) + " fields set"), std::string::npos) << r.out;
     const std::string after = store->dump();
     for (const Case* c : held) {
-      EXPECT_EQ(store->dmidecode(c->keyword, after), std::string(c->shown) + "\n") << store->name << ", " << c->keyword;
-      EXPECT_EQ(store->tabrix({"--get", c->keyword}).out, std::string(c->shown) + "\n") << store->name << ", " << c->keyword;
+      EXPECT_EQ(store->dmidecode(c->keyword, after), std::string(c->shown) + "\n")
+          << store->name << ", " << c->keyword;
+      EXPECT_EQ(store->tabrix({"--get", c->keyword}).out, std::string(c->shown) + "\n")
+          << store->name << ", " << c->keyword;
     }
     // The same settings again change nothing.
     const Bytes flash = support::read_file(store->flash);
@@ -255,15 +264,20 @@ TEST(FieldKeywords, SetChangesEveryKeywordThatTheStructureHolds) {
 }
 
 TEST(FieldKeywords, AUuidIsStoredInTheByteOrderOfTheTablesVersionAndAFamilyBeyondFFhInItsWord) {
-  const std::string uuid = "4C4C4544-0054-1080-8035-B1C04F503253", shown = "4c4c4544-0054-1080-8035-b1c04f503253";
+  const std::string uuid = "4C4C4544-0054-1080-8035-B1C04F503253",
+                    shown = "4c4c4544-0054-1080-8035-b1c04f503253";
   struct Case {
     std::function<std::unique_ptr<Store>()> make;
     uint16_t system_handle;
     Bytes stored;  // the 16 bytes at 08h
   } cases[] = {
       // SMBIOS 2.6 and later: the first three fields little-endian.
-      {desktop27, 0x0001, {0x44, 0x45, 0x4C, 0x4C, 0x54, 0x00, 0x80, 0x10, 0x80, 0x35, 0xB1, 0xC0, 0x4F, 0x50, 0x32, 0x53}},
-      {server3, 0x0100, {0x44, 0x45, 0x4C, 0x4C, 0x54, 0x00, 0x80, 0x10, 0x80, 0x35, 0xB1, 0xC0, 0x4F, 0x50, 0x32, 0x53}},
+      {desktop27,
+       0x0001,
+       {0x44, 0x45, 0x4C, 0x4C, 0x54, 0x00, 0x80, 0x10, 0x80, 0x35, 0xB1, 0xC0, 0x4F, 0x50, 0x32, 0x53}},
+      {server3,
+       0x0100,
+       {0x44, 0x45, 0x4C, 0x4C, 0x54, 0x00, 0x80, 0x10, 0x80, 0x35, 0xB1, 0xC0, 0x4F, 0x50, 0x32, 0x53}},
   };
   for (const auto& c : cases) {
     const auto store = c.make();
@@ -279,22 +293,25 @@ TEST(FieldKeywords, AUuidIsStoredInTheByteOrderOfTheTablesVersionAndAFamilyBeyon
   // in a flash without a version of its own (the layouts imply 2.4 at most).
   Store old;
   old.name = "a 2.4 table";
-  support::write_file(old.flash, platform::serialize_table(std::vector<platform::StoredStructure>{
-                                     support::structure(1, 0x0001, Bytes{1, 0, 0, 0} + Bytes(16, 0) + Bytes{6, 0, 0}, {"Old"}),
-                                     support::structure(127, 0x0002, {}),
-                                 }));
+  support::write_file(
+      old.flash,
+      platform::serialize_table(std::vector<platform::StoredStructure>{
+          support::structure(1, 0x0001, Bytes{1, 0, 0, 0} + Bytes(16, 0) + Bytes{6, 0, 0}, {"Old"}),
+          support::structure(127, 0x0002, {}),
+      }));
   ASSERT_EQ(old.tabrix({"--set", "system-uuid=" + uuid}).status, 0);
   const Bytes flash = support::read_file(old.flash);
   EXPECT_EQ(Bytes(flash.begin() + 8, flash.begin() + 24),
-            (Bytes{0x4C, 0x4C, 0x45, 0x44, 0x00, 0x54, 0x10, 0x80, 0x80, 0x35, 0xB1, 0xC0, 0x4F, 0x50, 0x32, 0x53}));
+            (Bytes{0x4C, 0x4C, 0x45, 0x44, 0x00, 0x54, 0x10, 0x80, 0x80, 0x35, 0xB1, 0xC0, 0x4F, 0x50, 0x32,
+                   0x53}));
   EXPECT_EQ(old.dmidecode("system-uuid", old.dump()), shown + "\n");
 
   // A family from 100h on goes into Processor Family 2 with FEh in the byte; a
   // family below it keeps the two in agreement.
   const auto store = server3();
   for (const auto& [value, name, byte, word] :
-       std::vector<std::tuple<std::string, std::string, uint8_t, uint16_t>>{{"ARMv8", "ARMv8", 0xFE, 0x101},
-                                                                           {"Pentium", "Pentium", 0x0B, 0x0B}}) {
+       std::vector<std::tuple<std::string, std::string, uint8_t, uint16_t>>{
+           {"ARMv8", "ARMv8", 0xFE, 0x101}, {"Pentium", "Pentium", 0x0B, 0x0B}}) {
     ASSERT_EQ(store->tabrix({"--set", "processor-family=" + value}).status, 0) << value;
     EXPECT_EQ(store->dmidecode("processor-family", store->dump()), name + "\n");
     for (const auto& s : flash_table(store->flash))
@@ -319,7 +336,8 @@ TEST(FieldKeywords, RefusalsLeaveTheFlashByteIdentical) {
   t.insert(t.begin() + 4, second);
   const Bytes table = platform::serialize_table(t);
   const std::string room = std::to_string(table.size() + 40);
-  auto store = imported_store("two processors", support::dump_3x(table, 3, 2, 0), static_cast<uint16_t>(table.size() + 40));
+  auto store = imported_store("two processors", support::dump_3x(table, 3, 2, 0),
+                              static_cast<uint16_t>(table.size() + 40));
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -334,13 +352,21 @@ TEST(FieldKeywords, RefusalsLeaveTheFlashByteIdentical) {
        {"--set", "processor-version=X"},
        "2 Processor Information structures; name one as processor-version:1 (handle 0400h) or "
        "processor-version:2 (handle 0401h)"},
-      {"a structure picked past the others", {"--set", "processor-version:3=X"}, "holds 2 Processor Information structures"},
-      {"a handle of another type", {"--set", "processor-version:0100h=X"}, "no Processor Information structure has handle 0100h"},
+      {"a structure picked past the others",
+       {"--set", "processor-version:3=X"},
+       "holds 2 Processor Information structures"},
+      {"a handle of another type",
+       {"--set", "processor-version:0100h=X"},
+       "no Processor Information structure has handle 0100h"},
       {"a type the flash lacks", {"--set", "baseboard-version=X"}, "no Base Board Information structure"},
-      {"an OEM string past the count", {"--set", "oem-string-3=X"}, "holds 2 strings: there is no oem-string-3"},
+      {"an OEM string past the count",
+       {"--set", "oem-string-3=X"},
+       "holds 2 strings: there is no oem-string-3"},
       {"an OEM string emptied before another", {"--set", "oem-string-1="}, "numbered by their place"},
       {"a control character", {"--set", std::string("system-version=a\tb")}, "control characters"},
-      {"a value too long for the storage size", {"--set", "system-version=" + std::string(60, 'v')}, "the flash is full"},
+      {"a value too long for the storage size",
+       {"--set", "system-version=" + std::string(60, 'v')},
+       "the flash is full"},
       // The first change fits; the second does not: neither reaches the flash.
       {"a refusal part-way",
        {"--set", "system-manufacturer=Tabrix Co", "--set", "processor-version:1=" + std::string(90, 'p')},
@@ -359,21 +385,21 @@ TEST(FieldKeywords, RefusalsLeaveTheFlashByteIdentical) {
   }
   // A picked structure is changed alone.
   ASSERT_EQ(store->tabrix({"--set", "processor-version:0401h=Second"}).status, 0);
-  EXPECT_EQ(store->tabrix({"--get", "processor-version"}).out, "Intel(R) Core(TM) i7-10700 CPU @ 2.90GHz\nSecond\n");
+  EXPECT_EQ(store->tabrix({"--get", "processor-version"}).out,
+            "Intel(R) Core(TM) i7-10700 CPU @ 2.90GHz\nSecond\n");
   EXPECT_EQ(store->tabrix({"--get", "processor-version:2"}).out, "Second\n");
 }
 
 TEST(FieldKeywords, ASetFileHoldsOneMachinesValues) {
   const auto store = desktop27();
   const std::string file = store->dir.file("machine-0042.txt");
-  const std::string text =
-      "# machine 0042\n"
-      "\n"
-      "system-serial-number=SN0042\n"
-      "  chassis-asset-tag = LAB-7  \n"
-      "oem-string-2=Line B\n"
-      "oem-string-3=\n"
-      "system-serial-number=SN0043\n";
+  const std::string text = "# machine 0042\n"
+                           "\n"
+                           "system-serial-number=SN0042\n"
+                           "  chassis-asset-tag = LAB-7  \n"
+                           "oem-string-2=Line B\n"
+                           "oem-string-3=\n"
+                           "system-serial-number=SN0043\n";
   support::write_file(file, Bytes(text.begin(), text.end()));
   // The command line's --set comes after the file's lines.
   const auto r = store->tabrix({"--set-file", file, "--set", "oem-string-1=First"});
@@ -393,7 +419,8 @@ TEST(FieldKeywords, ASetFileHoldsOneMachinesValues) {
   support::write_file(file, Bytes(bad.begin(), bad.end()));
   const auto refused = store->tabrix({"--set-file", file});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find(file + ":2: 'this line has no equals sign' is not KEYWORD=VALUE"), std::string::npos)
+  EXPECT_NE(refused.err.find(file + ":2: 'this line has no equals sign' is not KEYWORD=VALUE"),
+            std::string::npos)
       << refused.err;
   const auto missing = store->tabrix({"--set-file", store->dir.file("none.txt")});
   EXPECT_EQ(missing.status, 2);
@@ -406,15 +433,17 @@ TEST(FieldKeywords, ChangesGoThroughSetDmiStructure) {
   support::ScriptedMachine m(platform::serialize_table(support::desktop27_machine()));
   int status = 0;
   ASSERT_TRUE(app::initialise_program(m.session(), status));
-  EXPECT_EQ(app::apply_settings(m.session().dmi, {{"system-serial-number", "SN9", ""},
-                                 {"chassis-type", "Tower", ""},
-                                 {"oem-string-2", "Two", ""}},
-                                true),
-            0)
+  EXPECT_EQ(
+      app::apply_settings(
+          m.session().dmi,
+          {{"system-serial-number", "SN9", ""}, {"chassis-type", "Tower", ""}, {"oem-string-2", "Two", ""}},
+          true),
+      0)
       << m.errors();
   const auto calls = m.set_calls();
   ASSERT_EQ(calls.size(), 4u);
-  const uint8_t expected[][2] = {{0x05, 0x07}, {0x00, 0x05}, {0x04, 0x00}, {0x03, 0x00}};  // command, field offset
+  const uint8_t expected[][2] = {
+      {0x05, 0x07}, {0x00, 0x05}, {0x04, 0x00}, {0x03, 0x00}};  // command, field offset
   for (size_t i = 0; i < calls.size(); ++i) {
     EXPECT_EQ(calls[i].request[0], expected[i][0]) << i;
     EXPECT_EQ(calls[i].request[1], expected[i][1]) << i;
@@ -460,7 +489,8 @@ TEST(FieldKeywords, AKillAfterAnyChangeLeavesTheOldOrTheNewFieldsAtTheNextStart)
     // The structures come back whole; the BIOS adds them in handle order, so a table
     // whose structures were not in that order holds them in it now.
     const auto now = by_handle(support::read_file(flash));
-    EXPECT_TRUE(now == by_handle(old_table) || now == by_handle(new_table)) << "killed after change " << kill_at;
+    EXPECT_TRUE(now == by_handle(old_table) || now == by_handle(new_table))
+        << "killed after change " << kill_at;
     EXPECT_FALSE(std::filesystem::exists(flash + ".journal")) << kill_at;
   }
 }
@@ -469,7 +499,8 @@ TEST(FieldKeywords, TheKeywordsAreListed) {
   const auto r = run_process(tabrix_binary(), {"--list-keywords"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("bios-vendor\nbios-version\nbios-release-date\n", 0), 0u) << r.out;
-  EXPECT_NE(r.out.find("\nprocessor-frequency\noem-string-N\nsystem-configuration-option-N\n"), std::string::npos)
+  EXPECT_NE(r.out.find("\nprocessor-frequency\noem-string-N\nsystem-configuration-option-N\n"),
+            std::string::npos)
       << r.out;
 }
 

@@ -25,15 +25,20 @@ TEST(Fleet, ThreeHostsGetThePoolThenTheirOwnValues) {
     const char* name;
     const char* serial;
     const char* asset_tag;
-  } hosts[] = {{"lab-01", "SN0001", "LAB-0001"}, {"lab-02", "SN0002", "LAB 0002 (spare)"}, {"lab-03", "SN0003", "LAB-0003"}};
-  const std::string dmidecode = ::access("/usr/sbin/dmidecode", X_OK) == 0 ? "/usr/sbin/dmidecode" : "/usr/bin/dmidecode";
+  } hosts[] = {{"lab-01", "SN0001", "LAB-0001"},
+               {"lab-02", "SN0002", "LAB 0002 (spare)"},
+               {"lab-03", "SN0003", "LAB-0003"}};
+  const std::string dmidecode =
+      ::access("/usr/sbin/dmidecode", X_OK) == 0 ? "/usr/sbin/dmidecode" : "/usr/bin/dmidecode";
   for (const Host& h : hosts) {
     const std::string flash = dir.file(std::string(h.name) + ".smbios");
     const auto programmed = run_process(tabrix_binary(), {"--flash", flash, pool, "P"});
     ASSERT_EQ(programmed.status, 0) << h.name << ": " << programmed.err;
-    EXPECT_NE(programmed.err.find("holding the built-in sample machine"), std::string::npos) << programmed.err;
-    const auto set = run_process(tabrix_binary(), {"--flash", flash, "--set", std::string("system-serial-number=") + h.serial,
-                                                   "--set", std::string("chassis-asset-tag=") + h.asset_tag});
+    EXPECT_NE(programmed.err.find("holding the built-in sample machine"), std::string::npos)
+        << programmed.err;
+    const auto set = run_process(
+        tabrix_binary(), {"--flash", flash, "--set", std::string("system-serial-number=") + h.serial, "--set",
+                          std::string("chassis-asset-tag=") + h.asset_tag});
     ASSERT_EQ(set.status, 0) << h.name << ": " << set.err;
     EXPECT_EQ(run_process(tabrix_binary(), {"--flash", flash, "--get", "system-serial-number"}).out,
               std::string(h.serial) + "\n");
@@ -41,8 +46,13 @@ TEST(Fleet, ThreeHostsGetThePoolThenTheirOwnValues) {
   // Each host holds its own values and the pool's others.
   for (const Host& h : hosts) {
     const std::string dump = dir.file(std::string(h.name) + ".bin");
-    ASSERT_EQ(run_process(tabrix_binary(), {"--flash", dir.file(std::string(h.name) + ".smbios"), "--export", dump}).status, 0);
-    auto read = [&](const char* keyword) { return run_process(dmidecode, {"--from-dump", dump, "-s", keyword}).out; };
+    ASSERT_EQ(
+        run_process(tabrix_binary(), {"--flash", dir.file(std::string(h.name) + ".smbios"), "--export", dump})
+            .status,
+        0);
+    auto read = [&](const char* keyword) {
+      return run_process(dmidecode, {"--from-dump", dump, "-s", keyword}).out;
+    };
     EXPECT_EQ(read("system-serial-number"), std::string(h.serial) + "\n") << h.name;
     EXPECT_EQ(read("chassis-asset-tag"), std::string(h.asset_tag) + "\n") << h.name;
     EXPECT_EQ(read("system-product-name"), "Quasar 7720\n") << h.name;

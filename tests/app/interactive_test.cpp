@@ -12,11 +12,11 @@
 #include "app/menu.h"
 #include "app/startup.h"
 #include "bios/inventory.h"
-#include "smbios/pnp_codes.h"
 #include "pc/presenter.h"
+#include "smbios/pnp_codes.h"
 #include "support/probe_keys.h"
-#include "support/scripted_machine.h"
 #include "support/screen_reader.h"
+#include "support/scripted_machine.h"
 #include "ui/keyboard.h"
 
 namespace {
@@ -24,14 +24,13 @@ namespace {
 using namespace platform::pnp;
 using support::char_at;
 using support::make_structure;
-using support::ScriptedMachine;
 using support::screen_text;
+using support::ScriptedMachine;
 namespace key = ui::key;
 
 std::vector<platform::StoredStructure> pool_table() {
   return {make_structure(1, 1, {1, 2, 3, 4}, {"Maker", "Box", "v1", "SN1"}),
-          make_structure(2, 2, {1, 2, 3, 4}, {"Board", "X", "1", "S"}),
-          make_structure(11, 3, {1}, {"OEM"})};
+          make_structure(2, 2, {1, 2, 3, 4}, {"Board", "X", "1", "S"}), make_structure(11, 3, {1}, {"OEM"})};
 }
 
 // The structures of types 0 to 15 in the flash, as bytes.
@@ -102,7 +101,9 @@ TEST(CommandLineLoad, AYesWritesTheFileAndTheMenuFollows) {
     }
     EXPECT_EQ(flash_structures(m), support::table_bytes(table)) << c.name;
     // The end of the table stays where there was one.
-    EXPECT_EQ(m.session().dmi.inventory.structure_count, table.size() + (c.empty_flash || c.empty_file ? 0 : 1)) << c.name;
+    EXPECT_EQ(m.session().dmi.inventory.structure_count,
+              table.size() + (c.empty_flash || c.empty_file ? 0 : 1))
+        << c.name;
     // Every structure went before the first was added.
     const auto set_calls = m.set_calls();
     size_t deletions = 0;
@@ -140,8 +141,9 @@ TEST(CommandLineLoad, ARefusalPartWayPutsThePreviousStructuresBackAndABoxSaysWhy
     support::ProbeKeys::install(keys, [&](size_t) { screens.push_back(support::screen_dump()); });
     m.run({file});
     ASSERT_TRUE(m.script_ended()) << c.name;
-    const auto box = std::find_if(screens.begin(), screens.end(),
-                                  [](auto& s) { return s.find("!!! DMI file not loaded !!!") != std::string::npos; });
+    const auto box = std::find_if(screens.begin(), screens.end(), [](auto& s) {
+      return s.find("!!! DMI file not loaded !!!") != std::string::npos;
+    });
     ASSERT_NE(box, screens.end()) << c.name << "\n" << screens.back();
     EXPECT_NE(box->find(c.why), std::string::npos) << c.name << "\n" << *box;
     EXPECT_NE(box->find("The flash holds its previous structures again."), std::string::npos) << c.name;
@@ -237,7 +239,7 @@ TEST(Terminal, TheTerminalIsGivenBackAfterQuit) {
 
 TEST(LowMemory, TheMessageGoesOnTheRowBelowTheCursor) {
   struct Case {
-    int cursor_row;   // 1-based
+    int cursor_row;  // 1-based
     int message_row;
   } cases[] = {{1, 2}, {10, 11}, {24, 25}, {25, 25}};
   const std::string message = "Base memory not enough. Can't run POOLEDIT.EXE...";

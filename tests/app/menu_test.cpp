@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "bios/inventory.h"
+#include "forms/panels.h"
 #include "pc/keyboard.h"
 #include "support/probe_keys.h"
-#include "support/scripted_machine.h"
 #include "support/screen_reader.h"
-#include "forms/panels.h"
+#include "support/scripted_machine.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
@@ -22,8 +22,8 @@ namespace {
 
 using support::attr_at;
 using support::char_at;
-using support::ScriptedMachine;
 using support::screen_text;
+using support::ScriptedMachine;
 namespace key = ui::key;
 
 // What an action saw each time the loop called it.
@@ -106,7 +106,8 @@ TEST_F(MenuTest, MainScreenAsDrawnAtStart) {
   EXPECT_EQ(support::screen_row(2),
             " [Edit DMI] [Add DMI] [Load DMI FILE] [Save DMI FILE]" + std::string(27, ' '));
   for (int c = 1; c <= 80; ++c) {
-    const bool name = (c >= 3 && c <= 10) || (c >= 14 && c <= 20) || (c >= 24 && c <= 36) || (c >= 40 && c <= 52);
+    const bool name =
+        (c >= 3 && c <= 10) || (c >= 14 && c <= 20) || (c >= 24 && c <= 36) || (c >= 40 && c <= 52);
     const uint8_t expected = c <= 10 && name ? 0x6B ^ 0x77 : name ? 0x6B : 0x67;  // item 0 is highlighted
     EXPECT_EQ(attr_at(c, 2), expected) << "row 2, column " << c;
   }
@@ -133,15 +134,17 @@ TEST_F(MenuTest, MainScreenAsDrawnAtStart) {
 
   EXPECT_FALSE(m.machine().video.cursor_visible());
   const char drive = m.machine().dos.current_drive();
-  EXPECT_EQ(m.session().files.dialog_path, std::string(1, drive) + ":\\" + m.machine().dos.current_directory(drive));
+  EXPECT_EQ(m.session().files.dialog_path,
+            std::string(1, drive) + ":\\" + m.machine().dos.current_directory(drive));
 }
 
 TEST_F(MenuTest, LeftAndRightWrapAroundAndMoveTheHighlight) {
   ScriptedMachine m;
   without_actions(m);
   std::vector<std::string> seen;
-  support::ProbeKeys::install({key::Left, key::Right, key::Right, key::Right, key::Right, key::Right},
-                              [&](size_t) { seen.push_back(std::to_string(m.session().menu_item) + ":" + highlighted()); });
+  support::ProbeKeys::install(
+      {key::Left, key::Right, key::Right, key::Right, key::Right, key::Right},
+      [&](size_t) { seen.push_back(std::to_string(m.session().menu_item) + ":" + highlighted()); });
   m.run({});
   EXPECT_EQ(seen, (std::vector<std::string>{"0:0", "3:3", "0:0", "1:1", "2:2", "3:3", "0:0"}));
 }
@@ -232,9 +235,9 @@ TEST_F(MenuTest, ActionsReceiveTheStateAndTheKey) {
   without_actions(m);
   install_recording_actions(m);
   action_body = [&](int) { m.session().panels.list_redraw = 0; };  // as a panel that has drawn its list
-  support::ProbeKeys::install(
-      {key::Down, key::Up, key::Enter, key::Del, key::Right, key::Right, key::Enter, key::Left, key::Esc, key::y},
-      nullptr);
+  support::ProbeKeys::install({key::Down, key::Up, key::Enter, key::Del, key::Right, key::Right, key::Enter,
+                               key::Left, key::Esc, key::y},
+                              nullptr);
   EXPECT_EQ(m.run({}), 0);
   EXPECT_EQ(calls, (std::vector<Call>{{0, 1, 0, 1},
                                       {0, 2, key::Down, 0},
@@ -273,7 +276,11 @@ TEST_F(MenuTest, HintLineFollowsWhatThePanelOffers) {
     std::vector<std::string> hints;  // at every key the loop waits for
   } cases[] = {
       {"empty inventory, handled key", true, 0, {key::Down}, {"menu", "no enter"}},
-      {"empty inventory, moving back to Edit DMI", true, 0, {key::Right, key::Left}, {"menu", "menu", "no enter"}},
+      {"empty inventory, moving back to Edit DMI",
+       true,
+       0,
+       {key::Right, key::Left},
+       {"menu", "menu", "no enter"}},
       {"structures, handled key", false, 0, {key::Enter}, {"browse", "browse"}},
       {"nothing to add", false, 16, {key::Right, key::Down}, {"browse", "no enter", "no enter"}},
       // Moving onto Load or Save leaves the hint to their actions; a handled key there
@@ -315,7 +322,8 @@ TEST_F(MenuTest, TheLoopErasesTheScrollMarkerOfThePanelShownLast) {
   for (const auto& c : cases) {
     std::vector<platform::StoredStructure> table;
     for (int i = 0; i < c.structures; ++i)
-      table.push_back(support::make_structure(static_cast<uint8_t>(i % 16), static_cast<uint16_t>(i), {0, 0}));
+      table.push_back(
+          support::make_structure(static_cast<uint8_t>(i % 16), static_cast<uint16_t>(i), {0, 0}));
     ScriptedMachine m(support::table_bytes(table));
     without_actions(m);
     install_recording_actions(m);
@@ -328,13 +336,14 @@ TEST_F(MenuTest, TheLoopErasesTheScrollMarkerOfThePanelShownLast) {
       ui::put_cell(1, static_cast<int8_t>(c.marker_row), forms::kScrollMarker, forms::kScrollMarkerColour);
     };
     std::vector<std::pair<uint8_t, uint8_t>> marker;  // the marker's cell at every key
-    support::ProbeKeys::install(c.from_item == 0 ? std::vector<uint16_t>{key::Right}
-                                                 : std::vector<uint16_t>{key::Right, key::Right},
-                                [&](size_t) { marker.emplace_back(char_at(1, c.marker_row), attr_at(1, c.marker_row)); });
+    support::ProbeKeys::install(
+        c.from_item == 0 ? std::vector<uint16_t>{key::Right} : std::vector<uint16_t>{key::Right, key::Right},
+        [&](size_t) { marker.emplace_back(char_at(1, c.marker_row), attr_at(1, c.marker_row)); });
     m.run({});
     ASSERT_EQ(m.session().dmi.inventory.structure_count, c.structures) << c.name;
     ASSERT_GE(marker.size(), 2u) << c.name;
-    EXPECT_EQ(marker[marker.size() - 2], std::make_pair(forms::kScrollMarker, forms::kScrollMarkerColour)) << c.name;
+    EXPECT_EQ(marker[marker.size() - 2], std::make_pair(forms::kScrollMarker, forms::kScrollMarkerColour))
+        << c.name;
     EXPECT_EQ(marker.back(), std::make_pair(forms::kScrollTrack, forms::kScrollTrackColour)) << c.name;
     // Nothing else on the track changed.
     for (int r = 5; r <= 22; ++r) {

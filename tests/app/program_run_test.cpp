@@ -33,10 +33,9 @@ using support::make_structure;
 using support::run_process;
 using support::tabrix_binary;
 
-const char* const kProgrammed =
-    "Deleting Flash DMI Data .....Success\n"
-    "Programming Flash DMI Data .....Success\n"
-    "Auto Program DMI file is completed\n";
+const char* const kProgrammed = "Deleting Flash DMI Data .....Success\n"
+                                "Programming Flash DMI Data .....Success\n"
+                                "Auto Program DMI file is completed\n";
 
 // The pool of the sample machine, made by the program's own image builder.
 std::vector<uint8_t> sample_pool() {
@@ -114,13 +113,15 @@ TEST(ProgramRun, AKillAtARandomMomentLeavesTheOldOrTheNewSetAtTheNextStart) {
   const std::string flash = dir.file("flash.smbios");
   const std::vector<std::string> args = {"--flash", flash, "--storage-size", "65535", pool_file, "P"};
   // A start that finds no pool file: it finishes what a journal describes, then ends.
-  const std::vector<std::string> start = {"--flash", flash, "--storage-size", "65535", dir.file("NONE.DMI"), "P"};
+  const std::vector<std::string> start = {"--flash", flash, "--storage-size", "65535", dir.file("NONE.DMI"),
+                                          "P"};
 
   // How long a whole run takes here, to spread the kills over it.
   support::write_file(flash, old_set);
   const auto t0 = std::chrono::steady_clock::now();
   ASSERT_EQ(run_process(tabrix_binary(), args).out, kProgrammed);
-  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+  const auto whole =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
   ASSERT_EQ(support::read_file(flash), new_set);
 
   const unsigned seed = static_cast<unsigned>(std::random_device{}());
@@ -218,7 +219,8 @@ TEST(ProgramRun, AKillWhileOnBoardDevicesAreReplacedLeavesTheOldOrTheNewStructur
   // so that the replacement takes a while) and the end of the table.
   platform::StoredStructure devices = make_structure(10, 10, {});
   for (uint8_t i = 0; i < 12; ++i) {
-    devices.formatted.insert(devices.formatted.end(), {static_cast<uint8_t>(0x83), static_cast<uint8_t>(i + 1)});
+    devices.formatted.insert(devices.formatted.end(),
+                             {static_cast<uint8_t>(0x83), static_cast<uint8_t>(i + 1)});
     devices.strings.push_back("On-board device " + std::to_string(i + 1) + std::string(40, '.'));
   }
   devices.formatted[1] = static_cast<uint8_t>(devices.formatted.size());
@@ -275,8 +277,8 @@ TEST(ProgramRun, AKillWhileOnBoardDevicesAreReplacedLeavesTheOldOrTheNewStructur
     std::this_thread::sleep_for(std::chrono::microseconds(at));
     run.kill_now();
     // The next start completes what was begun.
-    auto next =
-        run_process(tabrix_binary(), {"--flash", flash, "--storage-size", "65535", dir.file("NONE.DMI"), "P"});
+    auto next = run_process(tabrix_binary(),
+                            {"--flash", flash, "--storage-size", "65535", dir.file("NONE.DMI"), "P"});
     const auto bytes = support::read_file(flash);
     EXPECT_TRUE(bytes == old_table || bytes == new_table)
         << "seed " << seed << " round " << round << " killed after " << at << " us: " << next.err;
@@ -335,7 +337,8 @@ TEST(ProgramRun, OnlyTheMenusFilePAndImportCreateAStore) {
   support::TempDir dir;
   const std::string flash = dir.file("flash.smbios");
   support::write_file(dir.file("table.bin"), platform::serialize_table(support::smbios3_table()));
-  support::write_file(dir.file("pool.dmi"), support::pool_bytes({make_structure(1, 5, {1, 0, 0, 0}, {"Maker"})}));
+  support::write_file(dir.file("pool.dmi"),
+                      support::pool_bytes({make_structure(1, 5, {1, 0, 0, 0}, {"Maker"})}));
   support::write_file(dir.file("not-a-table.bin"), {0x7E, 0x02, 0x00});
   auto gone = [&] {
     for (const char* suffix : {"", ".lock", ".version", ".journal"})
@@ -379,10 +382,11 @@ TEST(ProgramRun, OnlyTheMenusFilePAndImportCreateAStore) {
   ::unlink(flash.c_str());
   auto programmed = run_process(tabrix_binary(), {"--flash", flash, dir.file("pool.dmi"), "P"});
   EXPECT_EQ(programmed.status, 0) << programmed.err;
-  EXPECT_EQ(programmed.err.rfind("tabrix: created the flash store " + flash +
-                                     " holding the built-in sample machine; use --import to bring a real table\n",
-                                 0),
-            0u)
+  EXPECT_EQ(
+      programmed.err.rfind("tabrix: created the flash store " + flash +
+                               " holding the built-in sample machine; use --import to bring a real table\n",
+                           0),
+      0u)
       << programmed.err;
   // `tabrix FILE` with a file that is not a pool file ends with status 1 before any screen.
   auto load = run_process(tabrix_binary(), {"--flash", flash, dir.file("not-a-table.bin")});
@@ -406,7 +410,8 @@ TEST(ProgramRun, AStoreLargerThanTheStorageSizeIsOpenForViewingOnly) {
       << program.err;
   EXPECT_NE(program.err.find("the flash is read-only (8Dh); the flash was not changed"), std::string::npos)
       << program.err;
-  auto view = run_process(tabrix_binary(), {"--flash", big, "--storage-size", "512", "--export", dir.file("d.bin")});
+  auto view =
+      run_process(tabrix_binary(), {"--flash", big, "--storage-size", "512", "--export", dir.file("d.bin")});
   EXPECT_EQ(view.status, 0) << view.err;
   EXPECT_EQ(support::read_file(big), support::ScriptedMachine::sample_table());
 }
@@ -429,7 +434,8 @@ TEST(ProgramRun, ReplacedStoreFilesKeepTheirPermissionsAndOwners) {
   const std::string dump = dir.file("table.bin");
   support::write_file(dump, support::ScriptedMachine::sample_table());
   ::chmod(dump.c_str(), 0644);
-  const std::vector<std::string> as_user = {"--reuid=" + std::to_string(kUser), "--regid=" + std::to_string(kUser),
+  const std::vector<std::string> as_user = {"--reuid=" + std::to_string(kUser),
+                                            "--regid=" + std::to_string(kUser),
                                             "--groups=" + std::to_string(kGroup)};
   struct Case {
     const char* name;

@@ -35,10 +35,9 @@ constexpr uint16_t kCtrlD = 0x2004;
 constexpr uint16_t kF2 = 0x3C00;
 constexpr uint16_t kStorage = 16384;
 
-const char* const kProgrammed =
-    "Deleting Flash DMI Data .....Success\n"
-    "Programming Flash DMI Data .....Success\n"
-    "Auto Program DMI file is completed\n";
+const char* const kProgrammed = "Deleting Flash DMI Data .....Success\n"
+                                "Programming Flash DMI Data .....Success\n"
+                                "Auto Program DMI file is completed\n";
 
 std::string line_with(const std::string& text, const std::string& start) {
   const size_t at = text.find(start);
@@ -69,25 +68,29 @@ TEST(RealTables, ARoundTripChangesOnlyWhatTheEngineerChanged) {
     const std::string flash = dir.file("flash.smbios");
     const std::string storage = std::to_string(kStorage);
     support::write_file(dir.file("machine.bin"), c.dump);
-    ASSERT_EQ(run_process(tabrix_binary(), {"--flash", flash, "--storage-size", storage, "--import",
-                                            dir.file("machine.bin")}).status, 0);
+    ASSERT_EQ(run_process(tabrix_binary(),
+                          {"--flash", flash, "--storage-size", storage, "--import", dir.file("machine.bin")})
+                  .status,
+              0);
 
     // In the menus: the Memory Device in the raw view, the System's version, the
     // last OEM structure deleted, the pool saved as D:\REAL.DMI.
-    const auto memory_ordinal = std::count_if(c.table.begin(), c.table.end(), [](auto& s) { return s.type() < 17; });
+    const auto memory_ordinal =
+        std::count_if(c.table.begin(), c.table.end(), [](auto& s) { return s.type() < 17; });
     const StoredStructure* last_oem = nullptr;
     for (const auto& s : c.table)
       if (s.type() == 221) last_oem = &s;
     ASSERT_TRUE(last_oem);
-    const std::vector<uint16_t> view = repeated(key::Down, static_cast<int>(memory_ordinal)) + std::vector<uint16_t>{kF2};
+    const std::vector<uint16_t> view =
+        repeated(key::Down, static_cast<int>(memory_ordinal)) + std::vector<uint16_t>{kF2};
     const auto& system = c.table[1];
     ASSERT_EQ(system.type(), 1);
     const int version_length = static_cast<int>(system.strings[system.formatted[6] - 1].size());
     const std::vector<uint16_t> keys =
         view + std::vector<uint16_t>{key::Esc, key::Home, key::Down, key::Enter, key::Down, key::Down} +
         repeated(key::Backspace, version_length) + typed("Rev X9 real") +
-        std::vector<uint16_t>{key::F10, key::End, key::Up, key::Del, key::y, key::Left, key::Enter, kCtrlD, key::Tab,
-                              key::Tab} +
+        std::vector<uint16_t>{key::F10,  key::End,   key::Up, key::Del, key::y,
+                              key::Left, key::Enter, kCtrlD,  key::Tab, key::Tab} +
         typed("REAL.DMI") + std::vector<uint16_t>{key::Enter};
     std::string raw_view;
     unsigned listed = 0;
@@ -107,7 +110,8 @@ TEST(RealTables, ARoundTripChangesOnlyWhatTheEngineerChanged) {
     EXPECT_NE(raw_view.find("Nebula Memory"), std::string::npos) << raw_view;
 
     // Programmed back from the command line, then exported.
-    auto program = run_process(tabrix_binary(), {"--flash", flash, "--storage-size", storage, dir.file("REAL.DMI"), "P"});
+    auto program = run_process(tabrix_binary(),
+                               {"--flash", flash, "--storage-size", storage, dir.file("REAL.DMI"), "P"});
     EXPECT_EQ(program.status, 0) << program.err;
     EXPECT_EQ(program.out, kProgrammed);
     EXPECT_EQ(program.err, "");
@@ -127,7 +131,8 @@ TEST(RealTables, ARoundTripChangesOnlyWhatTheEngineerChanged) {
     // The saved pool into a fresh store (the sample machine): every structure of
     // types 0 to 15 with its own handle, as dmidecode read it above.
     const std::string fresh = dir.file("fresh.smbios");
-    auto into_fresh = run_process(tabrix_binary(), {"--flash", fresh, "--storage-size", storage, dir.file("REAL.DMI"), "P"});
+    auto into_fresh = run_process(tabrix_binary(),
+                                  {"--flash", fresh, "--storage-size", storage, dir.file("REAL.DMI"), "P"});
     EXPECT_EQ(into_fresh.status, 0) << into_fresh.err;
     ASSERT_EQ(run_process(tabrix_binary(), {"--flash", fresh, "--export", dir.file("fresh.bin")}).status, 0);
     const auto fresh_blocks = support::dmidecode_blocks(support::dmidecode_reading(dir.file("fresh.bin")));

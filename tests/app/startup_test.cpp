@@ -22,8 +22,7 @@ using support::ScriptedMachine;
 
 std::vector<platform::StoredStructure> three_structures() {
   return {make_structure(1, 1, {1, 2, 3, 4}, {"Maker", "Box", "v1", "SN1"}),
-          make_structure(2, 2, {1, 2, 3, 4}, {"Board", "X", "1", "S"}),
-          make_structure(11, 3, {1}, {"OEM"})};
+          make_structure(2, 2, {1, 2, 3, 4}, {"Board", "X", "1", "S"}), make_structure(11, 3, {1}, {"OEM"})};
 }
 
 // The structures of a table as bytes, in handle order: the set, whatever the order.
@@ -37,26 +36,27 @@ std::vector<std::vector<uint8_t>> as_set(std::vector<platform::StoredStructure> 
   return out;
 }
 
-const char* const kProgrammed =
-    "Deleting Flash DMI Data .....Success\n"
-    "Programming Flash DMI Data .....Success\n"
-    "Auto Program DMI file is completed\n";
+const char* const kProgrammed = "Deleting Flash DMI Data .....Success\n"
+                                "Programming Flash DMI Data .....Success\n"
+                                "Auto Program DMI file is completed\n";
 
 TEST(AutoProgramming, PrintsItsLinesSaysWhyOnStandardErrorAndEndsWithOldOrNewSet) {
   const auto pool = three_structures();
   const auto sample_pool = std::vector<platform::StoredStructure>{
       make_structure(4, 9, {1, 3, 0x0B, 2, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 66, 0, 200, 0, 133, 0, 0x41, 4},
                      {"Socket 7", "Intel", "Pentium"})};
-  const auto big = make_structure(0x90, 0x50, std::initializer_list<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
-                                                                             14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
-                                                                             25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36});
+  const auto big = make_structure(
+      0x90, 0x50,
+      std::initializer_list<uint8_t>{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                     19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36});
   // The flash holds the old table exactly; the pool's one record fits a pool file
   // and would fit the flash alone, but not beside the structure that stays.
   auto old_and_big = three_structures();
   old_and_big.push_back(big);
   const auto storage = static_cast<uint16_t>(support::table_bytes(old_and_big).size());
   const std::string filler(storage - 10 - 7, 'x');
-  const auto gap = make_structure(11, 5, {2}, {"", "abc"});  // an empty first string in a set of unknown layout
+  const auto gap =
+      make_structure(11, 5, {2}, {"", "abc"});  // an empty first string in a set of unknown layout
   struct Case {
     const char* name;
     std::vector<platform::StoredStructure> flash;
@@ -69,29 +69,64 @@ TEST(AutoProgramming, PrintsItsLinesSaysWhyOnStandardErrorAndEndsWithOldOrNewSet
     bool programmed;  // the flash holds the pool; else it holds what it held
   } cases[] = {
       {"replaces a full flash", three_structures(), sample_pool, 0, 8192, kProgrammed, 0, "", true},
-      {"empty flash: nothing to delete", {}, pool, 0, 8192,
-       "Programming Flash DMI Data .....Success\nAuto Program DMI file is completed\n", 0, "", true},
+      {"empty flash: nothing to delete",
+       {},
+       pool,
+       0,
+       8192,
+       "Programming Flash DMI Data .....Success\nAuto Program DMI file is completed\n",
+       0,
+       "",
+       true},
       {"a refused deletion puts back what went", three_structures(), sample_pool, 2, 8192,
        "Deleting Flash DMI Data .....Fail\n", 1,
-       "a deletion was refused: another instance holds the flash (91h); the flash holds its previous structures again",
+       "a deletion was refused: another instance holds the flash (91h); the flash holds its previous "
+       "structures again",
        false},
       {"a refused addition puts back the previous set", three_structures(), pool, 5, 8192,
        "Deleting Flash DMI Data .....Success\nProgramming Flash DMI Data .....Fail\n"
        "Auto Program DMI file is completed\n",
-       1, "an addition was refused: another instance holds the flash (91h); the flash holds its previous structures",
+       1,
+       "an addition was refused: another instance holds the flash (91h); the flash holds its previous "
+       "structures",
        false},
-      {"a pool that does not fit is refused before anything is deleted", old_and_big,
-       {make_structure(11, 7, {1}, {filler.c_str()})}, 0, storage, "Deleting Flash DMI Data .....Fail\n", 1,
-       "the flash is full: the structures need", false},
-      {"a full store with nothing to delete", {big}, pool, 0, 90,
-       "Programming Flash DMI Data .....Fail\nAuto Program DMI file is completed\n", 1,
-       "the flash is full", false},
-      {"a record without room for its count", three_structures(), {make_structure(12, 5, {})}, 0, 8192,
-       "Deleting Flash DMI Data .....Fail\n", 1,
-       "record 1 (type 12, handle 0005h): its length byte leaves no room for its count; the flash was not changed",
+      {"a pool that does not fit is refused before anything is deleted",
+       old_and_big,
+       {make_structure(11, 7, {1}, {filler.c_str()})},
+       0,
+       storage,
+       "Deleting Flash DMI Data .....Fail\n",
+       1,
+       "the flash is full: the structures need",
        false},
-      {"a record the BIOS refuses", three_structures(), {gap}, 0, 8192, "Deleting Flash DMI Data .....Fail\n", 1,
-       "record 1 (type 11, handle 0005h) is refused: not a structure the BIOS accepts (84h)", false},
+      {"a full store with nothing to delete",
+       {big},
+       pool,
+       0,
+       90,
+       "Programming Flash DMI Data .....Fail\nAuto Program DMI file is completed\n",
+       1,
+       "the flash is full",
+       false},
+      {"a record without room for its count",
+       three_structures(),
+       {make_structure(12, 5, {})},
+       0,
+       8192,
+       "Deleting Flash DMI Data .....Fail\n",
+       1,
+       "record 1 (type 12, handle 0005h): its length byte leaves no room for its count; the flash was not "
+       "changed",
+       false},
+      {"a record the BIOS refuses",
+       three_structures(),
+       {gap},
+       0,
+       8192,
+       "Deleting Flash DMI Data .....Fail\n",
+       1,
+       "record 1 (type 11, handle 0005h) is refused: not a structure the BIOS accepts (84h)",
+       false},
   };
   for (const auto& c : cases) {
     ScriptedMachine m(support::table_bytes(c.flash), c.storage);
@@ -131,8 +166,9 @@ TEST(AutoProgramming, RecordsAreTakenTheSmbiosWayWhateverStringCountTheirWriterU
   EXPECT_EQ(m.output(), kProgrammed);
   auto flash = m.flash();
   flash.pop_back();  // the end of the table
-  EXPECT_EQ(as_set(flash), as_set({make_structure(10, 4, {0x83, 1}, {"VGA"}), make_structure(11, 5, {2}, {"one", "t"}),
-                                   make_structure(5, 6, {3, 4, 3, 3, 5, 0, 0, 0, 0, 1, 0})}));
+  EXPECT_EQ(as_set(flash),
+            as_set({make_structure(10, 4, {0x83, 1}, {"VGA"}), make_structure(11, 5, {2}, {"one", "t"}),
+                    make_structure(5, 6, {3, 4, 3, 3, 5, 0, 0, 0, 0, 1, 0})}));
 }
 
 TEST(AutoProgramming, AFileOfTheWrongKindChangesNothing) {
@@ -184,9 +220,10 @@ TEST(AutoProgramming, APoolLargerThanTheStorageSizeAllowsSaysSo) {
   support::write_file(file, good);
   ASSERT_GT(good.size(), 52u);
   EXPECT_EQ(m.run({file, "p"}), 1);
-  EXPECT_EQ(m.output(), "The " + file + " file is not Korve DMI file !!! \nThe pool file has " +
-                            std::to_string(good.size()) +
-                            " bytes; with a DMI storage size of 40 bytes a pool file may have at most 52 bytes.\n");
+  EXPECT_EQ(m.output(),
+            "The " + file + " file is not Korve DMI file !!! \nThe pool file has " +
+                std::to_string(good.size()) +
+                " bytes; with a DMI storage size of 40 bytes a pool file may have at most 52 bytes.\n");
   EXPECT_EQ(m.flash_bytes(), before);
 }
 
@@ -232,10 +269,11 @@ TEST(StartUp, TheQuestionIsAskedOnlyWhenTheFlashHoldsStructures) {
   support::write_file(full.dir().file("pool.dmi"), support::pool_bytes(three_structures()));
   full.keys({0x316E});
   full.run({full.dir().file("pool.dmi")});
-  EXPECT_EQ(full.output().rfind("Caution : Load DMI file will destroy all current DMI structure (in flash rom)\n"
-                                "          Do you want to load the DMI file ? (Y/N) N\b",
-                                0),
-            0u)
+  EXPECT_EQ(
+      full.output().rfind("Caution : Load DMI file will destroy all current DMI structure (in flash rom)\n"
+                          "          Do you want to load the DMI file ? (Y/N) N\b",
+                          0),
+      0u)
       << full.output();
   EXPECT_EQ(full.session().input.last_key, 0x316E);  // the answer is left for start-up; nothing was changed
   EXPECT_TRUE(full.set_calls().empty());
@@ -252,8 +290,12 @@ TEST(StartUp, FindsTheInstallationStructureInF000hBeforeE000hLowestOffsetFirst) 
   } cases[] = {
       {"none anywhere", {}, false},
       {"only in E000h", {{{0xE000, 0x4321}, bios}}, true},
-      {"F000h wins over a lower offset in E000h", {{{0xF000, 0x9000}, bios}, {{0xE000, 0x0010}, nowhere}}, true},
-      {"the lowest offset in F000h wins, unchecked", {{{0xF000, 0x0003}, nowhere}, {{0xF000, 0x8000}, bios}}, false},
+      {"F000h wins over a lower offset in E000h",
+       {{{0xF000, 0x9000}, bios}, {{0xE000, 0x0010}, nowhere}},
+       true},
+      {"the lowest offset in F000h wins, unchecked",
+       {{{0xF000, 0x0003}, nowhere}, {{0xF000, 0x8000}, bios}},
+       false},
       {"at the very end of F000h", {{{0xF000, 0xFFDE}, bios}}, true},
   };
   for (const auto& c : cases) {
@@ -287,15 +329,14 @@ TEST(StartUp, NeedsExactly81920FreeBytes) {
   EXPECT_EQ(short_by_one.run({"pool.dmi", "P"}), 0);
   EXPECT_TRUE(short_by_one.machine().bios.calls.empty());
   using Tone = platform::Speaker::Tone;
-  EXPECT_EQ(short_by_one.machine().speaker.tones,
-            (std::vector<Tone>{{300, 200}, {0, 100}, {100, 400}}));
+  EXPECT_EQ(short_by_one.machine().speaker.tones, (std::vector<Tone>{{300, 200}, {0, 100}, {100, 400}}));
   EXPECT_EQ(short_by_one.output().find("Programming"), std::string::npos);
 }
 
 TEST(StartUp, TheCurrentPositionIsTheFirstStructureOfTheLowestType) {
-  ScriptedMachine m(support::table_bytes({make_structure(11, 7, {1}, {"a"}),
-                                          make_structure(2, 8, {0, 0, 0, 0}),
-                                          make_structure(2, 9, {0, 0, 0, 0})}));
+  ScriptedMachine m(
+      support::table_bytes({make_structure(11, 7, {1}, {"a"}), make_structure(2, 8, {0, 0, 0, 0}),
+                            make_structure(2, 9, {0, 0, 0, 0})}));
   int status = 0;
   ASSERT_TRUE(app::initialise_program(m.session(), status));
   EXPECT_EQ(m.session().dmi.inventory.current_type, 2);
@@ -315,7 +356,8 @@ namespace {
 TEST(StartUp, AStoreOpenForViewingOnlySaysSoFirst) {
   ScriptedMachine m(ScriptedMachine::sample_table(), 512);
   m.run({});
-  EXPECT_NE(m.errors().find("more than the storage size of 512 bytes: it is open for viewing only"), std::string::npos)
+  EXPECT_NE(m.errors().find("more than the storage size of 512 bytes: it is open for viewing only"),
+            std::string::npos)
       << m.errors();
   const std::string screen = support::screen_dump();
   EXPECT_NE(screen.find("!!! DMI flash !!!"), std::string::npos) << screen;

@@ -3,10 +3,10 @@
 // hold no usable table, tables too large, and stores this instance may not change
 // are refused with status 2 and the flash byte-identical; a read-only table is
 // viewed in place.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -48,7 +48,8 @@ TEST(TableTransfer, WhatIsImportedIsExportedAsDmidecodeReadsTheOriginal) {
     EXPECT_NE(in.out.find("imported"), std::string::npos) << c.name;
     auto out = run_process(tabrix_binary(), {"--flash", flash, "--export", dir.file("out.bin")});
     EXPECT_EQ(out.status, 0) << c.name << ": " << out.err;
-    EXPECT_EQ(support::dmidecode_reading(dir.file("out.bin")), support::dmidecode_reading(dir.file("original.bin")))
+    EXPECT_EQ(support::dmidecode_reading(dir.file("out.bin")),
+              support::dmidecode_reading(dir.file("original.bin")))
         << c.name;
   }
 }
@@ -74,12 +75,17 @@ TEST(TableTransfer, WhatCannotBeImportedLeavesTheFlashByteIdentical) {
       {"a table longer than the file", {"--import", dir.file("cut.bin")}, "runs past the end of the file"},
       {"a missing file", {"--import", dir.file("none.bin")}, "No such file"},
       {"a directory", {"--import", dir.file("a_directory")}, "a directory"},
-      {"a table larger than the storage size", {"--import", dir.file("big.bin"), "--storage-size", "4096"},
+      {"a table larger than the storage size",
+       {"--import", dir.file("big.bin"), "--storage-size", "4096"},
        "more than the storage size"},
-      {"a flash another instance holds", {"--import", dir.file("big.bin"), "--storage-size", "65535"},
-       "another instance holds the flash store", 1},
-      {"a read-only flash", {"--import", dir.file("big.bin"), "--storage-size", "65535"},
-       "the flash store is read-only", 2},
+      {"a flash another instance holds",
+       {"--import", dir.file("big.bin"), "--storage-size", "65535"},
+       "another instance holds the flash store",
+       1},
+      {"a read-only flash",
+       {"--import", dir.file("big.bin"), "--storage-size", "65535"},
+       "the flash store is read-only",
+       2},
       {"a pool file after the option", {"--import", dir.file("big.bin"), "POOL.DMI", "P"}, "stand alone"},
   };
   for (const auto& c : cases) {
@@ -114,7 +120,8 @@ TEST(TableTransfer, AReadOnlyTableIsViewedInPlaceAndEveryChangeIsRefused) {
   support::write_file(dir.file("original.bin"), support::dump_3x(server(), 3, 2, 0));
   auto out = run_process(tabrix_binary(), {"--flash", table, "--export", dir.file("out.bin")});
   EXPECT_EQ(out.status, 0) << out.err;
-  EXPECT_EQ(support::dmidecode_reading(dir.file("out.bin")), support::dmidecode_reading(dir.file("original.bin")));
+  EXPECT_EQ(support::dmidecode_reading(dir.file("out.bin")),
+            support::dmidecode_reading(dir.file("original.bin")));
   auto program = run_process(tabrix_binary(), {"--flash", table, dir.file("POOL.DMI"), "P"});
   EXPECT_EQ(program.status, 1);
   EXPECT_NE(program.err.find("the flash is read-only (8Dh)"), std::string::npos) << program.err;
@@ -153,14 +160,16 @@ TEST(TableTransfer, ATableLargerThanTheDefaultStorageSizeKeepsItsSizeWithTheStor
   support::write_file(dir.file("POOL.DMI"), support::pool_bytes({support::system_structure(5, "New")}));
   auto in = run_process(tabrix_binary(), {"--flash", flash, "--import", dir.file("big.bin")});
   EXPECT_EQ(in.status, 0) << in.err;
-  EXPECT_NE(in.out.find("the storage size of 12288 bytes that holds it is kept with the store"), std::string::npos)
+  EXPECT_NE(in.out.find("the storage size of 12288 bytes that holds it is kept with the store"),
+            std::string::npos)
       << in.out;
   EXPECT_EQ(support::read_file(flash), table);
   auto out = run_process(tabrix_binary(), {"--flash", flash, "--export", dir.file("out.bin")});
   EXPECT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(support::dmidecode_reading(dir.file("out.bin")), support::dmidecode_reading(dir.file("big.bin")));
   // A size given on the command line holds: too small, the store is for viewing only.
-  auto small = run_process(tabrix_binary(), {"--flash", flash, "--storage-size", "8192", dir.file("POOL.DMI"), "P"});
+  auto small =
+      run_process(tabrix_binary(), {"--flash", flash, "--storage-size", "8192", dir.file("POOL.DMI"), "P"});
   EXPECT_EQ(small.status, 1);
   EXPECT_NE(small.err.find("open for viewing only"), std::string::npos) << small.err;
   EXPECT_EQ(support::read_file(flash), table);

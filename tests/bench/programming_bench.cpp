@@ -107,7 +107,8 @@ struct InProgram {
   bool ok = true;
 };
 
-InProgram program_in_process(const std::string& flash, const std::string& pool, const std::vector<uint8_t>& before) {
+InProgram program_in_process(const std::string& flash, const std::string& pool,
+                             const std::vector<uint8_t>& before) {
   InProgram result;
   std::vector<double> times;
   for (int r = 0; r < kRepeats; ++r) {
@@ -135,8 +136,8 @@ double program_as_process(const std::string& tabrix, const std::string& flash, c
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 1);
     ::dup2(null, 2);
-    ::execl(tabrix.c_str(), tabrix.c_str(), "--flash", flash.c_str(), "--storage-size", "65535", pool.c_str(), "P",
-            static_cast<char*>(nullptr));
+    ::execl(tabrix.c_str(), tabrix.c_str(), "--flash", flash.c_str(), "--storage-size", "65535", pool.c_str(),
+            "P", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;
@@ -162,8 +163,8 @@ int main(int argc, char** argv) {
   std::printf("Programming a pool (median of %d runs, in %s)\n", kRepeats, dir.c_str());
   std::printf("%10s %6s %7s %11s %8s %9s %8s %8s %6s %8s %6s\n", "structures", "table", "BIOS", "durable ops",
               "program", "tabrix P", "start", "floor of", "", "3-write", "");
-  std::printf("%10s %6s %7s %11s %8s %9s %8s %8s %6s %8s %6s\n", "", "bytes", "changes", "flash+DOS", "ms", "ms",
-              "only ms", "as many", "ratio", "floor", "ratio");
+  std::printf("%10s %6s %7s %11s %8s %9s %8s %8s %6s %8s %6s\n", "", "bytes", "changes", "flash+DOS", "ms",
+              "ms", "only ms", "as many", "ratio", "floor", "ratio");
   int failures = 0;
   for (size_t count : {20, 70, 200}) {
     const auto before = support::table_bytes(flash_table(count));
@@ -181,17 +182,18 @@ int main(int argc, char** argv) {
         floors.push_back(floor_ms(dir, table, ops));
         threes.push_back(floor_ms(dir, table, 3));
       }
-      const double process = median(runs), start = median(starts), many = median(floors), three = median(threes);
+      const double process = median(runs), start = median(starts), many = median(floors),
+                   three = median(threes);
       if (!ok) ++failures;
       // The durable operations are counted in this build; another build's are not.
-      const std::string counted =
-          p == 0 ? std::to_string(ops) + " (" + std::to_string(in.table_writes) + "+" + std::to_string(in.dos_operations) + ")"
-                 : "";
+      const std::string counted = p == 0 ? std::to_string(ops) + " (" + std::to_string(in.table_writes) +
+                                               "+" + std::to_string(in.dos_operations) + ")"
+                                         : "";
       char ratio[16] = "";
       if (p == 0) std::snprintf(ratio, sizeof ratio, "%.2f", process / many);
-      std::printf("%10zu %6zu %7u %11s %8.2f %9.2f %8.2f %8.2f %6s %8.2f %6.2f  %s%s\n", count, table, in.bios_changes,
-                  counted.c_str(), in.ms, process, start, many, ratio, three, process / three, programs[p].c_str(),
-                  ok ? "" : "  (failed)");
+      std::printf("%10zu %6zu %7u %11s %8.2f %9.2f %8.2f %8.2f %6s %8.2f %6.2f  %s%s\n", count, table,
+                  in.bios_changes, counted.c_str(), in.ms, process, start, many, ratio, three,
+                  process / three, programs[p].c_str(), ok ? "" : "  (failed)");
     }
   }
   std::printf("program: the programming in this build, in the program; tabrix P: the whole run as a user\n"

@@ -27,8 +27,12 @@ void use_chain(ScriptedMachine& m, std::vector<std::pair<uint8_t, uint16_t>> cha
     // Handle h asks for position h in the chain here (0 is the first).
     const size_t at = *handle;
     if (at >= chain.size()) return DMI_INVALID_HANDLE;
-    const uint8_t s[] = {chain[at].first, 4, static_cast<uint8_t>(chain[at].second),
-                         static_cast<uint8_t>(chain[at].second >> 8), 0, 0};
+    const uint8_t s[] = {chain[at].first,
+                         4,
+                         static_cast<uint8_t>(chain[at].second),
+                         static_cast<uint8_t>(chain[at].second >> 8),
+                         0,
+                         0};
     std::memcpy(buffer, s, sizeof s);
     *handle = at + 1 < chain.size() ? static_cast<uint16_t>(at + 1) : 0xFFFF;
     return 0;
@@ -62,7 +66,8 @@ TEST(Inventory, RescanEntersEveryTypeAndHandleEachHandleOncePerType) {
   EXPECT_FALSE(inventory.handle_used.test(10));
   // Inventory order: by type, the end of the table last.
   std::vector<std::pair<int, uint16_t>> order;
-  for (unsigned n = 0; select_ordinal(inventory, n); ++n) order.emplace_back(inventory.current_type, current_handle(inventory));
+  for (unsigned n = 0; select_ordinal(inventory, n); ++n)
+    order.emplace_back(inventory.current_type, current_handle(inventory));
   EXPECT_EQ(order, (std::vector<std::pair<int, uint16_t>>{
                        {1, 5}, {2, 5}, {3, 7}, {4, 200}, {4, 0xFEFF}, {0x20, 8}, {0xFF, 6}, {127, 9}}));
 }
@@ -151,8 +156,8 @@ TEST(Inventory, AddAllSendsEachRecordAndReadsTheBiosAgain) {
   start(m);
   Dmi& dmi = m.session().dmi;
   StructureInventory& inventory = dmi.inventory;
-  auto pool = support::pool_bytes({make_structure(1, 0x30, {1, 0, 0, 0}, {"A"}),
-                                   make_structure(12, 0x31, {1}, {"B"})});
+  auto pool = support::pool_bytes(
+      {make_structure(1, 0x30, {1, 0, 0, 0}, {"A"}), make_structure(12, 0x31, {1}, {"B"})});
   add_all_from_image(dmi, pool.data(), pool.size());
   EXPECT_EQ(inventory.last_status, 0);
   const auto sets = m.set_calls();

@@ -17,8 +17,8 @@
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
 #include "bios/programming_journal.h"
-#include "smbios/bytes.h"
 #include "pc/key_codes.h"
+#include "smbios/bytes.h"
 #include "smbios/pnp_codes.h"
 #include "support/form_scenario.h"
 #include "support/screen_reader.h"
@@ -59,8 +59,7 @@ std::vector<StoredStructure> old_table() {
 // Five structures, one of them with the end of the table's handle (22), one with 31.
 std::vector<StoredStructure> file_structures() {
   return {make_structure(0, 0, {1, 2, 0, 0xF0, 3, 0x7F, 0, 0, 0, 0, 0, 0, 0, 0}, {"V", "1", "D"}),
-          support::system_structure(1, "New maker"),
-          make_structure(2, 22, {1, 0, 0, 0}, {"New board"}),
+          support::system_structure(1, "New maker"), make_structure(2, 22, {1, 0, 0, 0}, {"New board"}),
           make_structure(11, 31, {1}, {"New OEM"}),
           make_structure(7, 40, {1, 0x80, 1, 0x10, 0, 0x10, 0, 2, 0, 2, 0}, {"L1"})};
 }
@@ -124,7 +123,9 @@ std::string next_start(Files& f, const Stop& stop = {}) {
   return later.errors();
 }
 
-std::vector<std::vector<uint8_t>> flash_set(const Files& f) { return as_set(ScriptedMachine(f.flash, 8192).flash()); }
+std::vector<std::vector<uint8_t>> flash_set(const Files& f) {
+  return as_set(ScriptedMachine(f.flash, 8192).flash());
+}
 
 TEST(Replacement, AKillAtAnyMomentLeavesTheOldOrTheNewSetAtTheNextStart) {
   Files reference;
@@ -236,7 +237,8 @@ TEST(Replacement, ProgrammingCostsThreeDurableStepsWhateverTheNumberOfStructures
     ASSERT_EQ(m.run({f.pool, "P"}), 0) << m.errors();
     EXPECT_GT(m.set_calls().size(), count) << "every structure its own BIOS call";
     EXPECT_EQ(m.machine().store->durable_writes(), 1u) << count << " structures: the table once";
-    EXPECT_EQ(m.machine().dos.durable_operations(), 2u) << count << " structures: the journal in place, then gone";
+    EXPECT_EQ(m.machine().dos.durable_operations(), 2u)
+        << count << " structures: the journal in place, then gone";
   }
 }
 
@@ -253,8 +255,8 @@ TEST(Replacement, ARefusalChangesNothingAndMovesNoHandle) {
     const char* why;
     const char* outcome;
   } cases[] = {
-      {"no room", old_size, platform::FlashStore::Access::ReadWrite, 0, "the flash is full: the structures need",
-       "; the flash was not changed"},
+      {"no room", old_size, platform::FlashStore::Access::ReadWrite, 0,
+       "the flash is full: the structures need", "; the flash was not changed"},
       {"another instance holds the flash", 8192, platform::FlashStore::Access::Locked, 0,
        "another instance holds the flash", "; the flash was not changed"},
       {"a read-only flash", 8192, platform::FlashStore::Access::ReadOnly, 0, "the flash is read-only",
@@ -321,7 +323,8 @@ TEST(Replacement, ATransactionMakesAListOfChangesAllOrNothing) {
                       .data = for_handle(2)};
     string.data.insert(string.data.end(), text.c_str(), text.c_str() + text.size() + 1);
     if (const uint16_t code = set_dmi_structure(dmi, string); code != DMI_SUCCESS) return code;
-    const DmiRequest byte{.Command = ByteChanged, .FieldOffset = 7, .ChangeValue = 0x20, .data = for_handle(5)};
+    const DmiRequest byte{
+        .Command = ByteChanged, .FieldOffset = 7, .ChangeValue = 0x20, .data = for_handle(5)};
     if (const uint16_t code = set_dmi_structure(dmi, byte); code != DMI_SUCCESS) return code;
     platform::put_word(StructureBuffer() + 2, 6);
     return delete_dmi_structure(dmi);
@@ -336,8 +339,8 @@ TEST(Replacement, ATransactionMakesAListOfChangesAllOrNothing) {
   struct Case {
     const char* name;
     Stop stop;
-    bool commits;   // the transaction reaches its commit
-    bool changed;   // the next start finds the changes
+    bool commits;  // the transaction reaches its commit
+    bool changed;  // the next start finds the changes
     const char* note;
   } cases[] = {
       {"all accepted", {}, true, true, ""},
@@ -436,7 +439,8 @@ TEST(Replacement, AKillAtAnyStepOfAStructureReplacementLeavesTheOldOrTheNewOne) 
     later.run({});
     EXPECT_EQ(support::read_file(flash), c.ends_new ? new_table : old_table);
     if (*c.note) {
-      EXPECT_NE(later.errors().find("an interrupted change of the structure with handle 000Ah " + std::string(c.note)),
+      EXPECT_NE(later.errors().find("an interrupted change of the structure with handle 000Ah " +
+                                    std::string(c.note)),
                 std::string::npos)
           << later.errors();
     } else {
@@ -455,9 +459,10 @@ TEST(Replacement, TheFilesHandlesAreKeptAndWhatStaysIsRenumbered) {
   // In handle order; the end of the table last, above every other handle.
   EXPECT_EQ(got, (std::vector<std::pair<int, uint16_t>>{
                      {0, 0}, {1, 1}, {17, 2}, {2, 22}, {0xC0, 30}, {11, 31}, {7, 40}, {127, 41}}));
-  EXPECT_EQ(m.errors(),
-            "tabrix: the Memory Device structure gave its handle 001Fh to the file's structure and now has handle "
-            "0002h\n");
+  EXPECT_EQ(
+      m.errors(),
+      "tabrix: the Memory Device structure gave its handle 001Fh to the file's structure and now has handle "
+      "0002h\n");
 }
 
 TEST(Replacement, AJournalThatCannotBeUsedChangesNothing) {
@@ -467,7 +472,10 @@ TEST(Replacement, AJournalThatCannotBeUsedChangesNothing) {
     platform::FlashStore::Access access;
     const char* note;  // "" for none
   } cases[] = {
-      {"a damaged journal", {'T', 'B', 'X', 'J', 1, 0, 5, 0}, platform::FlashStore::Access::ReadWrite, "is damaged"},
+      {"a damaged journal",
+       {'T', 'B', 'X', 'J', 1, 0, 5, 0},
+       platform::FlashStore::Access::ReadWrite,
+       "is damaged"},
       {"a journal of another instance's programming", {}, platform::FlashStore::Access::Locked, ""},
       {"a read-only flash", {}, platform::FlashStore::Access::ReadOnly, "could not be completed"},
   };

@@ -24,8 +24,7 @@ TEST(StructureImage, StructureLengthEndsAtTheTwoNulsAndNeverRunsPastTheBuffer) {
       {{1, 2, 1, 0, 0, 0}, 0},                            // length byte below 4
       {{1, 9, 1, 0, 0, 0}, 0},                            // formatted area past the buffer
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(bios::structure_length(c.bytes.data(), c.bytes.size()), c.length);
+  for (const auto& c : cases) EXPECT_EQ(bios::structure_length(c.bytes.data(), c.bytes.size()), c.length);
 }
 
 TEST(StructureImage, RecordsAreTakenUpToTheirDoubleNulWithMissingNulsAdded) {
@@ -36,13 +35,19 @@ TEST(StructureImage, RecordsAreTakenUpToTheirDoubleNulWithMissingNulsAdded) {
     Bytes taken;
   } cases[] = {
       {"whole", {1, 5, 1, 0, 1, 'a', 0, 0}, true, {1, 5, 1, 0, 1, 'a', 0, 0}},
-      {"bytes after the double NUL", {10, 6, 1, 0, 0x83, 1, 'v', 0, 0, 0, 'x'}, true,
+      {"bytes after the double NUL",
+       {10, 6, 1, 0, 0x83, 1, 'v', 0, 0, 0, 'x'},
+       true,
        {10, 6, 1, 0, 0x83, 1, 'v', 0, 0}},
       {"the formatted area alone", {5, 6, 1, 0, 3, 4}, true, {5, 6, 1, 0, 3, 4, 0, 0}},
       {"one NUL after the formatted area", {5, 6, 1, 0, 3, 4, 0}, true, {5, 6, 1, 0, 3, 4, 0, 0}},
-      {"cut after its last string's NUL", {11, 5, 1, 0, 2, 'a', 0, 'b', 0}, true,
+      {"cut after its last string's NUL",
+       {11, 5, 1, 0, 2, 'a', 0, 'b', 0},
+       true,
        {11, 5, 1, 0, 2, 'a', 0, 'b', 0, 0}},
-      {"cut inside a string", {11, 5, 1, 0, 3, 'a', 0, 'b', 'c'}, true,
+      {"cut inside a string",
+       {11, 5, 1, 0, 3, 'a', 0, 'b', 'c'},
+       true,
        {11, 5, 1, 0, 3, 'a', 0, 'b', 'c', 0, 0}},
       {"a formatted area longer than the record", {1, 8, 1, 0, 1, 0}, false, {}},
       {"a length byte below 4", {1, 3, 1, 0, 0, 0}, false, {}},

@@ -29,9 +29,8 @@ namespace pnp = platform::pnp;
 // bytes behind it. Characteristics: low dword 1B8B9880h ("BIOS ROM is socketed",
 // bit 17, set), high dword 0000000Dh.
 platform::StoredStructure bios_structure(uint8_t rom_size) {
-  return support::make_structure(0, 0,
-                                 {1, 2, 0x00, 0xE8, 3, rom_size, 0x80, 0x98, 0x8B, 0x1B, 0x0D, 0, 0, 0,
-                                  0x03, 0x0D, 0x04, 0x06, 0xFF, 0xFF},
+  return support::make_structure(0, 0, {1,    2, 0x00, 0xE8, 3,    rom_size, 0x80, 0x98, 0x8B, 0x1B,
+                                        0x0D, 0, 0,    0,    0x03, 0x0D,     0x04, 0x06, 0xFF, 0xFF},
                                  {"Halcyon Firmware", "1.07", "03/14/2012"});
 }
 
@@ -63,8 +62,8 @@ TEST(BiosInformation, ARomOfSixteenMegabytesOrMoreShowsItsExtendedSize) {
     int column;
     const char* shown;
   };
-  for (const Case& c : {Case{0x0020, 43, "32768K"}, Case{0x4001, 41, "1048576K"},
-                        Case{0x8001, 43, "16384K"}, Case{0x0000, 43, "16384K"}}) {
+  for (const Case& c : {Case{0x0020, 43, "32768K"}, Case{0x4001, 41, "1048576K"}, Case{0x8001, 43, "16384K"},
+                        Case{0x0000, 43, "16384K"}}) {
     auto bios = bios_structure(0xFF);
     bios.formatted.push_back(static_cast<uint8_t>(c.extended));
     bios.formatted.push_back(static_cast<uint8_t>(c.extended >> 8));
@@ -124,7 +123,7 @@ TEST_F(BiosInformationFields, TheSizeWrapsAtBothEndsAndTheSegmentKeepsFourDigits
     const char* shown;
   };
   const Case cases[] = {
-      {Keys().down(5).plus(), 44, 13, "0064"},           // code 15 (1024K), then 0
+      {Keys().down(5).plus(), 44, 13, "0064"},          // code 15 (1024K), then 0
       {Keys().down(5).plus().minus(), 44, 13, "1024"},  // code 0 with - gives 15
       {Keys().down(2).text("12345"), 57, 10, "2345"},
       {Keys().down(2).text("12345").down().up().text("9"), 57, 10, "0009"},

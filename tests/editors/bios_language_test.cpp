@@ -29,8 +29,8 @@ constexpr uint16_t kHandle = 13;
 
 // An SMBIOS 2.1 structure: the abbreviated-format flag at 05h stays as stored.
 platform::StoredStructure languages(uint8_t installable, uint8_t current, std::vector<std::string> strings) {
-  auto s = support::make_structure(13, kHandle, {installable, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                 0, current});
+  auto s = support::make_structure(13, kHandle,
+                                   {installable, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, current});
   s.strings = std::move(strings);
   return s;
 }
@@ -72,8 +72,8 @@ TEST(BiosLanguage, TheCurrentLanguageStepsThroughTheStringsUpToTheCount) {
   const Case cases[] = {
       {3, 3, 3, Keys().down().plus(), "en|US|iso8859-1", {1}},
       {3, 1, 3, Keys().down().minus(), "ja|JP|unicode  ", {3}},
-      {2, 2, 3, Keys().down().plus(), "en|US|iso8859-1", {1}},      // 3 is above the count
-      {3, 0, 2, Keys().down().minus(), "fr|CA|iso8859-1", {2}},     // 3 would name no string
+      {2, 2, 3, Keys().down().plus(), "en|US|iso8859-1", {1}},   // 3 is above the count
+      {3, 0, 2, Keys().down().minus(), "fr|CA|iso8859-1", {2}},  // 3 would name no string
       {1, 1, 1, Keys().down().plus().minus().key(key::PadPlus), "en|US|iso8859-1", {}},
       {0, 0, 2, Keys().down().plus().minus(), "Null           ", {}},  // no language installable
       {5, 4, 3, Keys().down().minus(), "ja|JP|unicode  ", {3}},

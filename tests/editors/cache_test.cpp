@@ -32,11 +32,31 @@ platform::StoredStructure cache(uint16_t config, uint16_t maximum = 0x8010, uint
                                 uint16_t supported = 0xFF90) {
   auto lo = [](uint16_t v) { return static_cast<uint8_t>(v); };
   auto hi = [](uint16_t v) { return static_cast<uint8_t>(v >> 8); };
-  platform::StoredStructure s = support::make_structure(
-      7, kHandle,
-      {1, lo(config), hi(config), lo(maximum), hi(maximum), lo(installed), hi(installed), lo(supported),
-       hi(supported), 0x10, 0x00, 0x00, 0x05, 0x05, 0x07, 0x10, 0x00, 0x00, 0x80, 0x00, 0x40, 0x00, 0x00},
-      {"L2 Cache"});
+  platform::StoredStructure s = support::make_structure(7, kHandle,
+                                                        {1,
+                                                         lo(config),
+                                                         hi(config),
+                                                         lo(maximum),
+                                                         hi(maximum),
+                                                         lo(installed),
+                                                         hi(installed),
+                                                         lo(supported),
+                                                         hi(supported),
+                                                         0x10,
+                                                         0x00,
+                                                         0x00,
+                                                         0x05,
+                                                         0x05,
+                                                         0x07,
+                                                         0x10,
+                                                         0x00,
+                                                         0x00,
+                                                         0x80,
+                                                         0x00,
+                                                         0x40,
+                                                         0x00,
+                                                         0x00},
+                                                        {"L2 Cache"});
   EXPECT_EQ(s.formatted[1], 0x1B);
   return s;
 }
@@ -225,16 +245,38 @@ TEST(Cache, TheAddListBuildsANewCacheStructure) {
   EditorScenario s({cache(kRealConfig)});
   // The Add list's seventh entry is Cache; enabled, external, socketed, level 2,
   // 64K granularity with 8 units, 512K installed, synchronous SRAM.
-  support::run(s.machine(), Keys().key(platform::key::Right).down(6).enter().text("Board Cache").down(2).plus()
-                                .down().plus().down().plus().down().plus().down().plus().down().text("8")
-                                .down(2).text("512").down().enter().down(5).plus().enter().f10());
+  support::run(s.machine(), Keys()
+                                .key(platform::key::Right)
+                                .down(6)
+                                .enter()
+                                .text("Board Cache")
+                                .down(2)
+                                .plus()
+                                .down()
+                                .plus()
+                                .down()
+                                .plus()
+                                .down()
+                                .plus()
+                                .down()
+                                .plus()
+                                .down()
+                                .text("8")
+                                .down(2)
+                                .text("512")
+                                .down()
+                                .enter()
+                                .down(5)
+                                .plus()
+                                .enter()
+                                .f10());
   const auto r = s.requests();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].command, pnp::AddStructure);
   EXPECT_EQ(r[0].data_length, 0x0F + 11 + 2);  // the text, its NUL and the closing NUL
-  const auto added = s.stored(2);  // the lowest free handle
-  EXPECT_EQ(added.formatted, (std::vector<uint8_t>{7, 0x0F, 2, 0, 1, 0xA9, 0x00, 0x08, 0x80, 0x00, 0x02,
-                                                   0x20, 0x00, 0x00, 0x00}));
+  const auto added = s.stored(2);              // the lowest free handle
+  EXPECT_EQ(added.formatted, (std::vector<uint8_t>{7, 0x0F, 2, 0, 1, 0xA9, 0x00, 0x08, 0x80, 0x00, 0x02, 0x20,
+                                                   0x00, 0x00, 0x00}));
   EXPECT_EQ(added.strings, std::vector<std::string>{"Board Cache"});
 }
 

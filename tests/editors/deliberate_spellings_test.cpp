@@ -27,7 +27,9 @@ TEST(DeliberateSpellings, TheFormsShowTheirTextsAsTheyHaveAlwaysBeenSpelled) {
   const Case cases[] = {
       {"Type : LapTop", make_structure(3, 3, {1, 0x09, 0, 0, 0}, {"Maker"}), {}},
       {"Type : Sub Noteboot", make_structure(3, 3, {1, 0x0E, 0, 0, 0}, {"Maker"}), {}},
-      {"Operational Mode : Unknow ", make_structure(7, 3, {1, 0x03, 0x03, 0, 0, 0, 0, 0, 0, 0, 0}, {"L1"}), {}},
+      {"Operational Mode : Unknow ",
+       make_structure(7, 3, {1, 0x03, 0x03, 0, 0, 0, 0, 0, 0, 0, 0}, {"L1"}),
+       {}},
       {"Provides 5.0 Vlots", make_structure(9, 3, {1, 0x06, 0x05, 0x03, 0x04, 1, 0, 0x02}, {"ISA1"}),
        Keys().down(6).enter()},
       {"Provides 3.3 Vlots", make_structure(9, 3, {1, 0x06, 0x05, 0x03, 0x04, 1, 0, 0x04}, {"ISA1"}),

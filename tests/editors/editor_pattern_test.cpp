@@ -22,8 +22,8 @@
 #include "bios/inventory.h"
 #include "editors/registry.h"
 #include "forms/component_form.h"
-#include "smbios/bytes.h"
 #include "pc/keyboard.h"
+#include "smbios/bytes.h"
 #include "smbios/pnp_codes.h"
 #include "smbios/smbios_types.h"
 #include "support/editor_scenario.h"
@@ -75,9 +75,8 @@ static_assert(kFields[0].column == 45 && kFields[1].column == 40 && kFields[8].c
 constexpr editors::EditorLayout kLayout = {.fixed_length = 0x18, .fields = kFields};
 
 std::vector<uint8_t> table() {
-  auto s = make_structure(4, 5,
-                          {1, 0x02, 0, 2, 0x34, 0x12, 7, 0x10, 0x80, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 1, 25,
-                           0, 0, 0xAA, 0xBB},
+  auto s = make_structure(4, 5, {1, 0x02, 0,    2,    0x34, 0x12, 7,  0x10, 0x80, 0,    0,
+                                 0, 0x44, 0x33, 0x22, 0x11, 1,    25, 0,    0,    0xAA, 0xBB},
                           {"Sock", "Other"});
   auto oem = make_structure(11, 6, {1}, {"OEM"});
   return support::table_bytes({s, oem});
@@ -93,8 +92,8 @@ class EditorPattern : public ::testing::Test {
   // Runs the editor over `keys` and sends what it asks for, as the form commits it;
   // false when the script ran out inside it.
   bool edit(const Keys& keys, const editors::EditorLayout& layout = kLayout) {
-    return support::with_keys(machine_, keys,
-                              [&] { forms::send_changes(form().panels, editors::run_editor(form(), layout)); });
+    return support::with_keys(
+        machine_, keys, [&] { forms::send_changes(form().panels, editors::run_editor(form(), layout)); });
   }
   // Runs the editor alone: what it asks to send is kept in changes_.
   bool assemble(const Keys& keys, const editors::EditorLayout& layout = kLayout) {
@@ -148,8 +147,19 @@ TEST_F(EditorPattern, ValuesOutsideTheListsAreShownDistinctlyAndWholeNumbersGrow
 }
 
 TEST_F(EditorPattern, F10SendsTheStringsFirstThenEachChangedValueOnceInOffsetOrder) {
-  ASSERT_TRUE(edit(Keys().text("X").down().plus().down().plus().down().text("12345").down().text("789")
-                       .down(3).text("fE").f10()));
+  ASSERT_TRUE(edit(Keys()
+                       .text("X")
+                       .down()
+                       .plus()
+                       .down()
+                       .plus()
+                       .down()
+                       .text("12345")
+                       .down()
+                       .text("789")
+                       .down(3)
+                       .text("fE")
+                       .f10()));
   const auto r = support::requests(machine_);
   ASSERT_EQ(r.size(), 5u);
   EXPECT_EQ(r[0].command, pnp::StringChanged);
@@ -159,7 +169,7 @@ TEST_F(EditorPattern, F10SendsTheStringsFirstThenEachChangedValueOnceInOffsetOrd
   EXPECT_EQ(r[1].command, pnp::ByteChanged);
   EXPECT_EQ(r[1].field_offset, 0x05);
   EXPECT_EQ(r[1].change_mask, 0u);
-  EXPECT_EQ(r[1].change_value, 0x84u);  // "Yes", and the kind stepped over the gap from 2 to 4
+  EXPECT_EQ(r[1].change_value, 0x84u);        // "Yes", and the kind stepped over the gap from 2 to 4
   EXPECT_EQ(r[2].command, pnp::WordChanged);  // the fifth digit pushed the 1 out
   EXPECT_EQ(r[2].field_offset, 0x08);
   EXPECT_EQ(r[2].change_value, 0x2345u);
@@ -183,7 +193,7 @@ TEST_F(EditorPattern, EnumerationsStepAlongTheirPathAndAShorterTextErasesALonger
   };
   const Case cases[] = {
       {Keys().down(2).plus(), 40, 10, "Mid text          "},
-      {Keys().down(2).plus(2), 40, 10, "Short             "},  // last to first
+      {Keys().down(2).plus(2), 40, 10, "Short             "},   // last to first
       {Keys().down(2).minus(2), 40, 10, "Mid text          "},  // first to last
       {Keys().down().minus(), 40, 9, "Yes"},
       {Keys().down().plus(2), 40, 9, "No "},
@@ -429,13 +439,16 @@ TEST(StringSet, ANumberPastTheSetShowsAsSuchAndANewStringNeverTakesIt) {
   support::expect_shown({35, 11, "Null", 0x71});
   support::expect_shown({44, 13, "<bad string 3>", 0x71});
   struct Case {
-    Keys keys;  // from the first field
+    Keys keys;                     // from the first field
     std::vector<uint8_t> numbers;  // bytes 4..8 afterwards
     std::vector<std::string> strings;
     support::Shown asset;  // after F10
   };
   const Case cases[] = {
-      {Keys().down(3).text("Rev A"), {1, 0x02, 3, 2, 4}, {"Maker", "SN-1", "Rev A"}, {44, 13, "<bad string 4>", 0x71}},
+      {Keys().down(3).text("Rev A"),
+       {1, 0x02, 3, 2, 4},
+       {"Maker", "SN-1", "Rev A"},
+       {44, 13, "<bad string 4>", 0x71}},
       {Keys().down(5).text("AT-9"), {1, 0x02, 0, 2, 3}, {"Maker", "SN-1", "AT-9"}, {44, 13, "AT-9", 0x79}},
       {Keys().down(4).backspace(4), {1, 0x02, 0, 0, 2}, {"Maker"}, {44, 13, "<bad string 2>", 0x71}},
   };
@@ -486,7 +499,9 @@ TEST(StringSet, AStringSetWithoutTerminatorIsReadOnlyUpToTheBuffer) {
 }
 
 TEST(StringSet, ControlCharactersInAStoredStringShowAsQuestionMarks) {
-  EditorScenario s({support::system_structure(1, "A\x11" "B\x05" "C")});
+  EditorScenario s({support::system_structure(1, "A\x11"
+                                                 "B\x05"
+                                                 "C")});
   s.view(1);
   EXPECT_EQ(screen_text(45, 8, 5), "A?B?C");
   EXPECT_EQ(screen_text(25, 9, 14), "Product Name :");
@@ -512,16 +527,23 @@ TEST(TypeRegistry, EveryDescriptorAgreesWithItsLabelsAndItsSmbiosLayout) {
   // Controller: not the count and the handles; BIOS Language: not a stored count;
   // System Event Log: nothing).
   const std::map<uint8_t, std::string> editable = {
-      {0, "YYYYYY"},     {1, "YYYY"},     {2, "YYYY"},         {3, "YYYYYY"}, {4, "YYYYYYYYYYYYY"},
-      {5, "YYYYYYYYNN"}, {6, "YYYYYYYY"}, {7, "YYYYYYYYYYYY"}, {8, "YYYYY"},  {9, "YYYYYYY"},
-      {10, "YYY"},       {11, "Y"},       {12, "Y"},           {13, "NY"},    {14, "YYY"},
+      {0, "YYYYYY"},     {1, "YYYY"},        {2, "YYYY"},         {3, "YYYYYY"}, {4, "YYYYYYYYYYYYY"},
+      {5, "YYYYYYYYNN"}, {6, "YYYYYYYY"},    {7, "YYYYYYYYYYYY"}, {8, "YYYYY"},  {9, "YYYYYYY"},
+      {10, "YYY"},       {11, "Y"},          {12, "Y"},           {13, "NY"},    {14, "YYY"},
       {15, "NNNNNNN"},   {17, "YYYYYYYYYYY"}};
   // The later fields the forms show but do not change.
-  const std::set<std::string> shown_only = {
-      "Contained Object Handles :", "Memory Technology :",        "Operating Mode Capability :",
-      "Firmware Version :",         "Module Manufacturer ID :",   "Module Product ID :",
-      "Controller Manufacturer ID :", "Controller Product ID :", "Non-Volatile Size :",
-      "Volatile Size :",            "Cache Size :",               "Logical Size :"};
+  const std::set<std::string> shown_only = {"Contained Object Handles :",
+                                            "Memory Technology :",
+                                            "Operating Mode Capability :",
+                                            "Firmware Version :",
+                                            "Module Manufacturer ID :",
+                                            "Module Product ID :",
+                                            "Controller Manufacturer ID :",
+                                            "Controller Product ID :",
+                                            "Non-Volatile Size :",
+                                            "Volatile Size :",
+                                            "Cache Size :",
+                                            "Logical Size :"};
   std::set<uint8_t> seen;
   for (const forms::TypeDescriptor* d : editors::type_registry().types) {
     SCOPED_TRACE("type " + std::to_string(d->type));

@@ -26,10 +26,9 @@ constexpr uint16_t kHandle = 3;
 // states, security status, OEM dword, height, power cords, no contained elements,
 // and the SKU as string 5.
 platform::StoredStructure chassis(uint8_t lock_and_type) {
-  return support::make_structure(3, kHandle,
-                                 {1, lock_and_type, 2, 3, 4, 0x03, 0x03, 0x03, 0x03, 0x78, 0x56, 0x34, 0x12, 2, 1,
-                                  0, 3, 5},
-                                 {"Halcyon Computer Corp.", "HC-MT5", "CH2012-77310", "IT-ASSET-01442", "SKU-77"});
+  return support::make_structure(
+      3, kHandle, {1, lock_and_type, 2, 3, 4, 0x03, 0x03, 0x03, 0x03, 0x78, 0x56, 0x34, 0x12, 2, 1, 0, 3, 5},
+      {"Halcyon Computer Corp.", "HC-MT5", "CH2012-77310", "IT-ASSET-01442", "SKU-77"});
 }
 
 TEST(Enclosure, TheFormShowsTheLockAndTheTypeAsStored) {
@@ -70,13 +69,13 @@ TEST(Enclosure, TheTypeStepsAndWrapsKeepingTheLockAndBothGoAsOneByte) {
     const char* shown;  // the type as the form shows it after F10, with the cells after it
   };
   const Case cases[] = {
-      {0x97, Keys().down(2).plus(), 0x81, "Other             "},  // from 17h to 01h, lock kept
+      {0x97, Keys().down(2).plus(), 0x81, "Other             "},   // from 17h to 01h, lock kept
       {0x00, Keys().down(2).minus(), 0x17, "Rack Mount Chassis"},  // 00h off the path
       {0x00, Keys().down(2).plus(), 0x01, "Other        "},
-      {0x04, Keys().down(2).plus(), 0x05, "Pizza Box          "},  // the longer text erased
+      {0x04, Keys().down(2).plus(), 0x05, "Pizza Box          "},     // the longer text erased
       {0x83, Keys().down().plus().down().minus(), 0x02, "Unknown "},  // lock and type together
       {0x80, Keys().down().minus().down().minus(), 0x17, "Rack Mount Chassis"},
-      {0x23, Keys().down(2).plus(), 0x01, "Other   "},  // a later SMBIOS type: + as from 17h
+      {0x23, Keys().down(2).plus(), 0x01, "Other   "},             // a later SMBIOS type: + as from 17h
       {0xA3, Keys().down(2).minus(), 0x97, "Rack Mount Chassis"},  // - to the list's last
       {0xFF, Keys().down(2).plus(), 0x81, "Other        "},
   };
@@ -117,8 +116,8 @@ TEST(Enclosure, ChangedStringsGoFirstThenTheLockAndTypeByte) {
 }
 
 TEST(Enclosure, EscOrF10WithoutAChangeLeavesTheFlashAsItWas) {
-  for (const Keys& keys : {Keys().down(2).plus().up().minus().esc(), Keys().down().plus(2).f10(),
-                           Keys().down(5).f10()}) {
+  for (const Keys& keys :
+       {Keys().down(2).plus().up().minus().esc(), Keys().down().plus(2).f10(), Keys().down(5).f10()}) {
     EditorScenario s({chassis(0xA3)});
     s.edit(kHandle, keys);
     EXPECT_TRUE(s.requests().empty());
@@ -134,8 +133,18 @@ TEST(Enclosure, ANewStructureStartsWithoutLockOfUnknownTypeAndIsAddedWhole) {
   EXPECT_EQ(screen_text(40, 9, 2), "No");
   support::expect_shown({32, 10, "Unknown", 0x79});  // 02h: SMBIOS defines no 00h
   EditorScenario added({support::system_structure(1, "Maker")});
-  support::run(added.machine(), Keys().key(platform::key::Right).down(2).enter().text("Acme").down().plus().down()
-                                    .plus(3).down(2).text("S1").f10());
+  support::run(added.machine(), Keys()
+                                    .key(platform::key::Right)
+                                    .down(2)
+                                    .enter()
+                                    .text("Acme")
+                                    .down()
+                                    .plus()
+                                    .down()
+                                    .plus(3)
+                                    .down(2)
+                                    .text("S1")
+                                    .f10());
   const auto r = added.requests();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].command, pnp::AddStructure);

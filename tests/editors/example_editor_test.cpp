@@ -40,8 +40,8 @@ TEST(ExampleEditor, TheReadmeQuotesTheCompiledExampleWhole) {
 }
 
 TEST(ExampleEditor, ShowsAndChangesItsFields) {
-  support::ScriptedMachine machine(support::table_bytes(
-      {support::make_structure(3, 7, {1, 0x83, 0, 0, 0}, {"Maker"})}));
+  support::ScriptedMachine machine(
+      support::table_bytes({support::make_structure(3, 7, {1, 0x83, 0, 0, 0}, {"Maker"})}));
   ASSERT_TRUE(support::start_without_menu(machine));
   support::open_first_of_type(machine, 3);
   forms::EditSession& form = machine.session().panels.form;

@@ -51,7 +51,11 @@ TEST(GroupAssociations, TheFormShowsTheFirstItemAndHowManyTheGroupHolds) {
   const Case cases[] = {
       {{{7, 5}}, "Cache Structure", 0x79, "0005", "                  "},
       {{{17, 12345}, {17, 40}, {4, 41}}, "Memory Device", 0x71, "12345", "Items in Group : 3"},
-      {{{200, 300}, {7, 6}}, "OEM-specific Type 200", 0x71, "0300", "Items in Group : 2"},  // as the browser names it
+      {{{200, 300}, {7, 6}},
+       "OEM-specific Type 200",
+       0x71,
+       "0300",
+       "Items in Group : 2"},  // as the browser names it
       {{{0x80, 0xFE00}}, "OEM-specific Type 128", 0x71, "65024", "                  "},
       {{}, "No items", 0x71, "", "Items in Group : 0"},  // a group without items says so, and no handle
   };
@@ -74,7 +78,7 @@ TEST(GroupAssociations, TheItemTypeWrapsAndTheHandleTakesFiveDigits) {
     std::pair<uint8_t, uint16_t> item;
     Keys keys;
     int column, row;
-    const char* shown;  // with blanks behind it
+    const char* shown;                               // with blanks behind it
     std::vector<std::pair<uint8_t, uint32_t>> sent;  // (offset, value), a byte at 05h, a word at 06h
   };
   const Case cases[] = {
@@ -84,8 +88,10 @@ TEST(GroupAssociations, TheItemTypeWrapsAndTheHandleTakesFiveDigits) {
       {{17, 1}, Keys().down().minus(), 37, 9, "System Event Log Structure", {{0x05, 15}}},
       {{7, 5}, Keys().down(2).text("12"), 39, 10, "0012 ", {{0x06, 12}}},
       {{7, 5}, Keys().down(2).text("12345"), 39, 10, "12345 ", {{0x06, 12345}}},
-      {{7, 5}, Keys().down(2).text("123456"), 39, 10, "23456 ", {{0x06, 23456}}},  // the oldest digit falls off
-      {{7, 5}, Keys().down(2).text("65536"), 39, 10, "6553 ", {{0x06, 6553}}},  // past FFFFh: the digit refused
+      {{7, 5}, Keys().down(2).text("123456"), 39, 10, "23456 ", {{0x06, 23456}}},  // the oldest digit falls
+                                                                                   // off
+      {{7, 5}, Keys().down(2).text("65536"), 39, 10, "6553 ", {{0x06, 6553}}},     // past FFFFh: the digit
+                                                                                   // refused
       {{7, 12345}, Keys().down(2).text("7"), 39, 10, "0007 ", {{0x06, 7}}},
       // Moving away and back does not restart the digits.
       {{7, 5}, Keys().down(2).text("12").up().down().text("3"), 39, 10, "0123 ", {{0x06, 123}}},

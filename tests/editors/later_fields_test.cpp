@@ -35,7 +35,7 @@ struct EditCase {
   const char* name;
   bool three;  // the SMBIOS 3.x machine; else the 2.7 desktop
   uint16_t handle;
-  Keys keys;   // in the open editor, F10 added
+  Keys keys;  // in the open editor, F10 added
   Changes changes;
   std::vector<std::string> strings = {};  // the strings afterwards; empty: as they were
 };
@@ -43,75 +43,164 @@ struct EditCase {
 TEST(LaterFields, EachChangesExactlyItsBytesAndItsTwin) {
   const EditCase cases[] = {
       // System (2.7, little-endian UUID): 01234567-89ab-... is stored 67 45 23 01 ab 89 ef cd.
-      {"UUID", false, 0x0001, Keys().down(4).then(retype("01234567-89AB-CDEF-0123-456789abcdef")),
-       {{0x08, 0x67}, {0x09, 0x45}, {0x0A, 0x23}, {0x0B, 0x01}, {0x0C, 0xAB}, {0x0D, 0x89}, {0x0E, 0xEF},
-        {0x0F, 0xCD}, {0x10, 0x01}, {0x11, 0x23}, {0x12, 0x45}, {0x13, 0x67}, {0x14, 0x89}, {0x15, 0xAB},
-        {0x16, 0xCD}, {0x17, 0xEF}}},
+      {"UUID",
+       false,
+       0x0001,
+       Keys().down(4).then(retype("01234567-89AB-CDEF-0123-456789abcdef")),
+       {{0x08, 0x67},
+        {0x09, 0x45},
+        {0x0A, 0x23},
+        {0x0B, 0x01},
+        {0x0C, 0xAB},
+        {0x0D, 0x89},
+        {0x0E, 0xEF},
+        {0x0F, 0xCD},
+        {0x10, 0x01},
+        {0x11, 0x23},
+        {0x12, 0x45},
+        {0x13, 0x67},
+        {0x14, 0x89},
+        {0x15, 0xAB},
+        {0x16, 0xCD},
+        {0x17, 0xEF}}},
       {"wake-up type", false, 0x0001, Keys().down(5).plus(), {{0x18, 0x07}}},
-      {"system family", false, 0x0001, Keys().down(7).text("X"), {},
+      {"system family",
+       false,
+       0x0001,
+       Keys().down(7).text("X"),
+       {},
        {"Halcyon Computer Corp.", "Quasar 7720", "Rev A02", "QX7720-0099841", "SKU-7720-DT", "QuasarX"}},
       // Base Board.
       {"feature flags", false, 0x0002, Keys().down(5).enter().plus().enter(), {{0x09, 0x08}}},
       {"chassis handle", false, 0x0002, Keys().down(7).text("0300"), {{0x0B, 0x00}, {0x0C, 0x03}}},
       {"board type", false, 0x0002, Keys().down(8).minus(), {{0x0D, 0x09}}},
-      {"board asset tag", false, 0x0002, Keys().down(4).backspace(4).text("7"), {},
+      {"board asset tag",
+       false,
+       0x0002,
+       Keys().down(4).backspace(4).text("7"),
+       {},
        {"Halcyon Computer Corp.", "0K7720", "A01", "/QX7720/CN1296", "Asset-7", "Board Slot"}},
       // Enclosure.
-      {"states and security", false, 0x0003, Keys().down(6).plus().down().minus().down().plus(2).down().plus(),
+      {"states and security",
+       false,
+       0x0003,
+       Keys().down(6).plus().down().minus().down().plus(2).down().plus(),
        {{0x09, 0x04}, {0x0A, 0x02}, {0x0B, 0x05}, {0x0C, 0x04}}},
-      {"OEM information and height", false, 0x0003, Keys().down(10).text("C0FFEE01").down().text("2"),
+      {"OEM information and height",
+       false,
+       0x0003,
+       Keys().down(10).text("C0FFEE01").down().text("2"),
        {{0x0D, 0x01}, {0x0E, 0xEE}, {0x0F, 0xFF}, {0x10, 0xC0}, {0x11, 0x02}}},
-      {"chassis SKU behind the contained elements", false, 0x0003, Keys().down(14).text("-2"), {},
+      {"chassis SKU behind the contained elements",
+       false,
+       0x0003,
+       Keys().down(14).text("-2"),
+       {},
        {"Halcyon Computer Corp.", "Desk 2", "QX7720-0099841", "Asset-0042", "SKU-Chassis-2"}},
       // Processor.
       {"cache handle", false, 0x0004, Keys().down(13).text("0009"), {{0x1A, 0x09}}},
-      {"part number", false, 0x0004, Keys().down(18).text("B"), {},
-       {"SOCKET 0", "Intel(R) Corporation", "Intel(R) Pentium(R) CPU G2120 @ 3.10GHz", "To Be Filled By O.E.M.",
-        "Asset-CPU", "Part-CPUB"}},
+      {"part number",
+       false,
+       0x0004,
+       Keys().down(18).text("B"),
+       {},
+       {"SOCKET 0", "Intel(R) Corporation", "Intel(R) Pentium(R) CPU G2120 @ 3.10GHz",
+        "To Be Filled By O.E.M.", "Asset-CPU", "Part-CPUB"}},
       {"core count without its word (2.7)", false, 0x0004, Keys().down(19).text("6"), {{0x23, 0x06}}},
       {"characteristics", false, 0x0004, Keys().down(22).enter().plus().enter(), {{0x26, 0xFE}}},
       // Processor Family 2 steps to the next family SMBIOS names; the byte follows.
       {"family 2 and its byte", false, 0x0004, Keys().down(23).plus(), {{0x06, 0x0C}, {0x28, 0x0C}}},
       // From C6h (Core i7) 39 families up: 100h (ARMv7), the first of the word.
-      {"family 2 beyond the byte", true, 0x0400, Keys().down(23).plus(39), {{0x06, 0xFE}, {0x28, 0x00}, {0x29, 0x01}}},
+      {"family 2 beyond the byte",
+       true,
+       0x0400,
+       Keys().down(23).plus(39),
+       {{0x06, 0xFE}, {0x28, 0x00}, {0x29, 0x01}}},
       // A count above 255 in its SMBIOS 3.0 word: the byte says FFh; a small one is in both.
-      {"core count 2 above 255", true, 0x0400, Keys().down(24).text("300"), {{0x23, 0xFF}, {0x2A, 0x2C}, {0x2B, 0x01}}},
+      {"core count 2 above 255",
+       true,
+       0x0400,
+       Keys().down(24).text("300"),
+       {{0x23, 0xFF}, {0x2A, 0x2C}, {0x2B, 0x01}}},
       {"thread count in both", true, 0x0400, Keys().down(21).text("12"), {{0x25, 12}, {0x2E, 12}}},
       // Memory Device: a size of 32 GB goes into the extended size; one below 32 MB in kB.
-      {"size in the extended size", false, 0x0015, Keys().down(4).then(retype("32 GB")),
+      {"size in the extended size",
+       false,
+       0x0015,
+       Keys().down(4).then(retype("32 GB")),
        {{0x0C, 0xFF}, {0x0D, 0x7F}, {0x1D, 0x80}}},
       {"size in kB", true, 0x1100, Keys().down(4).then(retype("512 kB")), {{0x0C, 0x00}, {0x0D, 0x82}}},
-      {"array handle, set and type", true, 0x1100, Keys().text("1001").down(6).text("7").down(3).plus(),
+      {"array handle, set and type",
+       true,
+       0x1100,
+       Keys().text("1001").down(6).text("7").down(3).plus(),
        {{0x04, 0x01}, {0x0F, 0x07}, {0x12, 0x1B}}},
-      {"speed and voltage", true, 0x1100, Keys().down(11).then(retype("2933 MT/s")).down(7).then(retype("1.35 V")),
+      {"speed and voltage",
+       true,
+       0x1100,
+       Keys().down(11).then(retype("2933 MT/s")).down(7).then(retype("1.35 V")),
        {{0x15, 0x75}, {0x16, 0x0B}, {0x22, 0x46}, {0x23, 0x05}}},
-      {"type detail and rank", true, 0x1100, Keys().down(10).enter().down(12).plus().enter().down(6).text("4"),
+      {"type detail and rank",
+       true,
+       0x1100,
+       Keys().down(10).enter().down(12).plus().enter().down(6).text("4"),
        {{0x13, 0x80}, {0x14, 0x20}, {0x1B, 0x04}}},
-      {"device part number", true, 0x1100, Keys().down(15).backspace(3).text("8G"), {},
+      {"device part number",
+       true,
+       0x1100,
+       Keys().down(15).backspace(3).text("8G"),
+       {},
        {"DIMM 0", "Bank 0", "Nebula Memory", "7A1B2C3D", "NM4U3200-8G"}},
       // The other later fields, each once.
-      {"system SKU number", false, 0x0001, Keys().down(6).text("Z"), {},
+      {"system SKU number",
+       false,
+       0x0001,
+       Keys().down(6).text("Z"),
+       {},
        {"Halcyon Computer Corp.", "Quasar 7720", "Rev A02", "QX7720-0099841", "SKU-7720-DTZ", "Quasar"}},
-      {"location in the chassis", false, 0x0002, Keys().down(6).text("!"), {},
+      {"location in the chassis",
+       false,
+       0x0002,
+       Keys().down(6).text("!"),
+       {},
        {"Halcyon Computer Corp.", "0K7720", "A01", "/QX7720/CN1296", "Asset-0042", "Board Slot!"}},
       {"power cords", false, 0x0003, Keys().down(12).text("2"), {{0x12, 0x02}}},
-      {"L2 and L3 cache handles", false, 0x0004, Keys().down(14).text("0010").down().text("0011"),
+      {"L2 and L3 cache handles",
+       false,
+       0x0004,
+       Keys().down(14).text("0010").down().text("0011"),
        {{0x1C, 0x10}, {0x1E, 0x11}}},
-      {"processor serial number and asset tag", false, 0x0004,
-       Keys().down(16).backspace(30).text("SN1").down().backspace(9).text("AT1"), {},
-       {"SOCKET 0", "Intel(R) Corporation", "Intel(R) Pentium(R) CPU G2120 @ 3.10GHz", "SN1", "AT1", "Part-CPU"}},
+      {"processor serial number and asset tag",
+       false,
+       0x0004,
+       Keys().down(16).backspace(30).text("SN1").down().backspace(9).text("AT1"),
+       {},
+       {"SOCKET 0", "Intel(R) Corporation", "Intel(R) Pentium(R) CPU G2120 @ 3.10GHz", "SN1", "AT1",
+        "Part-CPU"}},
       {"cores enabled without the word (2.7)", false, 0x0004, Keys().down(20).text("2"), {{0x24, 0x02}}},
       {"cores enabled 2 and its byte", true, 0x0400, Keys().down(25).text("4"), {{0x24, 0x04}, {0x2C, 0x04}}},
-      {"error handle and widths", true, 0x1100, Keys().down().text("0005").down().text("72").down().text("72"),
+      {"error handle and widths",
+       true,
+       0x1100,
+       Keys().down().text("0005").down().text("72").down().text("72"),
        {{0x06, 0x05}, {0x07, 0x00}, {0x08, 72}, {0x0A, 72}}},
       {"form factor", true, 0x1100, Keys().down(5).plus(), {{0x0E, 0x0A}}},
-      {"locators", true, 0x1100, Keys().down(7).text("X").down().text("Y"), {},
+      {"locators",
+       true,
+       0x1100,
+       Keys().down(7).text("X").down().text("Y"),
+       {},
        {"DIMM 0X", "Bank 0Y", "Nebula Memory", "7A1B2C3D", "NM4U3200-16G"}},
       // The asset tag had no string: a new one, named by its byte.
-      {"device manufacturer, serial number and asset tag", true, 0x1100,
-       Keys().down(12).text("1").down().text("2").down().text("A"), {{0x19, 0x06}},
+      {"device manufacturer, serial number and asset tag",
+       true,
+       0x1100,
+       Keys().down(12).text("1").down().text("2").down().text("A"),
+       {{0x19, 0x06}},
        {"DIMM 0", "Bank 0", "Nebula Memory1", "7A1B2C3D2", "NM4U3200-16G", "A"}},
-      {"configured speed and voltages", true, 0x1100,
+      {"configured speed and voltages",
+       true,
+       0x1100,
        Keys().down(17).then(retype("2666")).down(2).then(retype("1.35")).down().then(retype("1.25 V")),
        {{0x20, 0x6A}, {0x21, 0x0A}, {0x24, 0x46}, {0x25, 0x05}, {0x26, 0xE2}, {0x27, 0x04}}},
   };
@@ -140,7 +229,8 @@ TEST(LaterFields, EachChangesExactlyItsBytesAndItsTwin) {
 
 TEST(LaterFields, TheBiosInformationsLaterFieldsAreShownOnlyAsTheFormIs) {
   EditorScenario s(support::smbios3_table());
-  s.edit(0x0000, Keys().down(6).backspace(3).text("9.9").down().text("1.1").down().backspace(5).text("64 MB").f10());
+  s.edit(0x0000,
+         Keys().down(6).backspace(3).text("9.9").down().text("1.1").down().backspace(5).text("64 MB").f10());
   EXPECT_TRUE(s.requests().empty());
   EXPECT_TRUE(s.flash_unchanged());
 }
@@ -174,8 +264,8 @@ TEST(LaterFields, ATextThatNamesNoValueIsRefusedAndTheFieldKeepsItsValue) {
 TEST(LaterFields, TheUuidIsStoredInTheByteOrderOfTheTablesVersion) {
   // A System of the SMBIOS 2.1 length: the table implies 2.1, before the
   // little-endian fields of 2.6, so the UUID goes in the order it is written.
-  auto system = support::structure(1, 1, support::Bytes{1, 2, 3, 4} + support::Bytes(16, 0xAA) + support::byte(6),
-                                   {"A", "B", "C", "D"});
+  auto system = support::structure(
+      1, 1, support::Bytes{1, 2, 3, 4} + support::Bytes(16, 0xAA) + support::byte(6), {"A", "B", "C", "D"});
   EditorScenario viewed({system});
   viewed.view(1);
   EXPECT_EQ(screen_text(32, 12, 36), "aaaaaaaa-aaaa-aaaa-aaaa-aaaaaaaaaaaa");
@@ -185,8 +275,8 @@ TEST(LaterFields, TheUuidIsStoredInTheByteOrderOfTheTablesVersion) {
   s.edit(1, Keys().down(4).then(retype("00112233-4455-6677-8899-aabbccddeeff")).f10());
   const auto stored = s.stored(1).formatted;
   EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 8, stored.begin() + 24),
-            (std::vector<uint8_t>{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD,
-                                  0xEE, 0xFF}));
+            (std::vector<uint8_t>{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB,
+                                  0xCC, 0xDD, 0xEE, 0xFF}));
 }
 
 TEST(LaterFields, AStructureOfThe20LengthShowsNoLaterFieldAndSendsNothingPastIt) {
@@ -321,7 +411,8 @@ TEST(LaterFields, ASpeedFromFFFFhOnStandsInTheExtendedSpeedOfSmbios33) {
 }
 
 TEST(LaterFields, AUuidOfAllOnesOrAllZerosIsNamedAsDmidecodeNamesIt) {
-  for (const auto& [fill, text] : {std::pair<uint8_t, const char*>{0xFF, "Not Present"}, {0x00, "Not Settable"}}) {
+  for (const auto& [fill, text] :
+       {std::pair<uint8_t, const char*>{0xFF, "Not Present"}, {0x00, "Not Settable"}}) {
     auto system = support::smbios3_table()[1];
     std::fill_n(system.formatted.begin() + 8, 16, fill);
     EditorScenario s({system});

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "smbios/bytes.h"
 #include "pc/key_codes.h"
+#include "smbios/bytes.h"
 #include "smbios/pnp_codes.h"
 #include "support/editor_scenario.h"
 #include "support/screen_reader.h"
@@ -41,7 +41,8 @@ platform::StoredStructure controller(uint16_t handle, const std::vector<uint16_t
   platform::StoredStructure s = make_structure(5, handle, {});
   s.formatted.insert(s.formatted.end(), fields.begin(), fields.end());
   s.formatted.push_back(static_cast<uint8_t>(count < 0 ? modules.size() : count));
-  for (uint16_t m : modules) s.formatted.insert(s.formatted.end(), {static_cast<uint8_t>(m), static_cast<uint8_t>(m >> 8)});
+  for (uint16_t m : modules)
+    s.formatted.insert(s.formatted.end(), {static_cast<uint8_t>(m), static_cast<uint8_t>(m >> 8)});
   s.formatted.insert(s.formatted.end(), tail.begin(), tail.end());
   s.formatted[1] = static_cast<uint8_t>(s.formatted.size());
   return s;
@@ -114,7 +115,7 @@ TEST(MemoryController, HandleListsOfAnyLengthAndWidthAreShownWholeRowByRow) {
   for (uint16_t h = 10; h < 50; ++h) forty.push_back(h);
   struct Case {
     std::vector<uint16_t> handles;
-    int count;  // the count byte; -1: the number of handles
+    int count;                      // the count byte; -1: the number of handles
     std::vector<std::string> rows;  // from column 62 of row 17 on
   };
   const Case cases[] = {
@@ -123,8 +124,10 @@ TEST(MemoryController, HandleListsOfAnyLengthAndWidthAreShownWholeRowByRow) {
       {{1, 2, 3, 4, 5, 6, 7, 8, 9}, -1, {"1 , 2 , 3 , 4", "5 , 6 , 7 , 8", "9"}},
       {{100, 101, 102, 103, 104}, -1, {"100, 101, 102, 103", "104"}},
       {{40000, 65535, 3}, -1, {"40000, 65535", "3"}},
-      {forty, -1, {"10, 11, 12, 13", "14, 15, 16, 17", "18, 19, 20, 21", "22, 23, 24, 25", "26, 27, 28, 29",
-                   "30, 31, 32, 33", "(16 more)"}},
+      {forty,
+       -1,
+       {"10, 11, 12, 13", "14, 15, 16, 17", "18, 19, 20, 21", "22, 23, 24, 25", "26, 27, 28, 29",
+        "30, 31, 32, 33", "(16 more)"}},
       {{4, 5}, 9, {"4 , 5"}},  // a count past the formatted area: only what it holds
   };
   for (const Case& c : cases) {
@@ -157,8 +160,32 @@ TEST(MemoryController, F10WritesTheDefaultsOfZeroCodesAndNeverTheCountOrTheHandl
       {unnamed, Keys().plus().down(3).minus().f10(), {{0x04, 1}, {0x07, 7}}},
       // Every field changed: the requests keep to 04h to 0Dh, in offset order.
       {kFields,
-       Keys().plus().down().enter().plus().enter().down().plus().down().plus().down().plus().down().enter()
-           .plus().enter().down().enter().plus().enter().down().enter().down().plus().enter().f10(),
+       Keys()
+           .plus()
+           .down()
+           .enter()
+           .plus()
+           .enter()
+           .down()
+           .plus()
+           .down()
+           .plus()
+           .down()
+           .plus()
+           .down()
+           .enter()
+           .plus()
+           .enter()
+           .down()
+           .enter()
+           .plus()
+           .enter()
+           .down()
+           .enter()
+           .down()
+           .plus()
+           .enter()
+           .f10(),
        {{0x04, 7}, {0x05, 0x29}, {0x06, 4}, {0x07, 4}, {0x08, 11}, {0x09, 0x0D}, {0x0B, 0x95}, {0x0D, 0x01}}},
   };
   for (const Case& c : cases) {
@@ -170,8 +197,8 @@ TEST(MemoryController, F10WritesTheDefaultsOfZeroCodesAndNeverTheCountOrTheHandl
     for (size_t i = 0; i < r.size(); ++i) {
       EXPECT_EQ(r[i].field_offset, c.sent[i].first);
       EXPECT_EQ(r[i].change_value, c.sent[i].second) << "offset " << int(r[i].field_offset);
-      EXPECT_EQ(r[i].command, r[i].field_offset == 0x09 || r[i].field_offset == 0x0B ? pnp::WordChanged
-                                                                                     : pnp::ByteChanged);
+      EXPECT_EQ(r[i].command,
+                r[i].field_offset == 0x09 || r[i].field_offset == 0x0B ? pnp::WordChanged : pnp::ByteChanged);
     }
     const auto stored = s.stored(2);
     EXPECT_EQ(stored.formatted.size(), 0x0Fu);
@@ -230,9 +257,23 @@ TEST(MemoryController, ANewControllerGetsTheModulesListedAfterTheLastController)
     EXPECT_EQ(r[0].command, pnp::AddStructure);
     EXPECT_EQ(r[0].data_length, length + 2);  // with the two NULs of an empty string-set
     EXPECT_EQ(r[0].result, 0);
-    std::vector<uint8_t> expected = {5, static_cast<uint8_t>(length), 1, 0, 3, 0, 2, 2, 0, 0, 0, 0, 0, 0,
+    std::vector<uint8_t> expected = {5,
+                                     static_cast<uint8_t>(length),
+                                     1,
+                                     0,
+                                     3,
+                                     0,
+                                     2,
+                                     2,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
                                      static_cast<uint8_t>(c.associated.size())};
-    for (uint16_t h : c.associated) expected.insert(expected.end(), {static_cast<uint8_t>(h), static_cast<uint8_t>(h >> 8)});
+    for (uint16_t h : c.associated)
+      expected.insert(expected.end(), {static_cast<uint8_t>(h), static_cast<uint8_t>(h >> 8)});
     const auto stored = s.stored(1);
     EXPECT_EQ(stored.formatted, expected);
     EXPECT_TRUE(stored.strings.empty());

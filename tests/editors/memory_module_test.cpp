@@ -45,13 +45,14 @@ std::vector<uint8_t> with(uint8_t offset, uint8_t value) {
 }
 
 TEST(MemoryModule, ADoubleBankModuleIsShownWholeAndLeftAsStoredByEscAndF10) {
-  for (const Keys& keys : {Keys().esc(), Keys().f10(), Keys().down(4).plus().minus().down().plus().minus().f10()}) {
+  for (const Keys& keys :
+       {Keys().esc(), Keys().f10(), Keys().down(4).plus().minus().down().plus().minus().f10()}) {
     EditorScenario s({module(4)});
     s.edit(4, keys);
     const std::pair<int, const char*> rows[] = {
-        {8, "Socket Designation : DIMM_A1"}, {9, "Bank Connections : RAS# 2&3"},
-        {10, "Current Speed : 0060ns"},      {11, "Current Memory Type : Press [ENTER] for detail"},
-        {12, "Installed Size : 0064MB"},     {13, "Enabled Size : 0064MB"},
+        {8, "Socket Designation : DIMM_A1"},   {9, "Bank Connections : RAS# 2&3"},
+        {10, "Current Speed : 0060ns"},        {11, "Current Memory Type : Press [ENTER] for detail"},
+        {12, "Installed Size : 0064MB"},       {13, "Enabled Size : 0064MB"},
         {14, "Bank Connection : Double Bank"}, {15, "Error Status : None"},
     };
     support::expect_form_rows(rows);
@@ -118,8 +119,8 @@ TEST(MemoryModule, TheHighlightCoversTheShownTextAndNotTheUnitAfterASize) {
 
 TEST(MemoryModule, StepsChangeOnlyTheirBitsAndOnlyStepsSendTheBankByte) {
   struct Case {
-    uint8_t offset, value;  // stored before the run
-    Keys keys;              // from the bank connections field
+    uint8_t offset, value;                           // stored before the run
+    Keys keys;                                       // from the bank connections field
     std::vector<std::pair<uint8_t, uint32_t>> sent;  // (offset, ChangeValue)
     int column, row;
     const char* shown;  // the changed field as the flash holds it afterwards
@@ -167,8 +168,8 @@ TEST(MemoryModule, TheSpeedTakesDigitsUpTo255AndRefusesTheDigitThatWouldPassIt) 
     uint32_t sent;
     const char* shown;
   };
-  for (const Case& c : {Case{"06", 6, "0006"}, Case{"256", 25, "0025"}, Case{"2550", 255, "0255"},
-                        Case{"999", 99, "0099"}}) {
+  for (const Case& c :
+       {Case{"06", 6, "0006"}, Case{"256", 25, "0025"}, Case{"2550", 255, "0255"}, Case{"999", 99, "0099"}}) {
     EditorScenario s({module(2)});
     s.edit(2, Keys().down(2).text(c.typed).f10());
     const auto r = s.requests();

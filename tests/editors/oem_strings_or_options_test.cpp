@@ -38,7 +38,10 @@ TEST(StringList, TheFirstStringChangesAloneInBothTypes) {
     std::vector<std::string> strings;
   };
   const Case cases[] = {
-      {{"Build 9614", "Board rev B", "Asset 00731"}, Keys().backspace(4).text("9702").f10(), "Build 9702", 3,
+      {{"Build 9614", "Board rev B", "Asset 00731"},
+       Keys().backspace(4).text("9702").f10(),
+       "Build 9702",
+       3,
        {"Build 9702", "Board rev B", "Asset 00731"}},
       // The only string emptied: it is dropped and the count follows.
       {{"Build 9614"}, Keys().backspace(10).f10(), "", 0, {}},
@@ -95,8 +98,7 @@ TEST(StringList, EmptyingAStringOthersFollowIsRefusedOnTheStatusLine) {
 
 TEST(StringList, EscAndF10WithoutAChangeLeaveTheFlashAsItWas) {
   const Keys cases[] = {
-      Keys().f10(),
-      Keys().text("x").esc(),
+      Keys().f10(), Keys().text("x").esc(),
       Keys().up().down().enter().text("!").backspace().f10(),  // the field is entered again each time
   };
   for (const Keys& keys : cases) {

@@ -60,8 +60,7 @@ platform::StoredStructure numbered_board(int n) {
 
 // A table around the structure: a System structure before it, the end of the table after.
 std::vector<platform::StoredStructure> table_with(platform::StoredStructure devices) {
-  return {support::system_structure(1, "Maker"), std::move(devices),
-          support::make_structure(127, 0x7F, {})};
+  return {support::system_structure(1, "Maker"), std::move(devices), support::make_structure(127, 0x7F, {})};
 }
 
 std::string row_number(int row) { return screen_text(32, row, 2); }
@@ -110,18 +109,19 @@ TEST(OnBoardDevices, TheCursorWrapsWithFewDevicesAndScrollsWithMore) {
   struct Case {
     int devices;
     Keys keys;
-    int row;             // the cursor line's row
-    bool description;    // in the line editor; else a highlighted status
-    const char* top;     // the number of the device in the top slot
+    int row;           // the cursor line's row
+    bool description;  // in the line editor; else a highlighted status
+    const char* top;   // the number of the device in the top slot
     uint8_t up_mark, down_mark;
   };
   const Case cases[] = {
-      {3, Keys().up(), 18, true, "01", ' ', ' '},            // Up from the first line: the last description
-      {3, Keys().down(9), 8, false, "01", ' ', ' '},         // Down past the last description: the first status
-      {6, Keys().up(), 8, false, "01", ' ', 0x19},           // more than four: Up at the top stays
-      {6, Keys().down(12), 20, false, "02", 0x18, 0x19},     // Down from the fourth description scrolls one device
+      {3, Keys().up(), 18, true, "01", ' ', ' '},     // Up from the first line: the last description
+      {3, Keys().down(9), 8, false, "01", ' ', ' '},  // Down past the last description: the first status
+      {6, Keys().up(), 8, false, "01", ' ', 0x19},    // more than four: Up at the top stays
+      {6, Keys().down(12), 20, false, "02", 0x18,
+       0x19},  // Down from the fourth description scrolls one device
       {6, Keys().down(15), 20, false, "03", 0x18, ' '},
-      {6, Keys().down(18), 22, true, "03", 0x18, ' '},       // Down on the last description stays
+      {6, Keys().down(18), 22, true, "03", 0x18, ' '},         // Down on the last description stays
       {6, Keys().down(12).up(10), 10, true, "01", ' ', 0x19},  // Up on the top line scrolls back
   };
   for (const Case& c : cases) {
@@ -143,25 +143,60 @@ TEST(OnBoardDevices, F3AddsADeviceAtTheEndAndF4DeletesTheOneUnderTheCursor) {
   struct Case {
     const char* name;
     platform::StoredStructure stored;
-    int cursor_row;  // the highlighted status line afterwards
+    int cursor_row;   // the highlighted status line afterwards
     const char* top;  // the number of the device in the top slot
     // The device on the cursor: its status, type and description.
     const char *status, *type, *description;
-    bool third_slot;  // a device still stands in the window's third slot
+    bool third_slot;                     // a device still stands in the window's third slot
     std::vector<uint8_t> devices_after;  // the device bytes stored after F10; empty: nothing sent
     std::vector<std::string> strings_after;
     Keys keys;
   };
   const Case cases[] = {
-      {"F3 on four", numbered_board(4), 20, "02", "Device Disabled", "Unknown", "Null", true,
+      {"F3 on four",
+       numbered_board(4),
+       20,
+       "02",
+       "Device Disabled",
+       "Unknown",
+       "Null",
+       true,
        {0x83, 1, 0x83, 2, 0x83, 3, 0x83, 4, 0x02, 0},
-       {"Device 1", "Device 2", "Device 3", "Device 4"}, Keys().f3()},
-      {"F3 on twenty", numbered_board(20), 8, "01", "Device Enabled", "Video", "Device 1", true, {}, {},
+       {"Device 1", "Device 2", "Device 3", "Device 4"},
        Keys().f3()},
-      {"F4 on the first of two", board({{0x83, 1}, {0x07, 2}}, {"Video", "Sound"}), 8, "01",
-       "Device Disabled", "Sound", "Sound", false, {0x07, 1}, {"Sound"}, Keys().f4()},
-      {"F4 on the only one", board({{0x85, 1}}, {"LAN"}), 8, "01", "Device Disabled", "Unknown", "Null", false,
-       {0x02, 0}, {}, Keys().f4()},
+      {"F3 on twenty",
+       numbered_board(20),
+       8,
+       "01",
+       "Device Enabled",
+       "Video",
+       "Device 1",
+       true,
+       {},
+       {},
+       Keys().f3()},
+      {"F4 on the first of two",
+       board({{0x83, 1}, {0x07, 2}}, {"Video", "Sound"}),
+       8,
+       "01",
+       "Device Disabled",
+       "Sound",
+       "Sound",
+       false,
+       {0x07, 1},
+       {"Sound"},
+       Keys().f4()},
+      {"F4 on the only one",
+       board({{0x85, 1}}, {"LAN"}),
+       8,
+       "01",
+       "Device Disabled",
+       "Unknown",
+       "Null",
+       false,
+       {0x02, 0},
+       {},
+       Keys().f4()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,8 +204,10 @@ TEST(OnBoardDevices, F3AddsADeviceAtTheEndAndF4DeletesTheOneUnderTheCursor) {
     look.edit(kHandle, c.keys);
     EXPECT_EQ(row_number(8), c.top);
     EXPECT_EQ(attr_at(44, c.cursor_row), kHighlighted);
-    EXPECT_EQ(screen_text(44, c.cursor_row, 16), std::string(c.status) + std::string(16 - std::strlen(c.status), ' '));
-    EXPECT_EQ(screen_text(42, c.cursor_row + 1, 16), std::string(c.type) + std::string(16 - std::strlen(c.type), ' '));
+    EXPECT_EQ(screen_text(44, c.cursor_row, 16),
+              std::string(c.status) + std::string(16 - std::strlen(c.status), ' '));
+    EXPECT_EQ(screen_text(42, c.cursor_row + 1, 16),
+              std::string(c.type) + std::string(16 - std::strlen(c.type), ' '));
     EXPECT_EQ(screen_text(46, c.cursor_row + 2, 9),
               std::string(c.description) + std::string(9 - std::strlen(c.description), ' '));
     EXPECT_EQ(screen_text(25, 16, 6), c.third_slot ? "Device" : "      ");
@@ -249,8 +286,8 @@ TEST(OnBoardDevices, NothingIsSentWithoutAChange) {
   const Keys cases[] = {
       Keys().f10(),
       Keys().plus().down().minus().down().text("x").esc(),
-      Keys().f3().f4().f10(),            // the added device deleted again
-      Keys().plus().plus().f10(),        // the status toggled twice
+      Keys().f3().f4().f10(),      // the added device deleted again
+      Keys().plus().plus().f10(),  // the status toggled twice
       Keys().down(2).text("!").backspace().f10(),
   };
   for (const Keys& keys : cases) {
@@ -298,7 +335,8 @@ TEST(OnBoardDevices, ARefusedReplacementLeavesTheOriginalBeforeAnyWindow) {
     }
 
     EditorScenario after(table_with(original), c.storage_size);
-    for (unsigned call : c.refused) after.machine().machine().bios.fail_set_call(call, pnp::DMI_CURRENTLY_LOCKED);
+    for (unsigned call : c.refused)
+      after.machine().machine().bios.fail_set_call(call, pnp::DMI_CURRENTLY_LOCKED);
     after.edit(kHandle, Keys(keys).key(key::Space));
     EXPECT_EQ(screen_text(32, 4, static_cast<int>(std::string(c.status).size())), c.status);
     EXPECT_TRUE(support::has_handle(after.machine(), kHandle));
@@ -395,8 +433,8 @@ TEST(OnBoardDevices, ADescriptionNumberPastTheSetStaysPastIt) {
     std::vector<std::string> strings;
   };
   const Case cases[] = {
-      {Keys().down(3).minus(), {1, 3}, {"Video"}},                             // its own number still past
-      {Keys().f3().down(2).text("Added"), {1, 3, 2}, {"Video", "Added"}},      // 2 now names "Added"
+      {Keys().down(3).minus(), {1, 3}, {"Video"}},                         // its own number still past
+      {Keys().f3().down(2).text("Added"), {1, 3, 2}, {"Video", "Added"}},  // 2 now names "Added"
       {Keys().f3().down(2).text("A").f3().down(2).text("B"), {1, 4, 2, 3}, {"Video", "A", "B"}},
   };
   for (const Case& c : cases) {
@@ -427,7 +465,8 @@ TEST(OnBoardDevices, AShowOnlyFormChangesTheWindowButWritesNothing) {
   EXPECT_EQ(screen_text(25, 16, 34), "Device 03 Status : Device Disabled");
   EXPECT_EQ(screen_text(44, 8, 15), "Device Enabled ");
   EXPECT_EQ(screen_text(42, 9, 5), "Video");
-  EXPECT_EQ(screen_text(1, 25, 80), "\x18 -Move cursor F10-Update DMI ESC-Abort +--Modify F3/F4-Add/Del device          ");
+  EXPECT_EQ(screen_text(1, 25, 80),
+            "\x18 -Move cursor F10-Update DMI ESC-Abort +--Modify F3/F4-Add/Del device          ");
   EXPECT_EQ(attr_at(2, 25), 0x0F);
   EXPECT_EQ(attr_at(3, 25), 0x07);
   EXPECT_TRUE(support::with_keys(machine, Keys().f4().esc(), [&] { forms::commit_change(form); }));

@@ -16,10 +16,10 @@
 namespace {
 
 using support::EditorScenario;
+using support::expect_shown;
 using support::Keys;
 using support::screen_text;
 using support::Shown;
-using support::expect_shown;
 namespace pnp = platform::pnp;
 
 constexpr uint16_t kHandle = 2;
@@ -34,11 +34,19 @@ TEST(PortConnector, CodesOutsideTheListsShowTheirSmbiosNameOrTheirCodeNeverNone)
     Shown shown[3];
   };
   const Case cases[] = {
-      {0x25, 0x1F, 0x23,
-       {{41, 9, "Unknown (25h)", 0x71}, {41, 11, "Mini-jack (headphones)", 0x71}, {37, 12, "Thunderbolt", 0x71}}},
+      {0x25,
+       0x1F,
+       0x23,
+       {{41, 9, "Unknown (25h)", 0x71},
+        {41, 11, "Mini-jack (headphones)", 0x71},
+        {37, 12, "Thunderbolt", 0x71}}},
       {0x00, 0xA2, 0x40, {{41, 9, "None", 0x79}, {41, 11, "PC-H98", 0x79}, {37, 12, "Unknown (40h)", 0x71}}},
-      {0x1E, 0xFF, 0xA1,
-       {{41, 9, "Mini-Centronics Type-26", 0x79}, {41, 11, "Other", 0x79}, {37, 12, "8251 FIFO Compatible", 0x79}}},
+      {0x1E,
+       0xFF,
+       0xA1,
+       {{41, 9, "Mini-Centronics Type-26", 0x79},
+        {41, 11, "Other", 0x79},
+        {37, 12, "8251 FIFO Compatible", 0x79}}},
   };
   for (const Case& c : cases) {
     EditorScenario s({port(c.internal, c.external, c.port_type)});
@@ -122,8 +130,20 @@ TEST(PortConnector, EscOrF10WithoutAChangeLeaveTheFlashAsItWas) {
 TEST(PortConnector, TheAddListBuildsANewPortConnector) {
   EditorScenario s({port(0x08, 0x09, 0x06)});
   // The Add list's eighth entry is Port Connector.
-  support::run(s.machine(), Keys().key(platform::key::Right).down(7).enter().text("J5").down().plus().down()
-                                .text("MOUSE").down().minus().down().plus(2).f10());
+  support::run(s.machine(), Keys()
+                                .key(platform::key::Right)
+                                .down(7)
+                                .enter()
+                                .text("J5")
+                                .down()
+                                .plus()
+                                .down()
+                                .text("MOUSE")
+                                .down()
+                                .minus()
+                                .down()
+                                .plus(2)
+                                .f10());
   const auto r = s.requests();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].command, pnp::AddStructure);

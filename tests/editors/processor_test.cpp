@@ -32,11 +32,13 @@ using Bytes = std::vector<std::pair<uint8_t, uint8_t>>;  // (offset, value) over
 // cache handles, three more strings, core and thread counts, characteristics and
 // the family word at 28h. `changes` are put over these bytes.
 platform::StoredStructure processor(const Bytes& changes = {}, uint8_t length = 0x30) {
-  auto s = support::make_structure(4, kHandle, {}, {"CPU0", "Intel(R) Corporation", "Core i7-8700 @ 3.20GHz",
-                                                      "To Be Filled", "Asset-0007", "Part-X"});
-  const std::vector<uint8_t> fields = {1, 0x03, 0xC6, 2, 0xEA, 0x06, 0x09, 0x00, 0xFF, 0xFB, 0xEB, 0xBF, 3, 0x8B,
-                                       100, 0, 0x94, 0x11, 0x10, 0x0E, 0x41, 0x32, 0x40, 0, 0x41, 0, 0x42, 0,
-                                       4, 5, 6, 6, 6, 12, 0xFC, 0x00, 0xC6, 0x00, 6, 0, 6, 0, 12, 0};
+  auto s = support::make_structure(
+      4, kHandle, {},
+      {"CPU0", "Intel(R) Corporation", "Core i7-8700 @ 3.20GHz", "To Be Filled", "Asset-0007", "Part-X"});
+  const std::vector<uint8_t> fields = {1,    0x03, 0xC6, 2,    0xEA, 0x06, 0x09, 0x00, 0xFF, 0xFB, 0xEB,
+                                       0xBF, 3,    0x8B, 100,  0,    0x94, 0x11, 0x10, 0x0E, 0x41, 0x32,
+                                       0x40, 0,    0x41, 0,    0x42, 0,    4,    5,    6,    6,    6,
+                                       12,   0xFC, 0x00, 0xC6, 0x00, 6,    0,    6,    0,    12,   0};
   s.formatted.insert(s.formatted.end(), fields.begin(), fields.end());
   for (auto [offset, value] : changes) s.formatted[offset] = value;
   s.formatted.resize(length);
@@ -85,7 +87,7 @@ TEST(Processor, ValuesOutsideTheListsShowTheirSmbiosMeaningAndNumbersShowWhole) 
       {{{0x08, 0xC1}, {0x09, 0xD0}, {0x0A, 0x0F}, {0x0B, 0x41}}, 40, 12, "1091555521", 0x79},  // ten digits
       {{{0x16, 0xFF}, {0x17, 0xFF}}, 41, 17, "65535", 0x79},
       {{{0x06, 0x0C}}, 44, 10, "Pentium Pro Family", 0x79},  // at its SMBIOS code
-      {{{0x06, 0x30}}, 44, 10, "Alpha Family ", 0x71},        // not Pentium Pro
+      {{{0x06, 0x30}}, 44, 10, "Alpha Family ", 0x71},       // not Pentium Pro
       {{{0x06, 0x0D}}, 44, 10, "Pentium II ", 0x71},
       {{{0x06, 0xBE}}, 44, 10, "Unknown (BEh) ", 0x71},
       {{{0x06, 0xFE}, {0x28, 0x01}, {0x29, 0x01}}, 44, 10, "ARMv8 ", 0x71},  // the family word at 28h
@@ -147,7 +149,8 @@ TEST(Processor, EveryEnumerationStepsAlongItsPathAndSendsOnlyItsByte) {
       {0x18, 0x40, Keys(status).minus(), 0x44, 34, 19, "CPU is Idle "},
       {0x18, 0x47, Keys(status).plus(), 0x41, 34, 19, "CPU Enabled "},
       {0x18, 0x45, Keys(status).minus(), 0x44, 34, 19, "CPU is Idle "},
-      {0x18, 0x41, Keys(status).up().plus().down().plus(), 0x02, 34, 19, "CPU Disabled by User"},  // with the socket
+      {0x18, 0x41, Keys(status).up().plus().down().plus(), 0x02, 34, 19,
+       "CPU Disabled by User"},  // with the socket
       {0x19, 0x07, Keys(upgrade).plus(), 0x01, 45, 20, "Other "},
       {0x19, 0x01, Keys(upgrade).minus(), 0x07, 45, 20, "LIF Socket"},
       {0x19, 0x32, Keys(upgrade).plus(), 0x01, 45, 20, "Other "},
@@ -190,7 +193,9 @@ TEST(Processor, ProcessorFamilyTwoFollowsTheFamilyByte) {
   const Case cases[] = {
       {"an SMBIOS 2.0 structure", processor({{0x06, 0x0B}}, 0x1A), Keys().down(2).plus(), {0x06}},
       {"a 2.5 structure, before the word", processor({{0x06, 0x0B}}, 0x28), Keys().down(2).plus(), {0x06}},
-      {"the word already holds it", processor({{0x06, 0x0B}, {0x28, 0x0C}, {0x29, 0x00}}), Keys().down(2).plus(),
+      {"the word already holds it",
+       processor({{0x06, 0x0B}, {0x28, 0x0C}, {0x29, 0x00}}),
+       Keys().down(2).plus(),
        {0x06}},
       {"a family byte of FEh not edited", processor({{0x06, 0xFE}}), Keys().down().plus(), {0x05}},
   };
@@ -217,7 +222,9 @@ TEST(Processor, AnEditedFamilyTwoGoesWhateverTheBiosRefused) {
   const Case cases[] = {
       {"all taken", 0, {0x06, 0x28}, {pnp::DMI_SUCCESS, pnp::DMI_SUCCESS}},
       {"the byte refused", 1, {0x06, 0x28}, {pnp::DMI_CURRENTLY_LOCKED, pnp::DMI_SUCCESS}},
-      {"the word that followed refused", 2, {0x06, 0x28, 0x28},
+      {"the word that followed refused",
+       2,
+       {0x06, 0x28, 0x28},
        {pnp::DMI_SUCCESS, pnp::DMI_CURRENTLY_LOCKED, pnp::DMI_SUCCESS}},
   };
   for (const Case& c : cases) {
@@ -245,7 +252,8 @@ TEST(Processor, AnUpgradeOfZeroIsWrittenAsNoneOnlyWhereTheStructureHoldsIt) {
     const char* shown;
     bool sent;
   };
-  for (const Case& c : {Case{0x30, "None", true}, Case{0x1A, "None", true}, Case{0x19, "Unknown (00h)", false}}) {
+  for (const Case& c :
+       {Case{0x30, "None", true}, Case{0x1A, "None", true}, Case{0x19, "Unknown (00h)", false}}) {
     SCOPED_TRACE(c.length);
     EditorScenario s({processor({{0x19, 0}}, c.length)});
     s.view(kHandle);
@@ -292,8 +300,18 @@ TEST(Processor, SpeedsAreTypedInFourDigitsAndTheIdCannotBeTyped) {
   // The ID ignores digits; the external clock keeps the last four digits typed; the
   // maximum speed gets 0000, then the current speed 1, and back on the maximum
   // speed the first digit starts it afresh.
-  s.edit(kHandle, Keys().down(4).text("99").down(3).text("12345").down().text("70000").down().text("1").up()
-                      .text("2").f10());
+  s.edit(kHandle, Keys()
+                      .down(4)
+                      .text("99")
+                      .down(3)
+                      .text("12345")
+                      .down()
+                      .text("70000")
+                      .down()
+                      .text("1")
+                      .up()
+                      .text("2")
+                      .f10());
   const auto r = s.requests();
   ASSERT_EQ(r.size(), 3u);
   const std::pair<uint8_t, uint32_t> sent[] = {{0x12, 2345}, {0x14, 2}, {0x16, 1}};

@@ -20,11 +20,11 @@ namespace {
 
 using support::add_keys;
 using support::operator+;
-using support::run;
 using support::attr_at;
 using support::char_at;
 using support::make_structure;
 using support::repeated;
+using support::run;
 using support::screen_text;
 using support::ScriptedMachine;
 using support::table_bytes;
@@ -38,8 +38,8 @@ const std::vector<uint16_t> kOpenSampleSystem = {key::Down, key::Enter};
 
 TEST(SystemEditor, ChangingTheVersionSendsOneStringChangedRequest) {
   ScriptedMachine m;
-  run(m, kOpenSampleSystem + std::vector<uint16_t>{key::Down, key::Down} +
-             repeated(key::Backspace, 7) + typed("Rev 2.0") + std::vector<uint16_t>{key::F10});
+  run(m, kOpenSampleSystem + std::vector<uint16_t>{key::Down, key::Down} + repeated(key::Backspace, 7) +
+             typed("Rev 2.0") + std::vector<uint16_t>{key::F10});
   const auto r = support::requests(m);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].command, pnp::StringChanged);
@@ -77,8 +77,8 @@ TEST(SystemEditor, TwoChangedStringsGiveTwoRequestsInFieldOrder) {
   ScriptedMachine m;
   // The serial number first (Up from the first field wraps to the last), then the
   // manufacturer (Down from the last wraps to the first).
-  run(m, kOpenSampleSystem + std::vector<uint16_t>{key::Up} + typed("-B") +
-             std::vector<uint16_t>{key::Down} + typed(" Ltd") + std::vector<uint16_t>{key::F10});
+  run(m, kOpenSampleSystem + std::vector<uint16_t>{key::Up} + typed("-B") + std::vector<uint16_t>{key::Down} +
+             typed(" Ltd") + std::vector<uint16_t>{key::F10});
   const auto r = support::requests(m);
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].field_offset, 0x04);

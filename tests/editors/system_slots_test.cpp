@@ -18,10 +18,10 @@
 namespace {
 
 using support::EditorScenario;
+using support::expect_shown;
 using support::Keys;
 using support::screen_text;
 using support::Shown;
-using support::expect_shown;
 namespace pnp = platform::pnp;
 
 constexpr uint16_t kHandle = 3;
@@ -30,10 +30,11 @@ constexpr uint16_t kHandle = 3;
 // layout the second characteristics byte (PME), segment group 0, bus 2, device 1.
 platform::StoredStructure slot(uint8_t type, uint8_t width, uint8_t usage, uint8_t length, uint16_t id = 1,
                                uint8_t characteristics = 0x04) {
-  return support::make_structure(9, kHandle,
-                                 {1, type, width, usage, length, static_cast<uint8_t>(id),
-                                  static_cast<uint8_t>(id >> 8), characteristics, 0x01, 0x00, 0x00, 0x02, 0x08},
-                                 {"PCIE1"});
+  return support::make_structure(
+      9, kHandle,
+      {1, type, width, usage, length, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8),
+       characteristics, 0x01, 0x00, 0x00, 0x02, 0x08},
+      {"PCIE1"});
 }
 
 TEST(SystemSlots, EachCodeIsShownByItsSmbiosMeaning) {
@@ -43,20 +44,54 @@ TEST(SystemSlots, EachCodeIsShownByItsSmbiosMeaning) {
     Shown shown[5];
   };
   const Case cases[] = {
-      {0x00, 0x00, 0x00, 0x00, 0,
-       {{37, 9, "Unknown", 0x79}, {47, 10, "Unknown", 0x79}, {41, 11, "Unknown", 0x79}, {39, 12, "Unknown", 0x79},
+      {0x00,
+       0x00,
+       0x00,
+       0x00,
+       0,
+       {{37, 9, "Unknown", 0x79},
+        {47, 10, "Unknown", 0x79},
+        {41, 11, "Unknown", 0x79},
+        {39, 12, "Unknown", 0x79},
         {35, 13, "0000", 0x79}}},
-      {0x0F, 0x0D, 0x05, 0x06, 12345,
-       {{37, 9, "AGP", 0x71}, {47, 10, "16x or x16", 0x71}, {41, 11, "Unavailable", 0x71},
-        {39, 12, "3.5\" drive form factor", 0x71}, {35, 13, "12345", 0x79}}},
-      {0xA0, 0x07, 0x04, 0x03, 7,
-       {{37, 9, "PC-98/C20", 0x79}, {47, 10, "128 bit", 0x79}, {41, 11, "In use", 0x79},
-        {39, 12, "Half Length", 0x79}, {35, 13, "0007", 0x79}}},
-      {0x12, 0x08, 0x03, 0x04, 9999,
-       {{37, 9, "PCI-X", 0x71}, {47, 10, "1x or x1", 0x71}, {41, 11, "Available", 0x79},
-        {39, 12, "Full Length", 0x79}, {35, 13, "9999", 0x79}}},
-      {0xB6, 0x0F, 0x09, 0x04, 2,
-       {{37, 9, "PCI Express Gen 3 x16", 0x71}, {47, 10, "Unknown (0Fh)", 0x71}, {41, 11, "Unknown (09h)", 0x71}}},
+      {0x0F,
+       0x0D,
+       0x05,
+       0x06,
+       12345,
+       {{37, 9, "AGP", 0x71},
+        {47, 10, "16x or x16", 0x71},
+        {41, 11, "Unavailable", 0x71},
+        {39, 12, "3.5\" drive form factor", 0x71},
+        {35, 13, "12345", 0x79}}},
+      {0xA0,
+       0x07,
+       0x04,
+       0x03,
+       7,
+       {{37, 9, "PC-98/C20", 0x79},
+        {47, 10, "128 bit", 0x79},
+        {41, 11, "In use", 0x79},
+        {39, 12, "Half Length", 0x79},
+        {35, 13, "0007", 0x79}}},
+      {0x12,
+       0x08,
+       0x03,
+       0x04,
+       9999,
+       {{37, 9, "PCI-X", 0x71},
+        {47, 10, "1x or x1", 0x71},
+        {41, 11, "Available", 0x79},
+        {39, 12, "Full Length", 0x79},
+        {35, 13, "9999", 0x79}}},
+      {0xB6,
+       0x0F,
+       0x09,
+       0x04,
+       2,
+       {{37, 9, "PCI Express Gen 3 x16", 0x71},
+        {47, 10, "Unknown (0Fh)", 0x71},
+        {41, 11, "Unknown (09h)", 0x71}}},
       {0xFE, 0x05, 0x03, 0x04, 2, {{37, 9, "Unknown (FEh)", 0x71}, {47, 10, "32 bit", 0x79}}},
   };
   for (const Case& c : cases) {
@@ -125,7 +160,9 @@ TEST(SystemSlots, AStoredZeroIsWrittenAsUnknownOnlyWhereTheStructureHoldsIt) {
       {"slot type 0", slot(0x00, 0x05, 0x03, 0x04), {{0x05, 2}}},
       {"all four 0", slot(0x00, 0x00, 0x00, 0x00), {{0x05, 2}, {0x06, 2}, {0x07, 2}, {0x08, 2}}},
       // A length byte of 7: the structure holds the slot type and the bus width only.
-      {"short structure", support::make_structure(9, kHandle, {1, 0x00, 0x00}, {"ISA1"}), {{0x05, 2}, {0x06, 2}}},
+      {"short structure",
+       support::make_structure(9, kHandle, {1, 0x00, 0x00}, {"ISA1"}),
+       {{0x05, 2}, {0x06, 2}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,7 +236,8 @@ TEST(SystemSlots, TheCharacteristicsListKeepsTheBitsItDoesNotShow) {
 TEST(SystemSlots, ANewSlotStartsWithEveryEnumerationUnknown) {
   EditorScenario s({slot(0x06, 0x05, 0x03, 0x04)});
   // The Add list's ninth entry is System Slots.
-  support::run(s.machine(), Keys().key(platform::key::Right).down(8).enter().text("PCI3").down(3).plus().f10());
+  support::run(s.machine(),
+               Keys().key(platform::key::Right).down(8).enter().text("PCI3").down(3).plus().f10());
   const auto r = s.requests();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].command, pnp::AddStructure);

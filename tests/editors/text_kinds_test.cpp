@@ -18,8 +18,10 @@ using forms::Field;
 
 // The field at 0Ch (two bytes) with a twin dword at 1Ch, over a formatted area of
 // `length` bytes (20h holds the twin, 1Ch does not).
-constexpr Field kSize = forms::with_twin(forms::text_field("Size :", 0x0C, 2, editors::device_size_text), 0x1C, 4);
-constexpr Field kSpeed = forms::with_twin(forms::text_field("Speed :", 0x0C, 2, editors::speed_text), 0x1C, 4);
+constexpr Field kSize =
+    forms::with_twin(forms::text_field("Size :", 0x0C, 2, editors::device_size_text), 0x1C, 4);
+constexpr Field kSpeed =
+    forms::with_twin(forms::text_field("Speed :", 0x0C, 2, editors::speed_text), 0x1C, 4);
 constexpr Field kVoltage = forms::text_field("Voltage :", 0x0C, 2, editors::voltage_text);
 constexpr Field kRelease = forms::text_field("Release :", 0x0C, 2, editors::release_text);
 constexpr Field kRomSize = forms::text_field("ROM :", 0x0C, 2, editors::rom_size_text);
@@ -36,7 +38,9 @@ std::vector<uint8_t> area(size_t length, std::vector<std::pair<unsigned, uint8_t
 // The kinds tested here store their values alike under every SMBIOS version.
 constexpr uint8_t kRevision = 0x32;
 
-std::string shown(const Field& f, const std::vector<uint8_t>& bytes) { return f.text->show(bytes, f, kRevision); }
+std::string shown(const Field& f, const std::vector<uint8_t>& bytes) {
+  return f.text->show(bytes, f, kRevision);
+}
 
 TEST(TextKinds, EachValueShowsAsDmidecodeWritesIt) {
   struct Case {
@@ -50,7 +54,7 @@ TEST(TextKinds, EachValueShowsAsDmidecodeWritesIt) {
       {&kSize, area(0x20, {{0x0C, 0x00}, {0x0D, 0x06}}), "1536 MB"},
       {&kSize, area(0x20, {{0x0C, 0x00}, {0x0D, 0x82}}), "512 kB"},
       {&kSize, area(0x20, {{0x0C, 0xFF}, {0x0D, 0x7F}, {0x1D, 0x80}}), "32 GB"},  // the extended size
-      {&kSize, area(0x1C, {{0x0C, 0xFF}, {0x0D, 0x7F}}), "32767 MB"},            // no extended size held
+      {&kSize, area(0x1C, {{0x0C, 0xFF}, {0x0D, 0x7F}}), "32767 MB"},             // no extended size held
       {&kSpeed, area(0x20), "Unknown"},
       {&kSpeed, area(0x20, {{0x0C, 0x75}, {0x0D, 0x0B}}), "2933 MT/s"},
       {&kSpeed, area(0x20, {{0x0C, 0xFF}, {0x0D, 0xFF}, {0x1C, 0x80}, {0x1D, 0x25}}), "9600 MT/s"},
@@ -65,8 +69,15 @@ TEST(TextKinds, EachValueShowsAsDmidecodeWritesIt) {
       {&kRomSize, area(0x0E, {{0x0C, 0x30}, {0x0D, 0x40}}), "48 GB"},
       {&kRomSize, area(0x0E, {{0x0D, 0x80}}), "Unknown (8000h)"},
       {&kBytes, area(0x14), "None"},
-      {&kBytes, area(0x14, {{0x0C, 0xFF}, {0x0D, 0xFF}, {0x0E, 0xFF}, {0x0F, 0xFF}, {0x10, 0xFF}, {0x11, 0xFF},
-                            {0x12, 0xFF}, {0x13, 0xFF}}),
+      {&kBytes,
+       area(0x14, {{0x0C, 0xFF},
+                   {0x0D, 0xFF},
+                   {0x0E, 0xFF},
+                   {0x0F, 0xFF},
+                   {0x10, 0xFF},
+                   {0x11, 0xFF},
+                   {0x12, 0xFF},
+                   {0x13, 0xFF}}),
        "Unknown"},
       {&kBytes, area(0x14, {{0x10, 0x08}}), "32 GB"},
       {&kJedec, area(0x0E), "Unknown"},
@@ -97,7 +108,10 @@ TEST(TextKinds, TypedTextsGoIntoTheValueAndItsTwin) {
       {&kSize, 0x20, "Unknown", {{0x0C, 0xFF}, {0x0D, 0xFF}}, "Unknown"},
       {&kSpeed, 0x20, "3200", {{0x0C, 0x80}, {0x0D, 0x0C}}, "3200 MT/s"},
       {&kSpeed, 0x20, "3200 MHz", {{0x0C, 0x80}, {0x0D, 0x0C}}, "3200 MT/s"},
-      {&kSpeed, 0x20, "70000 MT/s", {{0x0C, 0xFF}, {0x0D, 0xFF}, {0x1C, 0x70}, {0x1D, 0x11}, {0x1E, 0x01}},
+      {&kSpeed,
+       0x20,
+       "70000 MT/s",
+       {{0x0C, 0xFF}, {0x0D, 0xFF}, {0x1C, 0x70}, {0x1D, 0x11}, {0x1E, 0x01}},
        "70000 MT/s"},
       {&kVoltage, 0x0E, "1.35", {{0x0C, 0x46}, {0x0D, 0x05}}, "1.35 V"},
       {&kVoltage, 0x0E, "1.2 v", {{0x0C, 0xB0}, {0x0D, 0x04}}, "1.2 V"},
@@ -129,21 +143,14 @@ TEST(TextKinds, ATextThatNamesNoValueTheFieldHoldsChangesNothing) {
     size_t length;
     const char* typed;
   } cases[] = {
-      {&kSize, 0x20, "16 parsecs"},
-      {&kSize, 0x20, ""},
-      {&kSize, 0x20, "1.5 GB"},
-      {&kSize, 0x20, "32769 kB"},  // no whole MB, past the kB the word holds
-      {&kSize, 0x1C, "32 GB"},     // the structure holds no extended size
-      {&kSpeed, 0x1C, "70000"},
-      {&kSpeed, 0x20, "fast"},
-      {&kVoltage, 0x0E, "1.2345"},
-      {&kVoltage, 0x0E, "70 V"},
-      {&kVoltage, 0x0E, "1.5 mV"},
-      {&kRelease, 0x0E, "4"},
-      {&kRelease, 0x0E, "256.1"},
-      {&kRomSize, 0x0E, "20000 MB"},
-      {&kRomSize, 0x0E, "16 TB"},
-      {&kJedec, 0x0E, "Bank 1, Hex 0x2C"},  // shown only
+      {&kSize, 0x20, "16 parsecs"}, {&kSize, 0x20, ""},
+      {&kSize, 0x20, "1.5 GB"},     {&kSize, 0x20, "32769 kB"},  // no whole MB, past the kB the word holds
+      {&kSize, 0x1C, "32 GB"},                                   // the structure holds no extended size
+      {&kSpeed, 0x1C, "70000"},     {&kSpeed, 0x20, "fast"},
+      {&kVoltage, 0x0E, "1.2345"},  {&kVoltage, 0x0E, "70 V"},
+      {&kVoltage, 0x0E, "1.5 mV"},  {&kRelease, 0x0E, "4"},
+      {&kRelease, 0x0E, "256.1"},   {&kRomSize, 0x0E, "20000 MB"},
+      {&kRomSize, 0x0E, "16 TB"},   {&kJedec, 0x0E, "Bank 1, Hex 0x2C"},  // shown only
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -11,20 +11,20 @@
 
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
+#include "forms/panels.h"
 #include "smbios/pnp_codes.h"
 #include "support/form_scenario.h"
 #include "support/screen_reader.h"
 #include "ui/keyboard.h"
-#include "forms/panels.h"
 
 namespace {
 
 using support::add_keys;
 using support::operator+;
-using support::run;
 using support::attr_at;
 using support::make_structure;
 using support::repeated;
+using support::run;
 using support::screen_text;
 using support::ScriptedMachine;
 using support::table_bytes;
@@ -34,8 +34,7 @@ namespace pnp = platform::pnp;
 
 // Handles 1, 2 and 4 in use.
 std::vector<platform::StoredStructure> handles_1_2_4() {
-  return {support::system_structure(1, "One"),
-          make_structure(2, 2, {1, 2, 3, 4}, {"Two", "B", "C", "D"}),
+  return {support::system_structure(1, "One"), make_structure(2, 2, {1, 2, 3, 4}, {"Two", "B", "C", "D"}),
           make_structure(3, 4, {1, 3, 2, 3, 4}, {"Four", "V", "S", "T"})};
 }
 
@@ -45,10 +44,10 @@ std::string type_shown() { return screen_text(30, 6, 30); }
 TEST(AddStructure, TheListOffersSystemToSystemEventLogAndWraps) {
   ScriptedMachine m;
   run(m, {key::Right});
-  const char* names[] = {"System",           "Base Board",       "Enclosure/Chassis", "Processor",
-                         "Memory Controller", "Memory Module",   "Cache",             "Port Connector",
-                         "System Slots",     "On Board Devices", "OEM Strings",       "System Config",
-                         "BIOS Language",    "Group Association", "System Event Log"};
+  const char* names[] = {
+      "System",        "Base Board",    "Enclosure/Chassis", "Processor",         "Memory Controller",
+      "Memory Module", "Cache",         "Port Connector",    "System Slots",      "On Board Devices",
+      "OEM Strings",   "System Config", "BIOS Language",     "Group Association", "System Event Log"};
   for (int i = 0; i < 15; ++i) {
     const std::string name = names[i];
     const int column = 13 - (static_cast<int>(name.size()) + 3) / 2;
@@ -108,14 +107,14 @@ TEST(AddStructure, TheFirstFreeHandleIsOfferedAndTheNextOneAfterAnAddition) {
 
 TEST(AddStructure, TheStringsTypedBecomeTheNewStructuresStringSet) {
   ScriptedMachine m(table_bytes(handles_1_2_4()));
-  run(m, std::vector<uint16_t>{key::Right, key::Enter} + typed("Acme") +
-             std::vector<uint16_t>{key::Down} + typed("Box") +
-             std::vector<uint16_t>{key::Down, key::Down} + typed("7") + std::vector<uint16_t>{key::F10});
+  run(m, std::vector<uint16_t>{key::Right, key::Enter} + typed("Acme") + std::vector<uint16_t>{key::Down} +
+             typed("Box") + std::vector<uint16_t>{key::Down, key::Down} + typed("7") +
+             std::vector<uint16_t>{key::F10});
   const auto r = support::requests(m);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].data_length, 8 + 5 + 4 + 1 + 2 + 1);
-  const std::vector<uint8_t> expected = {1, 8, 3, 0, 1, 2, 3, 4, 'A', 'c', 'm', 'e', 0,
-                                         'B', 'o', 'x', 0, 0, '7', 0, 0};
+  const std::vector<uint8_t> expected = {1,   8, 3,   0,   1,   2, 3, 4,   'A', 'c', 'm',
+                                         'e', 0, 'B', 'o', 'x', 0, 0, '7', 0,   0};
   EXPECT_EQ(r[0].structure, expected);
   const auto s = support::stored(m, 3);
   EXPECT_EQ(s.strings, (std::vector<std::string>{"Acme", "Box", "7"}));

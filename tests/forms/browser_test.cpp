@@ -12,26 +12,26 @@
 #include <vector>
 
 #include "bios/inventory.h"
+#include "forms/panels.h"
 #include "forms/raw_view.h"
-#include "smbios/pnp_codes.h"
 #include "pc/presenter.h"
+#include "smbios/pnp_codes.h"
 #include "support/form_scenario.h"
 #include "support/probe_keys.h"
 #include "support/real_tables.h"
 #include "support/screen_reader.h"
 #include "ui/form_flags.h"
 #include "ui/keyboard.h"
-#include "forms/panels.h"
 
 namespace {
 
 using support::add_keys;
 using support::operator+;
-using support::run;
-using support::char_at;
 using support::attr_at;
+using support::char_at;
 using support::make_structure;
 using support::repeated;
+using support::run;
 using support::screen_text;
 using support::ScriptedMachine;
 using support::table_bytes;
@@ -64,7 +64,10 @@ std::vector<platform::StoredStructure> later_types() {
   using support::Bytes;
   return {support::system_structure(1, "Maker One"),
           support::memory_device(0x0100, 0x00FF, "DIMM A1", 8192),
-          support::structure(221, 0xFEFE, byte(1) + Bytes(200, 0xAB), {"a\x01" "b", "second"}),
+          support::structure(221, 0xFEFE, byte(1) + Bytes(200, 0xAB),
+                             {"a\x01"
+                              "b",
+                              "second"}),
           support::structure(32, 0x0101, Bytes(7, 0)),
           support::structure(126, 0x0102, byte(1), {"gone"}),
           support::structure(127, 0xFEFF, {})};
@@ -161,7 +164,8 @@ TEST(Browser, AFlashThatTakesNoChangeOpensEveryFormShowOnly) {
                  std::vector<uint16_t>{key::F10, key::Esc, key::Del});
       EXPECT_TRUE(m.set_calls().empty());
       EXPECT_EQ(screen_text(25, 8, 29), "Manufacturer Name : Maker One");
-      EXPECT_NE(support::screen_dump().find("The DMI Structure is Show Only  Can't Delete"), std::string::npos);
+      EXPECT_NE(support::screen_dump().find("The DMI Structure is Show Only  Can't Delete"),
+                std::string::npos);
     }
     {
       ScriptedMachine m;  // the sample machine: its BIOS structure first
@@ -189,8 +193,8 @@ TEST(Browser, FiveStructuresWrapAtBothEnds) {
   };
   const Case cases[] = {
       {repeated(key::Down, 4), 8, "0005", 22},
-      {repeated(key::Down, 5), 4, "0001", 5},   // Down on the fifth goes to the first
-      {{key::Up}, 8, "0005", 22},               // Up on the first goes to the fifth
+      {repeated(key::Down, 5), 4, "0001", 5},  // Down on the fifth goes to the first
+      {{key::Up}, 8, "0005", 22},              // Up on the first goes to the fifth
       {{key::Up, key::Up}, 7, "0004", 5 + 3 * 17 / 4},
   };
   for (const auto& c : cases) {
@@ -214,7 +218,8 @@ TEST(Browser, LongListsScrollByOneOrByAPageAndStopAtTheEnds) {
       {"Down on row 19 scrolls by one", 25, repeated(key::Down, 20), 19, 1},
       {"Down on the 25th does nothing", 25, repeated(key::Down, 26), 19, 5},
       {"Up on the first does nothing", 25, {key::Up}, 0, 0},
-      {"Up within a scrolled list", 25, repeated(key::Down, 22) + std::vector<uint16_t>{key::Up, key::Up}, 17, 3},
+      {"Up within a scrolled list", 25, repeated(key::Down, 22) + std::vector<uint16_t>{key::Up, key::Up}, 17,
+       3},
       {"PgDn: a page on, the list as far as it goes", 25, {key::PgDn}, 15, 5},
       {"PgDn twice: the last", 25, {key::PgDn, key::PgDn}, 19, 5},
       {"End", 25, {key::End}, 19, 5},
@@ -273,7 +278,7 @@ TEST(Browser, EveryStructureIsListedByItsSmbiosNameTheEndOfTheTableLast) {
 TEST(Browser, OnAReadOnlyFlashTheRawViewShowsOnlyScrollsAndCloses) {
   struct Case {
     const char* name;
-    int downs;  // to the structure
+    int downs;                   // to the structure
     std::vector<uint16_t> keys;  // in the view
     int row;
     std::string text;  // at column 23 of `row`
@@ -321,7 +326,8 @@ TEST(Browser, ATypeAbove15IsDeletedAloneTheEndOfTheTableNever) {
   auto expected = later_types();
   expected.erase(expected.begin() + 1);
   EXPECT_EQ(m.flash_bytes(), table_bytes(expected));
-  EXPECT_EQ(listed(5), (std::vector<std::string>{"System", "System Boot", "Inactive", "OEM Type 221", "End of Table"}));
+  EXPECT_EQ(listed(5),
+            (std::vector<std::string>{"System", "System Boot", "Inactive", "OEM Type 221", "End of Table"}));
 
   ScriptedMachine end(table_bytes(later_types()));
   run(end, {key::End, key::Del});
@@ -375,7 +381,8 @@ TEST(Browser, AnotherProgramsChangeToTheTableIsReadBeforeTheCursorShowsIt) {
     m.run({});
     EXPECT_EQ(handle_shown(), "0003") << c.name;
     EXPECT_EQ(screen_text(25, 8, 28), "Manufacturer Name : Maker 3 ") << c.name;
-    EXPECT_EQ(listed(4), (std::vector<std::string>{"System", "System", c.add_one ? "Port Connector" : "", ""}))
+    EXPECT_EQ(listed(4),
+              (std::vector<std::string>{"System", "System", c.add_one ? "Port Connector" : "", ""}))
         << c.name;
     EXPECT_EQ(m.session().dmi.inventory.structure_count, c.add_one ? 3 : 2) << c.name;
   }
@@ -436,10 +443,8 @@ TEST(Browser, DeleteAsksFirstAndAnythingButYesKeepsTheStructure) {
   {
     ScriptedMachine m(five_structures());
     run(m, {key::Del});  // the question waits for its key
-    EXPECT_EQ(screen_text(23, 11, 55),
-              "  ********** Delete DMI Structure Function **********  ");
-    EXPECT_EQ(screen_text(23, 12, 55),
-              "   Do you want to delete this DMI structure (Y/N)? N   ");
+    EXPECT_EQ(screen_text(23, 11, 55), "  ********** Delete DMI Structure Function **********  ");
+    EXPECT_EQ(screen_text(23, 12, 55), "   Do you want to delete this DMI structure (Y/N)? N   ");
     EXPECT_EQ(char_at(74, 12), 'N');
     EXPECT_EQ(attr_at(35, 11), 0x4E);
     EXPECT_EQ(attr_at(36, 11), 0xCE);

@@ -33,9 +33,10 @@ constexpr uint16_t kOem = 0x2100;
 // A System (its strings named by 04h to 07h), an OEM structure of a layout nobody
 // knows (browser: one Down), and the end of the table (two Downs).
 std::vector<StoredStructure> table() {
-  return {support::system_structure(1, "Maker"),
-          support::structure(0xDD, kOem, support::Bytes{0x01, 0x02, 0x03, 0x04, 0x01}, {"OEM data", "second"}),
-          support::structure(127, 0xFEFF, {})};
+  return {
+      support::system_structure(1, "Maker"),
+      support::structure(0xDD, kOem, support::Bytes{0x01, 0x02, 0x03, 0x04, 0x01}, {"OEM data", "second"}),
+      support::structure(127, 0xFEFF, {})};
 }
 
 Keys raw(int downs) { return Keys().down(downs).key(forms::kRawViewKey); }
@@ -78,15 +79,23 @@ TEST(RawEditor, StringsAreEditedAddedAndRemovedWhereNoLaterStringIsNamed) {
     std::vector<uint8_t> formatted;
     std::vector<std::string> strings;
   } cases[] = {
-      {"edited, and one added at the end", Keys().down().enter().text("X").enter().key(key::Ins).text("Added").enter(),
+      {"edited, and one added at the end",
+       Keys().down().enter().text("X").enter().key(key::Ins).text("Added").enter(),
        {1, 8, 1, 0, 1, 2, 3, 4},
        {"MakerX", "Product", "Version", "Serial", "Added"}},
       // The last string goes, and the byte that named it says "no string".
-      {"the last removed", Keys().down(4).key(key::Del), {1, 8, 1, 0, 1, 2, 3, 0}, {"Maker", "Product", "Version"}},
-      {"the last emptied", Keys().down(4).enter().backspace(6).enter(), {1, 8, 1, 0, 1, 2, 3, 0},
+      {"the last removed",
+       Keys().down(4).key(key::Del),
+       {1, 8, 1, 0, 1, 2, 3, 0},
+       {"Maker", "Product", "Version"}},
+      {"the last emptied",
+       Keys().down(4).enter().backspace(6).enter(),
+       {1, 8, 1, 0, 1, 2, 3, 0},
        {"Maker", "Product", "Version"}},
       // An added string with no text is no string.
-      {"an empty string added", Keys().key(key::Ins).enter(), {1, 8, 1, 0, 1, 2, 3, 4},
+      {"an empty string added",
+       Keys().key(key::Ins).enter(),
+       {1, 8, 1, 0, 1, 2, 3, 4},
        {"Maker", "Product", "Version", "Serial"}},
   };
   for (const auto& c : cases) {
@@ -104,7 +113,8 @@ TEST(RawEditor, AStringThatALaterStringNumberFollowsStays) {
   for (const Keys& keys : {Keys().down(2).key(key::Del), Keys().down(2).enter().backspace(7).enter()}) {
     ScriptedMachine m(support::table_bytes(table()));
     support::run(m, Keys(raw(0)).then(keys));
-    EXPECT_NE(screen_dump().find("String 2 stays: byte 06h names string 3"), std::string::npos) << screen_dump();
+    EXPECT_NE(screen_dump().find("String 2 stays: byte 06h names string 3"), std::string::npos)
+        << screen_dump();
     ScriptedMachine sent(support::table_bytes(table()));
     support::run(sent, Keys(raw(0)).then(keys).esc().f10());
     EXPECT_TRUE(sent.set_calls().empty());
@@ -119,15 +129,17 @@ TEST(RawEditor, AStringThatALaterStringNumberFollowsStays) {
 TEST(RawEditor, OemStringsAreCountedByTheirPlace) {
   // OEM Strings number their strings by place: the count at 04h names strings 1 to
   // 3, so only the last may go, and the count follows it.
-  const std::vector<StoredStructure> oem = {support::structure(11, 1, support::Bytes{3}, {"one", "two", "three"}),
-                                            support::structure(127, 0xFEFF, {})};
+  const std::vector<StoredStructure> oem = {
+      support::structure(11, 1, support::Bytes{3}, {"one", "two", "three"}),
+      support::structure(127, 0xFEFF, {})};
   ScriptedMachine last(support::table_bytes(oem));
   support::run(last, Keys(raw(0)).down(3).key(key::Del).f10());
   EXPECT_EQ(support::stored(last, 1).formatted, (std::vector<uint8_t>{11, 5, 1, 0, 2}));
   EXPECT_EQ(support::stored(last, 1).strings, (std::vector<std::string>{"one", "two"}));
   ScriptedMachine middle(support::table_bytes(oem));
   support::run(middle, Keys(raw(0)).down(2).key(key::Del));
-  EXPECT_NE(screen_dump().find("String 2 stays: byte 04h counts 3 strings"), std::string::npos) << screen_dump();
+  EXPECT_NE(screen_dump().find("String 2 stays: byte 04h counts 3 strings"), std::string::npos)
+      << screen_dump();
 }
 
 TEST(RawEditor, EscAndF10WithoutAChangeWriteNothing) {
@@ -208,7 +220,8 @@ TEST(RawEditor, AKillAtAnyStepOfTheWriteLeavesTheOldOrTheNewStructure) {
     ScriptedMachine later(flash, 8192);
     later.run({});
     if (*c.note) {
-      EXPECT_NE(later.errors().find("an interrupted change of the structure with handle 2100h " + std::string(c.note)),
+      EXPECT_NE(later.errors().find("an interrupted change of the structure with handle 2100h " +
+                                    std::string(c.note)),
                 std::string::npos)
           << later.errors();
     } else {
@@ -227,7 +240,8 @@ TEST(RawEditor, AFlashThatMayNotChangeAndTheEndOfTheTableKeepItShowOnly) {
     const char* why;
   } cases[] = {
       {"a locked flash", platform::FlashStore::Access::Locked, 1, "another instance holds the flash (91h)"},
-      {"the end of the table", platform::FlashStore::Access::ReadWrite, 2, "the end of the table never changes"},
+      {"the end of the table", platform::FlashStore::Access::ReadWrite, 2,
+       "the end of the table never changes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,7 +249,8 @@ TEST(RawEditor, AFlashThatMayNotChangeAndTheEndOfTheTableKeepItShowOnly) {
     m.machine().store->force_access(c.access);
     support::run(m, Keys(raw(c.downs)).text("12").key(key::Del));
     EXPECT_EQ(screen_text(32, 4, 33), " ===   Show Only Component   === ");
-    EXPECT_EQ(screen_text(23, 5, 11 + static_cast<int>(std::string(c.why).size())), "Show only: " + std::string(c.why));
+    EXPECT_EQ(screen_text(23, 5, 11 + static_cast<int>(std::string(c.why).size())),
+              "Show only: " + std::string(c.why));
     EXPECT_TRUE(m.set_calls().empty());
   }
 }

@@ -12,9 +12,9 @@
 
 #include "app/session.h"
 #include "app/startup.h"
-#include "smbios/flash_store.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "smbios/flash_store.h"
 #include "smbios/smbios_table.h"
 
 namespace fuzz {
@@ -99,11 +99,10 @@ void shut_down() { platform::remove_machine(); }
 
 uint16_t key_from(uint8_t byte) {
   // The keys of the menus, lists, forms, editors and the file dialog, then typed characters.
-  static const uint16_t keys[] = {0x011B, 0x1C0D, 0x4800, 0x5000, 0x4B00, 0x4D00, 0x5200, 0x5300,
-                                  0x0E08, 0x4700, 0x4F00, 0x4900, 0x5100, 0x3D00, 0x3E00, 0x4400,
-                                  0x0F09, 0x0F00, 0x0D2B, 0x4E2B, 0x0C2D, 0x4A2D, 0x1559, 0x1579,
-                                  0x2004, 0x2E03, 0x3920, 0x0231, 0x1E61, 0x2E63, 0x2D78, 0x0B30,
-                                  0x3C00};
+  static const uint16_t keys[] = {0x011B, 0x1C0D, 0x4800, 0x5000, 0x4B00, 0x4D00, 0x5200, 0x5300, 0x0E08,
+                                  0x4700, 0x4F00, 0x4900, 0x5100, 0x3D00, 0x3E00, 0x4400, 0x0F09, 0x0F00,
+                                  0x0D2B, 0x4E2B, 0x0C2D, 0x4A2D, 0x1559, 0x1579, 0x2004, 0x2E03, 0x3920,
+                                  0x0231, 0x1E61, 0x2E63, 0x2D78, 0x0B30, 0x3C00};
   constexpr size_t count = std::size(keys);
   if (byte < 3 * count) return keys[byte % count];
   return platform::bios_key_for_char(static_cast<unsigned char>(0x20 + (byte - 3 * count) % 95));

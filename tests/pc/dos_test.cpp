@@ -34,7 +34,8 @@ void set_mtime(const std::string& path, time_t t) {
   ASSERT_EQ(::utimes(path.c_str(), times), 0);
 }
 
-std::vector<Dos::DirEntry> search(Dos& dos, const std::string& pattern, uint8_t attributes = Dos::kDirectory) {
+std::vector<Dos::DirEntry> search(Dos& dos, const std::string& pattern,
+                                  uint8_t attributes = Dos::kDirectory) {
   std::vector<Dos::DirEntry> out;
   Dos::DirEntry e;
   for (bool ok = dos.find_first(pattern, attributes, e); ok; ok = dos.find_next(e)) out.push_back(e);
@@ -53,17 +54,28 @@ TEST(DosWildcards, FollowDosRulesWithoutRegardToCase) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*.DMI", "board.dmi", true},       {"*.DMI", "BOARD.DMI", true},
-      {"*.DMI", "board.dmi.bak", false},  {"*.DMI", "board", false},
-      {"*.DMI", "old.board.dmi", true},   {"*.DMI", ".dmi", false},
-      {"*", "README", true},              {"*", "readme.txt", false},
-      {"*.*", "README", true},            {"*.*", "..", true},
-      {"*.*", "a.b.c", true},             {"A?.DMI", "A.DMI", true},
-      {"A?.DMI", "AB.DMI", true},         {"A?.DMI", "ABC.DMI", false},
-      {"AB*X.DMI", "ABZZ.DMI", true},     {"*.D?I", "x.dmi", true},
-      {"*.D?", "x.dmi", false},           {"X", "x", true},
-      {"X", "x.dmi", false},              {"backup-2024.dmi", "Backup-2024.DMI", true},
-      {"..", "..", true},                 {"..", ".", false},
+      {"*.DMI", "board.dmi", true},
+      {"*.DMI", "BOARD.DMI", true},
+      {"*.DMI", "board.dmi.bak", false},
+      {"*.DMI", "board", false},
+      {"*.DMI", "old.board.dmi", true},
+      {"*.DMI", ".dmi", false},
+      {"*", "README", true},
+      {"*", "readme.txt", false},
+      {"*.*", "README", true},
+      {"*.*", "..", true},
+      {"*.*", "a.b.c", true},
+      {"A?.DMI", "A.DMI", true},
+      {"A?.DMI", "AB.DMI", true},
+      {"A?.DMI", "ABC.DMI", false},
+      {"AB*X.DMI", "ABZZ.DMI", true},
+      {"*.D?I", "x.dmi", true},
+      {"*.D?", "x.dmi", false},
+      {"X", "x", true},
+      {"X", "x.dmi", false},
+      {"backup-2024.dmi", "Backup-2024.DMI", true},
+      {"..", "..", true},
+      {"..", ".", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Dos::matches(c.pattern, c.name), c.match) << c.pattern << " against " << c.name;
@@ -85,7 +97,7 @@ TEST_F(DriveFixture, SearchListsDirectoriesOnlyWhenAskedInNameOrderWithDotsFirst
   touch(dir.file("A.DMI"));
   touch(dir.file("c.txt"));
   touch(dir.file("Sub/x.dmi"));
-  ::mkfifo(dir.file("pipe.dmi").c_str(), 0644);          // not a file: never listed
+  ::mkfifo(dir.file("pipe.dmi").c_str(), 0644);             // not a file: never listed
   fs::create_symlink("missing.dmi", dir.file("dead.dmi"));  // points nowhere
 
   // The drive's root has no "." and "..".
@@ -141,7 +153,7 @@ TEST_F(DriveFixture, CurrentDirectoryPerDriveWithCaseAndParentRules) {
   const std::string c_before = dos.current_directory('C');
 
   EXPECT_TRUE(dos.change_directory("D:\\pools\\OLD"));  // found without regard to case
-  EXPECT_EQ(dos.current_directory('D'), "Pools\\Old");   // kept as the host spells it
+  EXPECT_EQ(dos.current_directory('D'), "Pools\\Old");  // kept as the host spells it
   EXPECT_EQ(dos.current_directory('C'), c_before);      // other drives keep theirs
   EXPECT_EQ(dos.current_drive(), 'C');
 
@@ -291,7 +303,8 @@ TEST(Dos, AReplacedFileKeepsItsOwnerAndGroupWhereTheProcessMaySetThem) {
       Dos dos;
       dos.map_drive('D', dir.path());
       const int h = dos.create_new_file("D:\\TBX00001.$$$");
-      const bool written = h >= 0 && dos.write_file(h, "new", 3) == 3 && dos.commit_file(h) && dos.close_file(h);
+      const bool written =
+          h >= 0 && dos.write_file(h, "new", 3) == 3 && dos.commit_file(h) && dos.close_file(h);
       return written && dos.replace_file("D:\\TBX00001.$$$", "D:\\POOL.DMI");
     };
     if (c.as_root) {

@@ -24,8 +24,18 @@ TEST(Options, OptionsComeFirstAndTheRestBelongsToTheProgram) {
       {{"tabrix", "--flash", "/x/f", "pool.dmi", "P"}, "/x/f", 8192, false, {"pool.dmi", "P"}, nullptr},
       {{"tabrix", "--flash=/y", "--storage-size", "65535", "--mono", "a"}, "/y", 65535, true, {"a"}, nullptr},
       // An option after FILE is refused: it would be taken for an argument.
-      {{"tabrix", "pool.dmi", "--mono"}, "", 8192, false, {}, "options go before FILE: '--mono' comes after 'pool.dmi'"},
-      {{"tabrix", "J.DMI", "P", "--flash", "other"}, "", 8192, false, {}, "options go before FILE: '--flash'"},
+      {{"tabrix", "pool.dmi", "--mono"},
+       "",
+       8192,
+       false,
+       {},
+       "options go before FILE: '--mono' comes after 'pool.dmi'"},
+      {{"tabrix", "J.DMI", "P", "--flash", "other"},
+       "",
+       8192,
+       false,
+       {},
+       "options go before FILE: '--flash'"},
       {{"tabrix", "J.DMI", "-h"}, "", 8192, false, {}, "options go before FILE"},
       {{"tabrix", "--", "--odd-name.dmi"}, "", 8192, false, {"--odd-name.dmi"}, nullptr},
       {{"tabrix", "--", "a.dmi", "--odd"}, "", 8192, false, {"a.dmi", "--odd"}, nullptr},
@@ -56,8 +66,10 @@ TEST(Options, OptionsComeFirstAndTheRestBelongsToTheProgram) {
 }
 
 TEST(Options, TableWorkIsGatheredInTheOrderGiven) {
-  const char* argv[] = {"tabrix", "--set", "system-version=1", "--set-file=m.txt", "--set=chassis-type=Tower",
-                        "--get", "system-version", "--export-raw", "vm.smbios", "--list-keywords", "-h"};
+  const char* argv[] = {
+      "tabrix", "--set",          "system-version=1", "--set-file=m.txt", "--set=chassis-type=Tower",
+      "--get",  "system-version", "--export-raw",     "vm.smbios",        "--list-keywords",
+      "-h"};
   const auto o = parse_options(static_cast<int>(std::size(argv)), argv);
   EXPECT_EQ(o.error, "");
   EXPECT_EQ(o.sets, (std::vector<std::string>{"system-version=1", "chassis-type=Tower"}));

@@ -30,7 +30,9 @@ constexpr uint8_t kHighlight = kValue ^ 0x77;  // a highlighted value cell
 constexpr uint16_t kFail = 0xFFFF;
 
 uint16_t ch(char c) { return platform::bios_key_for_char(static_cast<unsigned char>(c)); }
-uint16_t ctrl(char letter) { return platform::bios_key_for_char(static_cast<unsigned char>(letter - 'A' + 1)); }
+uint16_t ctrl(char letter) {
+  return platform::bios_key_for_char(static_cast<unsigned char>(letter - 'A' + 1));
+}
 
 using support::local_time;
 
@@ -92,7 +94,7 @@ struct PagingTest : DialogTest {
     for (int i = 1; i <= 20; ++i) file("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".DMI", 10);
     directory("DIR1.DMI");
     directory("DIR2.DMI");
-    file("NOTES.TXT");   // neither is matched by the pattern
+    file("NOTES.TXT");  // neither is matched by the pattern
     directory("OTHER");
   }
 };
@@ -119,11 +121,14 @@ TEST_F(PagingTest, MovingOverThePages) {
     std::initializer_list<uint16_t> keys;
     const char* chosen;
   } cases[] = {
-      {"Down from the 7th entry of page 2 wraps to its first", {key::PgDn, key::Up, key::Down, key::Enter}, "F14.DMI"},
+      {"Down from the 7th entry of page 2 wraps to its first",
+       {key::PgDn, key::Up, key::Down, key::Enter},
+       "F14.DMI"},
       {"Up from the first row wraps to the page's last entry", {key::PgDn, key::Up, key::Enter}, "F20.DMI"},
       {"PgDn on the last page does nothing", {key::PgDn, key::PgDn, key::Down, key::Enter}, "F15.DMI"},
       {"PgDn from row 12 to a page of 7 moves up to its 7th entry",
-       {key::Up, key::Up, key::Up, key::PgDn, key::Enter}, "F20.DMI"},
+       {key::Up, key::Up, key::Up, key::PgDn, key::Enter},
+       "F20.DMI"},
       {"PgUp keeps the row", {key::Down, key::Down, key::Down, key::PgDn, key::PgUp, key::Enter}, "F02.DMI"},
       {"PgUp on the first page does nothing", {key::PgUp, key::Down, key::Down, key::Enter}, "F01.DMI"},
   };
@@ -216,8 +221,8 @@ TEST_F(DialogTest, TypingOnTheFileFieldStartsANewName) {
 
   // Esc in the field keeps the pattern; keys without a character on the list do nothing.
   files().file_path = files().file_pattern = "*.DMI";
-  ASSERT_EQ(run({key::Backspace, key::Left, key::Right, ch('Q'), key::ShiftTab, key::Enter, ch('Z'),
-                 key::Esc, key::Esc}),
+  ASSERT_EQ(run({key::Backspace, key::Left, key::Right, ch('Q'), key::ShiftTab, key::Enter, ch('Z'), key::Esc,
+                 key::Esc}),
             0);
   EXPECT_EQ(input().last_key, key::Esc);
   EXPECT_EQ(files().file_pattern, "*.DMI");
@@ -289,7 +294,7 @@ TEST_F(DialogTest, DriveChangeWithCtrlAndALetter) {
   EXPECT_EQ(run({ctrl('B'), ch(' '), ctrl('A')}), -1);
   EXPECT_TRUE(box_shown());
   EXPECT_EQ(input().last_key, kFail);  // the critical-error handler's mark
-  EXPECT_EQ(run({ctrl('Q')}), -1);  // a drive that is not there at all
+  EXPECT_EQ(run({ctrl('Q')}), -1);     // a drive that is not there at all
   EXPECT_TRUE(box_shown());
   EXPECT_EQ(files().dialog_path, "D:\\");
 
@@ -312,9 +317,8 @@ TEST_F(DialogTest, TypingADirectory) {
     const char* typed;
     const char* shown;
   } cases[] = {
-      {"D:\\Pools", "D:\\Pools"},      {"d:\\pools\\old", "D:\\Pools\\Old"},
-      {"pools", "D:\\Pools"},          {"\\Other", "D:\\Other"},
-      {"Pools\\Old\\..", "D:\\Pools"},
+      {"D:\\Pools", "D:\\Pools"}, {"d:\\pools\\old", "D:\\Pools\\Old"}, {"pools", "D:\\Pools"},
+      {"\\Other", "D:\\Other"},   {"Pools\\Old\\..", "D:\\Pools"},
   };
   for (const auto& c : cases) {
     files().dialog_path = "D:\\";
@@ -377,7 +381,7 @@ TEST_F(DialogTest, LongNamesAreListedRecognisablyAndChosenWhole) {
   EXPECT_EQ(screen_text(44, 6, 12), "tabrix-back\xAF");
   EXPECT_EQ(entry_name(0), "tabrix-back\xAF");  // the listing's pattern is now its name
   EXPECT_EQ(entry(1), std::string(40, ' '));
-  EXPECT_TRUE(highlighted(32, 8));                // and it is selected
+  EXPECT_TRUE(highlighted(32, 8));  // and it is selected
   // A long name can be typed whole.
   const std::string typed = "tabrix-backup-2024-03-before-the-flash-update.dmi";
   machine.keys({key::Tab, key::Tab});

@@ -103,7 +103,13 @@ TEST(PoolFile, TheReaderAcceptsOnlyWholePoolFiles) {
       {"one byte more", one_more, false},
       {"signature in other case", sig_case, false},
       {"signature off by one bit", sig_byte, false},
-      {"magic in lower case", [&] { auto b = exact; b[1] = 'm'; return b; }(), false},
+      {"magic in lower case",
+       [&] {
+         auto b = exact;
+         b[1] = 'm';
+         return b;
+       }(),
+       false},
       {"a byte after the signature", after, false},
       {"16 bytes", std::vector<uint8_t>(exact.begin(), exact.begin() + 16), false},
       {"the empty pool", support::pool_bytes({}), true},
@@ -139,10 +145,9 @@ TEST(PoolFile, ProgrammingTheSavedPoolRestoresTheFlash) {
   support::write_file(file, image);
   m.new_run();
   EXPECT_EQ(m.run({file, "P"}), 0);
-  EXPECT_EQ(m.output(),
-            "Deleting Flash DMI Data .....Success\n"
-            "Programming Flash DMI Data .....Success\n"
-            "Auto Program DMI file is completed\n");
+  EXPECT_EQ(m.output(), "Deleting Flash DMI Data .....Success\n"
+                        "Programming Flash DMI Data .....Success\n"
+                        "Auto Program DMI file is completed\n");
   EXPECT_EQ(m.flash_bytes(), original);  // same structures, same handles, same order
 }
 

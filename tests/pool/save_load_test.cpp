@@ -16,11 +16,11 @@
 #include <filesystem>
 
 #include "bios/inventory.h"
-#include "smbios/bytes.h"
 #include "pc/keyboard.h"
+#include "pool/pool_file.h"
+#include "smbios/bytes.h"
 #include "smbios/pnp_codes.h"
 #include "smbios/smbios_table.h"
-#include "pool/pool_file.h"
 #include "support/form_scenario.h"
 #include "support/probe_keys.h"
 #include "support/screen_reader.h"
@@ -32,10 +32,10 @@ namespace {
 namespace fs = std::filesystem;
 namespace key = ui::key;
 using platform::StoredStructure;
+using platform::pnp::DMI_ADD_STRUCTURE_FAILED;
 using support::make_structure;
 using support::screen_dump;
 using support::screen_text;
-using platform::pnp::DMI_ADD_STRUCTURE_FAILED;
 
 uint16_t ch(char c) { return platform::bios_key_for_char(static_cast<unsigned char>(c)); }
 constexpr uint16_t kCtrlD = 0x2004;
@@ -253,7 +253,7 @@ TEST_F(SaveLoadTest, SaveFailuresAreNamedAndChangeNothing) {
     const char* failure;
   } cases[] = {
       {"SUB.DMI", "A directory has this name:"},
-      {"plain\\x.dmi", "Cannot create the file: Path not found"},   // a path through a file
+      {"plain\\x.dmi", "Cannot create the file: Path not found"},    // a path through a file
       {"nowhere\\x.dmi", "Cannot create the file: Path not found"},  // a directory that does not exist
       {"LOCKED.DMI", "The file is read-only:"},
   };
@@ -325,8 +325,10 @@ TEST_F(SaveLoadTest, SaveReplacesOnlyWhatThisUserMayWrite) {
     if (c.failure) {
       EXPECT_TRUE(box_says("!!! DMI file not saved !!!")) << c.name << "\n" << screen_dump();
       EXPECT_TRUE(box_says(c.failure)) << c.name << "\n" << screen_dump();
-      if (S_ISREG(st.st_mode)) EXPECT_EQ(support::read_file(tree.file(c.file)), old_bytes) << c.name;
-      else EXPECT_TRUE(S_ISFIFO(st.st_mode)) << c.name;
+      if (S_ISREG(st.st_mode))
+        EXPECT_EQ(support::read_file(tree.file(c.file)), old_bytes) << c.name;
+      else
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << c.name;
     } else {
       EXPECT_FALSE(box_says("!!! DMI file not saved !!!")) << c.name << "\n" << screen_dump();
       const auto saved = support::read_file(tree.file(c.file));
@@ -409,8 +411,8 @@ TEST_F(LoadTest, AnEmptyInventoryIsNotAsked) {
 }
 
 TEST_F(LoadTest, AWrongFileIsRefusedAndTheDialogComesBack) {
-  support::write_file(tree.file("WRONG.DMI"), {'I', 'M', 'D', '$', 0, 0, 0, 0, 'K', 'O', 'R', 'V', 'E', 'D',
-                                               'M', 'I', 'P', 'O', 'O', 'l'});
+  support::write_file(tree.file("WRONG.DMI"), {'I', 'M', 'D', '$', 0,   0,   0,   0,   'K', 'O',
+                                               'R', 'V', 'E', 'D', 'M', 'I', 'P', 'O', 'O', 'l'});
   const auto before = machine->flash_bytes();
   load("WRONG.DMI");
   run();
@@ -460,7 +462,8 @@ TEST_F(LoadTest, ARefusalPartWayPutsThePreviousStructuresBackAndSaysWhy) {
     uint16_t code;
     const char* why;
   } cases[] = {
-      {"the first deletion refused", false, 1, DMI_READ_ONLY, "a deletion was refused: the flash is read-only (8Dh)"},
+      {"the first deletion refused", false, 1, DMI_READ_ONLY,
+       "a deletion was refused: the flash is read-only (8Dh)"},
       {"the second addition refused", true, 2, DMI_ADD_STRUCTURE_FAILED,
        "an addition was refused: the flash is full (87h)"},
   };
@@ -499,9 +502,9 @@ TEST_F(LoadTest, AStructureThatStaysGivesItsHandleAndTheBoxSaysWhichAndItsNewOne
 TEST_F(LoadTest, StructuresWithHandlesAbove200ComeBackOnceEach) {
   // Saved and loaded back, a System at handle 300 and a Base Board at FEFEh replace
   // themselves: no second copy of either.
-  const auto table = support::table_bytes({support::system_structure(1, "Low"), support::system_structure(300, "High"),
-                                           make_structure(2, 0xFEFE, {1, 0, 0, 0}, {"Board"}),
-                                           make_structure(127, 0xFEFF, {})});
+  const auto table = support::table_bytes(
+      {support::system_structure(1, "Low"), support::system_structure(300, "High"),
+       make_structure(2, 0xFEFE, {1, 0, 0, 0}, {"Board"}), make_structure(127, 0xFEFF, {})});
   boot(table);
   save_as("HIGH.DMI");
   machine->keys({key::Left, key::Left, key::Left});  // back to Edit DMI
@@ -541,7 +544,8 @@ TEST_F(LoadTest, FailureBoxesWrapTheirReasonAndStandAlone) {
   });
   machine->run({});
   const auto at = std::find_if(rows.begin(), rows.end(), [](const std::string& r) {
-    return r.find("record 1 (type 12, handle 0005h): its length byte leaves no room for") != std::string::npos;
+    return r.find("record 1 (type 12, handle 0005h): its length byte leaves no room for") !=
+           std::string::npos;
   });
   ASSERT_NE(at, rows.end()) << screen_dump();
   ASSERT_NE(at + 1, rows.end());

@@ -25,8 +25,8 @@ TEST(FlashStore, NumericChangesApplyMaskAndValueInsideTheFormattedArea) {
       {ByteChanged, 5, 0xF0, 0x01, DMI_SUCCESS, {3, 1, 3, 3, 5, 0, 0, 0, 0, 1, 0}},
       {WordChanged, 9, 0, 0x1234, DMI_SUCCESS, {3, 4, 3, 3, 5, 0x34, 0x12, 0, 0, 1, 0}},
       {DoubleWordChanged, 0x0B, 0, 0xA1B2C3D4, DMI_SUCCESS, {3, 4, 3, 3, 5, 0, 0, 0xD4, 0xC3, 0xB2, 0xA1}},
-      {ByteChanged, 3, 0, 9, DMI_BAD_PARAMETER, {}},        // the header is not a field
-      {WordChanged, 0x0E, 0, 9, DMI_BAD_PARAMETER, {}},     // runs past the formatted area
+      {ByteChanged, 3, 0, 9, DMI_BAD_PARAMETER, {}},     // the header is not a field
+      {WordChanged, 0x0E, 0, 9, DMI_BAD_PARAMETER, {}},  // runs past the formatted area
       {DoubleWordChanged, 0x0C, 0, 9, DMI_BAD_PARAMETER, {}},
       {0x09, 4, 0, 9, DMI_INVALID_SUBFUNCTION, {}},
   };
@@ -109,7 +109,8 @@ TEST(FlashStore, StringChangesReplaceAppendAndDropWithRenumbering) {
   b.text("v9");
   ASSERT_EQ(f.store->change(b.data(), true), DMI_SUCCESS);
   const auto s = f.on_disk()[1];
-  EXPECT_EQ(std::vector<uint8_t>(s.formatted.begin() + 4, s.formatted.end()), (std::vector<uint8_t>{1, 2, 3, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(s.formatted.begin() + 4, s.formatted.end()),
+            (std::vector<uint8_t>{1, 2, 3, 0}));
   EXPECT_EQ(s.strings, (std::vector<std::string>{"Maker", "Box", "v9"}));
 }
 
@@ -258,7 +259,8 @@ TEST(FlashStore, AddNormalisesTheEditorsEmptyStrings) {
   r.image(img);
   ASSERT_EQ(f.store->change(r.data(), true), DMI_SUCCESS);
   const auto s = f.on_disk()[3];
-  EXPECT_EQ(std::vector<uint8_t>(s.formatted.begin() + 4, s.formatted.end()), (std::vector<uint8_t>{0, 1, 0, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(s.formatted.begin() + 4, s.formatted.end()),
+            (std::vector<uint8_t>{0, 1, 0, 0}));
   EXPECT_EQ(s.strings, std::vector<std::string>{"Box"});
   // A string-less structure sent as its formatted area alone is stored with its two NULs.
   std::vector<uint8_t> bare = {13, 6, 0, 0, 1, 1};
@@ -276,13 +278,13 @@ TEST(FlashStore, AddRefusesMalformedImagesAndAFullStore) {
     std::vector<uint8_t> image;
     uint16_t expected;
   } cases[] = {
-      {{1, 8, 5, 0}, DMI_BAD_PARAMETER},                 // length byte past DataLength
-      {{1, 3, 5, 0, 0, 0}, DMI_BAD_PARAMETER},           // length byte below 4
-      {{1, 4, 5, 0, 'a', 'b'}, DMI_BAD_PARAMETER},       // string-set without a NUL
-      {{127, 4, 5, 0, 0, 0}, DMI_BAD_PARAMETER},         // a second end of table
-      {std::vector<uint8_t>(120, 0), DMI_BAD_PARAMETER}, // type 0 with length byte 0
-      {{11, 4, 5, 0, 'a', 0, 0}, DMI_BAD_PARAMETER},     // OEM strings without their count
-      {{12, 4, 5, 0, 0, 0}, DMI_BAD_PARAMETER},          // options without their count
+      {{1, 8, 5, 0}, DMI_BAD_PARAMETER},                  // length byte past DataLength
+      {{1, 3, 5, 0, 0, 0}, DMI_BAD_PARAMETER},            // length byte below 4
+      {{1, 4, 5, 0, 'a', 'b'}, DMI_BAD_PARAMETER},        // string-set without a NUL
+      {{127, 4, 5, 0, 0, 0}, DMI_BAD_PARAMETER},          // a second end of table
+      {std::vector<uint8_t>(120, 0), DMI_BAD_PARAMETER},  // type 0 with length byte 0
+      {{11, 4, 5, 0, 'a', 0, 0}, DMI_BAD_PARAMETER},      // OEM strings without their count
+      {{12, 4, 5, 0, 0, 0}, DMI_BAD_PARAMETER},           // options without their count
   };
   for (auto& c : cases) {
     Request r(AddStructure, 5);
@@ -290,7 +292,11 @@ TEST(FlashStore, AddRefusesMalformedImagesAndAFullStore) {
     EXPECT_EQ(f.store->change(r.data(), true), c.expected);
   }
   std::vector<uint8_t> big(60, 0x20);
-  big[0] = 11; big[1] = 5; big[4] = 1; big[58] = 0; big[59] = 0;
+  big[0] = 11;
+  big[1] = 5;
+  big[4] = 1;
+  big[58] = 0;
+  big[59] = 0;
   Request full(AddStructure, 5);
   full.image(big);
   EXPECT_EQ(f.store->change(full.data(), true), DMI_ADD_STRUCTURE_FAILED);

@@ -14,11 +14,11 @@
 namespace flash_test {
 
 using platform::FlashStore;
-using platform::StoredStructure;
 using platform::get_word;
-using platform::put_word;
-using platform::put_dword;
 using platform::parse_table;
+using platform::put_dword;
+using platform::put_word;
+using platform::StoredStructure;
 
 struct StoreFixture {
   support::TempDir dir;
@@ -67,7 +67,8 @@ struct Request {
 };
 
 inline std::vector<platform::StoredStructure> small_table() {
-  return {support::make_structure(0, 0, {1, 2, 0x00, 0xE8, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {"Vendor", "1.0", "01/01/96"}),
+  return {support::make_structure(0, 0, {1, 2, 0x00, 0xE8, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+                                  {"Vendor", "1.0", "01/01/96"}),
           support::make_structure(1, 1, {1, 2, 3, 4}, {"Maker", "Box", "v1", "SN1"}),
           support::make_structure(5, 2, {3, 4, 3, 3, 5, 0, 0, 0, 0, 1, 0}),
           support::make_structure(127, 3, {})};

@@ -62,7 +62,8 @@ TEST(FlashStore, ASymbolicLinkIsFollowedToTheStoreItNames) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   ASSERT_EQ(::lstat(dir.file("hop").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(support::read_file(target).size(), support::table_bytes(small_table()).size() - small_table()[1].size());
+  EXPECT_EQ(support::read_file(target).size(),
+            support::table_bytes(small_table()).size() - small_table()[1].size());
   writer.reset();
   through_target.reset();
 
@@ -127,7 +128,8 @@ TEST(FlashStore, UnusableStoreFilesAreRefusedWithTheirFault) {
       {"formatted area cut", {1, 8, 0, 0, 1}, 8192, "formatted area"},
       {"duplicate handle", dup, 8192, "used twice"},
       {"data after the end", after_end, 8192, "after the end-of-table"},
-      {"larger than any storage", std::vector<uint8_t>(65536, 0), 8192, "largest storage size of 65535 bytes"},
+      {"larger than any storage", std::vector<uint8_t>(65536, 0), 8192,
+       "largest storage size of 65535 bytes"},
   };
   for (const auto& c : cases) {
     support::TempDir dir;
@@ -301,7 +303,8 @@ TEST(FlashStore, AnImportKeepsTheStorageSizeThatFitsItsTableBesideTheStore) {
     EXPECT_EQ(store->storage_size(), 12288);
     EXPECT_EQ(store->kept_storage_size(), 12288);
   }
-  EXPECT_NE(text_of(path + ".version").find("storage-size 12288\n"), std::string::npos) << text_of(path + ".version");
+  EXPECT_NE(text_of(path + ".version").find("storage-size 12288\n"), std::string::npos)
+      << text_of(path + ".version");
   struct Case {
     std::optional<uint16_t> given;
     uint16_t size;
@@ -321,7 +324,8 @@ TEST(FlashStore, AnImportKeepsTheStorageSizeThatFitsItsTableBesideTheStore) {
   // A table the default holds keeps no size; a given size refuses a larger table.
   {
     auto store = FlashStore::open(path, std::nullopt, {}, error);
-    ASSERT_TRUE(store->replace_table(support::table_bytes(small_table()), SmbiosVersion{2, 7, 0}, error)) << error;
+    ASSERT_TRUE(store->replace_table(support::table_bytes(small_table()), SmbiosVersion{2, 7, 0}, error))
+        << error;
     EXPECT_EQ(store->storage_size(), 8192);
   }
   EXPECT_EQ(text_of(path + ".version").find("storage-size"), std::string::npos);

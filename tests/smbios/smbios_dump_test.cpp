@@ -80,11 +80,13 @@ TEST(TableFiles, BadInputIsRefusedWithItsFault) {
   auto twice = desktop();
   twice[0x02] = 1;  // the BIOS structure takes the System's handle
   Bytes cut = good3;
-  cut.resize(cut.size() - 40);  // the file ends inside a structure
+  cut.resize(cut.size() - 40);                                     // the file ends inside a structure
   Bytes past = fixed_sum(changed(good3, 0x11, 0x40), 0, 0x18, 5);  // table address 4020h
-  Bytes no_table = fixed_sum(fixed_sum(changed(changed(good2, 0x16, 0), 0x17, 0), 0x10, 15, 0x15), 0, 0x1F, 4);
+  Bytes no_table =
+      fixed_sum(fixed_sum(changed(changed(good2, 0x16, 0), 0x17, 0), 0x10, 15, 0x15), 0, 0x1F, 4);
   Bytes longer2 = fixed_sum(fixed_sum(changed(good2, 0x17, 0x30), 0x10, 15, 0x15), 0, 0x1F, 4);
-  Bytes eot_zero = support::table_bytes({support::system_structure(1, "x"), support::make_structure(127, 0, {})});
+  Bytes eot_zero =
+      support::table_bytes({support::system_structure(1, "x"), support::make_structure(127, 0, {})});
   struct Case {
     const char* name;
     Bytes file;
@@ -127,7 +129,8 @@ TEST(TableFiles, TheVersionATableImpliesAndTheDumpWrittenForIt) {
   for (const auto& c : cases) {
     EXPECT_EQ(platform::implied_version(c.table), c.implied) << c.name;
     const Bytes dump = platform::make_dump(c.table, c.implied);
-    EXPECT_EQ(std::string(dump.begin(), dump.begin() + static_cast<long>(std::strlen(c.anchor))), c.anchor) << c.name;
+    EXPECT_EQ(std::string(dump.begin(), dump.begin() + static_cast<long>(std::strlen(c.anchor))), c.anchor)
+        << c.name;
     TableFile back;
     std::string error;
     ASSERT_TRUE(platform::read_table_file(dump, back, error)) << c.name << ": " << error;
@@ -136,7 +139,8 @@ TEST(TableFiles, TheVersionATableImpliesAndTheDumpWrittenForIt) {
   }
   EXPECT_EQ(platform::parse_version("3.2.0\n"), (SmbiosVersion{3, 2, 0}));
   EXPECT_EQ(platform::parse_version("2.7"), (SmbiosVersion{2, 7, 0}));
-  for (const char* bad : {"", "3", "3.2.0.1", "1.9", "3.x", "3.2 "}) EXPECT_FALSE(platform::parse_version(bad)) << bad;
+  for (const char* bad : {"", "3", "3.2.0.1", "1.9", "3.x", "3.2 "})
+    EXPECT_FALSE(platform::parse_version(bad)) << bad;
 }
 
 }  // namespace

@@ -43,14 +43,16 @@ std::vector<platform::StoredStructure> beside_a_system(platform::StoredStructure
 }
 
 EditorScenario::EditorScenario(std::vector<platform::StoredStructure> table, uint16_t storage_size)
-    : table_(std::move(table)), machine_(table_bytes(table_), storage_size),
+    : table_(std::move(table)),
+      machine_(table_bytes(table_), storage_size),
       initial_flash_(machine_.flash_bytes()) {}
 
 int EditorScenario::downs_to(uint16_t handle) const {
   // The store keeps the structure with handle 0 first.
   std::vector<platform::StoredStructure> order = table_;
   std::stable_partition(order.begin(), order.end(), [](const auto& s) { return s.handle() == 0; });
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.type() < b.type(); });
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.type() < b.type(); });
   for (size_t i = 0; i < order.size(); ++i)
     if (order[i].handle() == handle) return static_cast<int>(i);
   ADD_FAILURE() << "no structure with handle " << handle << " in the scenario's table";

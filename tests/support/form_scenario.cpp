@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "smbios/bytes.h"
 #include "pc/keyboard.h"
+#include "smbios/bytes.h"
 #include "smbios/pnp_codes.h"
 
 namespace support {
@@ -31,7 +31,8 @@ platform::StoredStructure system_structure(uint16_t handle, const std::string& m
 
 std::string Request::text() const {
   std::string out;
-  for (size_t i = 4; i < structure.size() && structure[i] != 0; ++i) out.push_back(static_cast<char>(structure[i]));
+  for (size_t i = 4; i < structure.size() && structure[i] != 0; ++i)
+    out.push_back(static_cast<char>(structure[i]));
   return out;
 }
 

@@ -17,7 +17,8 @@ namespace support {
 class ProbeKeys : public platform::KeySource {
  public:
   using Probe = std::function<void(size_t index)>;
-  ProbeKeys(std::vector<uint16_t> keys, Probe probe) : keys_(keys.begin(), keys.end()), probe_(std::move(probe)) {}
+  ProbeKeys(std::vector<uint16_t> keys, Probe probe)
+      : keys_(keys.begin(), keys.end()), probe_(std::move(probe)) {}
 
   std::optional<uint16_t> next_key(int) override {
     if (probe_) probe_(index_);

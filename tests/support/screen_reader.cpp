@@ -5,9 +5,7 @@
 namespace support {
 
 namespace {
-const uint8_t* cell(int column, int row) {
-  return platform::machine().video.cell(column - 1, row - 1);
-}
+const uint8_t* cell(int column, int row) { return platform::machine().video.cell(column - 1, row - 1); }
 }  // namespace
 
 uint8_t char_at(int column, int row) { return cell(column, row)[0]; }

@@ -4,8 +4,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -30,8 +30,7 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-platform::StoredStructure make_structure(uint8_t type, uint16_t handle,
-                                         std::initializer_list<uint8_t> fields,
+platform::StoredStructure make_structure(uint8_t type, uint16_t handle, std::initializer_list<uint8_t> fields,
                                          std::initializer_list<const char*> strings) {
   platform::StoredStructure s;
   s.formatted.assign(4 + fields.size(), 0);
@@ -61,8 +60,9 @@ std::vector<uint8_t> pool_bytes(const std::vector<platform::StoredStructure>& ta
 }
 
 std::vector<uint8_t> pool_of_records(const std::vector<std::vector<uint8_t>>& records) {
-  std::vector<uint8_t> out = {'I', 'M', 'D', '$', static_cast<uint8_t>(records.size()),
-                              static_cast<uint8_t>(records.size() >> 8), 0, 0};
+  std::vector<uint8_t> out = {
+      'I', 'M', 'D', '$', static_cast<uint8_t>(records.size()), static_cast<uint8_t>(records.size() >> 8),
+      0,   0};
   for (const auto& record : records) {
     out.push_back(static_cast<uint8_t>(record.size()));
     out.push_back(static_cast<uint8_t>(record.size() >> 8));

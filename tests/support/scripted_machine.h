@@ -28,8 +28,7 @@ class TempDir {
 };
 
 // A structure for test tables: formatted bytes after the 4-byte header, and strings.
-platform::StoredStructure make_structure(uint8_t type, uint16_t handle,
-                                         std::initializer_list<uint8_t> fields,
+platform::StoredStructure make_structure(uint8_t type, uint16_t handle, std::initializer_list<uint8_t> fields,
                                          std::initializer_list<const char*> strings = {});
 std::vector<uint8_t> table_bytes(const std::vector<platform::StoredStructure>& table);
 
@@ -47,8 +46,7 @@ std::vector<uint8_t> read_file(const std::string& path);
 class ScriptedMachine {
  public:
   // A machine whose flash starts holding `table` (the sample machine by default).
-  explicit ScriptedMachine(const std::vector<uint8_t>& table = sample_table(),
-                           uint16_t storage_size = 8192);
+  explicit ScriptedMachine(const std::vector<uint8_t>& table = sample_table(), uint16_t storage_size = 8192);
   // A machine on a flash store that is already there (a later start of the program).
   ScriptedMachine(const std::string& flash_path, uint16_t storage_size);
   ~ScriptedMachine();

@@ -18,14 +18,13 @@ TEST(LineKeys, EachKeyPressOnATerminalIsOneKey) {
     const char* bytes;
     uint16_t key;
   } const cases[] = {
-      {"y", 0x1579},
-      {"\x1b[A", 0x4800},   // Up
-      {"\x1bOR", 0x3D00},   // F3
-      {"\x1b[21~", 0x4400},  // F10
-      {"\x1b", 0x011B},     // Esc on its own
-      {"\x1b[99~", 0x011B},  // a sequence without a key word answers as Esc
-      {"\r", 0x1C0D},      // Enter
-      {"\n", 0x1C0D},      // Enter, where the terminal turns CR into LF
+      {"y", 0x1579},        {"\x1b[A", 0x4800},  // Up
+      {"\x1bOR", 0x3D00},                        // F3
+      {"\x1b[21~", 0x4400},                      // F10
+      {"\x1b", 0x011B},                          // Esc on its own
+      {"\x1b[99~", 0x011B},                      // a sequence without a key word answers as Esc
+      {"\r", 0x1C0D},                            // Enter
+      {"\n", 0x1C0D},                            // Enter, where the terminal turns CR into LF
   };
   platform::LineKeys keys;
   for (const Case& c : cases) {

@@ -58,7 +58,9 @@ class PseudoTerminal {
   // Everything written to the terminal since the last call. A marker written
   // after the program's output shows where that output ends.
   std::string take() {
-    const std::string marker = "\x01" "end-of-output-" + std::to_string(++markers_) + "\x01";
+    const std::string marker = "\x01"
+                               "end-of-output-" +
+                               std::to_string(++markers_) + "\x01";
     (void)!::write(slave_, marker.data(), marker.size());
     std::unique_lock<std::mutex> lock(mutex_);
     if (!arrived_.wait_for(lock, std::chrono::seconds(10),
@@ -97,9 +99,12 @@ class PseudoTerminal {
 inline std::string printable(const std::string& s) {
   std::string out;
   for (unsigned char c : s) {
-    if (c == 0x1B) out += "\\e";
-    else if (c < 0x20 || c == 0x7F) out += "^" + std::string(1, static_cast<char>(c ^ 0x40));
-    else out += static_cast<char>(c);
+    if (c == 0x1B)
+      out += "\\e";
+    else if (c < 0x20 || c == 0x7F)
+      out += "^" + std::string(1, static_cast<char>(c ^ 0x40));
+    else
+      out += static_cast<char>(c);
   }
   return out;
 }
@@ -109,12 +114,16 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
   }
   ~ScopedEnv() {
-    if (had_) ::setenv(name_.c_str(), old_.c_str(), 1);
-    else ::unsetenv(name_.c_str());
+    if (had_)
+      ::setenv(name_.c_str(), old_.c_str(), 1);
+    else
+      ::unsetenv(name_.c_str());
   }
 
  private:

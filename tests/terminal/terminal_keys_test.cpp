@@ -1,6 +1,6 @@
 // The terminal key decoder: bytes as terminals send them in, BIOS key words out.
-#include "pc/key_codes.h"
 #include "terminal/terminal_keys.h"
+#include "pc/key_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -126,8 +126,14 @@ TEST(KeyDecoderTest, ModifiersGiveTheBiosCombinations) {
       {"rxvt Ctrl-PgUp", "\x1b[5^", {0x8400}},
       {"Alt-x", "\x1bx", {0x2D00}},
       {"Alt-X", "\x1bX", {0x2D00}},
-      {"Alt-1", "\x1b" "1", {0x7800}},
-      {"Alt-0", "\x1b" "0", {0x8100}},
+      {"Alt-1",
+       "\x1b"
+       "1",
+       {0x7800}},
+      {"Alt-0",
+       "\x1b"
+       "0",
+       {0x8100}},
   });
 }
 
@@ -173,9 +179,18 @@ TEST(KeyDecoderTest, TypedUnicodeBecomesCodePage437) {
       {"no CP437 byte: dropped", "\xe2\x82\xac", {}},
       {"the graphic range is not typed as control keys", "\xe2\x98\xba", {}},
       {"an overlong form is dropped", "\xe0\x80\xa9", {}},
-      {"a stray continuation byte", "\x80" "a", {0x1E61}},
-      {"a broken character, then a letter", "\xc3" "a", {0x1E61}},
-      {"Alt with a non-ASCII letter", "\x1b\xc3\xa9" "b", {0x3062}},
+      {"a stray continuation byte",
+       "\x80"
+       "a",
+       {0x1E61}},
+      {"a broken character, then a letter",
+       "\xc3"
+       "a",
+       {0x1E61}},
+      {"Alt with a non-ASCII letter",
+       "\x1b\xc3\xa9"
+       "b",
+       {0x3062}},
   });
   // Outside a UTF-8 locale bytes from 80h have no meaning the decoder can trust.
   check({{"non-UTF-8 terminal", "\xe9z", {0x2C7A}}}, false);
@@ -185,9 +200,9 @@ TEST(KeyDecoderTest, TypedUnicodeBecomesCodePage437) {
 // the built-in ones.
 TEST(KeyDecoderTest, TerminalDescriptionSequences) {
   KeyDecoder decoder;
-  decoder.add_sequence("\x1b[9~", key::F10);     // a terminal's own F10
-  decoder.add_sequence("\x1b[1~", key::Ins);     // a terminal whose ESC [ 1 ~ is Insert
-  decoder.add_sequence("\x7f", 0x5300);        // single bytes stay with the byte rules
+  decoder.add_sequence("\x1b[9~", key::F10);  // a terminal's own F10
+  decoder.add_sequence("\x1b[1~", key::Ins);  // a terminal whose ESC [ 1 ~ is Insert
+  decoder.add_sequence("\x7f", 0x5300);       // single bytes stay with the byte rules
   EXPECT_EQ(hex(decoder.decode("\x1b[9~\x1b[1~\x7f")), hex({key::F10, key::Ins, key::Backspace}));
   EXPECT_EQ(hex(decoder.decode("\x1b[9;5~")), hex({0x6700})) << "Ctrl-F10 through the learned F10";
   EXPECT_EQ(hex(decoder.decode("\x1b[9;2~")), hex({0x5D00}));

@@ -45,13 +45,18 @@ void draw_main_screen(platform::Video& video) {
   for (int r = 2; r < 24; ++r)
     for (int c = 0; c < 80; ++c) {
       uint8_t ch = ' ';
-      if (r == 2) ch = c == 0 ? 0xD6 : c == 20 ? 0xC2 : c == 79 ? 0xB7 : 0xC4;
-      else if (r == 23) ch = c == 0 ? 0xC8 : c == 20 ? 0xCF : c == 79 ? 0xBC : 0xCD;
-      else if (c == 20) ch = 0xB3;
-      else if (c == 79) ch = 0xBA;
+      if (r == 2)
+        ch = c == 0 ? 0xD6 : c == 20 ? 0xC2 : c == 79 ? 0xB7 : 0xC4;
+      else if (r == 23)
+        ch = c == 0 ? 0xC8 : c == 20 ? 0xCF : c == 79 ? 0xBC : 0xCD;
+      else if (c == 20)
+        ch = 0xB3;
+      else if (c == 79)
+        ch = 0xBA;
       put(video, c, r, ch, 0x6A);
     }
-  for (int r = 3; r < 23; ++r) put(video, 0, r, r == 3 ? 0x1E : r == 22 ? 0x1F : 0xB1, r == 3 || r == 22 ? 0x5F : 0x57);
+  for (int r = 3; r < 23; ++r)
+    put(video, 0, r, r == 3 ? 0x1E : r == 22 ? 0x1F : 0xB1, r == 3 || r == 22 ? 0x5F : 0x57);
   const char* hint = "\x18\x19\x1b\x1a-Move cursor ENTER-Accept DEL-Delete ESC-Abort&Exit";
   for (int c = 0; hint[c]; ++c) put(video, c, 24, static_cast<uint8_t>(hint[c]), 0x07);
 }
@@ -166,7 +171,8 @@ TEST_F(TerminalPresenterTest, CursorPlaceAndShape) {
 TEST_F(TerminalPresenterTest, StopRestoresTheTerminal) {
   termios before{};
   ASSERT_EQ(::tcgetattr(pty_.fd(), &before), 0);
-  struct sigaction int_before {}, winch_before {};
+  struct sigaction int_before {
+  }, winch_before{};
   ::sigaction(SIGINT, nullptr, &int_before);
   ::sigaction(SIGWINCH, nullptr, &winch_before);
   video_.set_cursor_type(0xFF, 0);
@@ -192,7 +198,8 @@ TEST_F(TerminalPresenterTest, StopRestoresTheTerminal) {
   EXPECT_EQ(after.c_oflag, before.c_oflag);
   EXPECT_EQ(0, std::memcmp(after.c_cc, before.c_cc, sizeof before.c_cc));
   EXPECT_NE(dynamic_cast<platform::LineKeys*>(keyboard_.source()), nullptr);
-  struct sigaction int_after {}, winch_after {};
+  struct sigaction int_after {
+  }, winch_after{};
   ::sigaction(SIGINT, nullptr, &int_after);
   ::sigaction(SIGWINCH, nullptr, &winch_after);
   EXPECT_EQ(int_after.sa_handler, int_before.sa_handler) << "signal handling as it was";

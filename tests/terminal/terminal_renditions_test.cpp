@@ -15,12 +15,9 @@ TEST(TerminalRenditions, PaletteFromWhatTheTerminalOffers) {
     Palette palette;
   } const cases[] = {
       {true, true, 256, 32767, Palette::None},  // mode 7 never colours
-      {false, false, 0, 0, Palette::None},
-      {false, true, 256, 32767, Palette::Cga256},
-      {false, true, 256, 64, Palette::Eight},
-      {false, true, 16, 256, Palette::Sixteen},
-      {false, true, 8, 64, Palette::Eight},
-      {false, true, 8, 32, Palette::None},
+      {false, false, 0, 0, Palette::None},     {false, true, 256, 32767, Palette::Cga256},
+      {false, true, 256, 64, Palette::Eight},  {false, true, 16, 256, Palette::Sixteen},
+      {false, true, 8, 64, Palette::Eight},    {false, true, 8, 32, Palette::None},
   };
   for (const Case& c : cases)
     EXPECT_EQ(platform::choose_palette(c.mono_adapter, c.has_colours, c.colours, c.pairs), c.palette)
@@ -33,9 +30,9 @@ TEST(TerminalRenditions, CgaColoursInEachPalette) {
     Palette palette;
     short colour;
   } const cases[] = {
-      {1, Palette::Cga256, 19},    {12, Palette::Cga256, 203}, {7, Palette::Cga256, 248},
-      {4, Palette::Sixteen, 1},    {9, Palette::Sixteen, 12},  {14, Palette::Sixteen, 11},
-      {9, Palette::Eight, 4},      {6, Palette::Eight, 3},
+      {1, Palette::Cga256, 19}, {12, Palette::Cga256, 203}, {7, Palette::Cga256, 248},
+      {4, Palette::Sixteen, 1}, {9, Palette::Sixteen, 12},  {14, Palette::Sixteen, 11},
+      {9, Palette::Eight, 4},   {6, Palette::Eight, 3},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::palette_colour(c.cga, c.palette), c.colour) << c.cga;
 }

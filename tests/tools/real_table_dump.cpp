@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
         s.formatted[8] = 3;  // asset tag
       }
   const auto bytes = platform::serialize_table(table);
-  support::write_file(argv[2], which == "27" ? support::dump_2x(bytes, 2, 7, static_cast<uint16_t>(table.size()))
-                                             : support::dump_3x(bytes, 3, 2, 0));
+  support::write_file(argv[2], which == "27"
+                                   ? support::dump_2x(bytes, 2, 7, static_cast<uint16_t>(table.size()))
+                                   : support::dump_3x(bytes, 3, 2, 0));
   return 0;
 }

@@ -12,8 +12,8 @@
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
 #include "forms/component_form.h"
-#include "smbios/bytes.h"
 #include "pc/keyboard.h"
+#include "smbios/bytes.h"
 #include "support/editor_scenario.h"
 #include "support/form_scenario.h"
 #include "support/screen_reader.h"
@@ -118,8 +118,8 @@ TEST_F(BitListTest, AShortListWrapsAndHiddenBitsTakeNoRow) {
     uint16_t last;
   };
   const Case cases[] = {
-      {{key::Down, key::Plus, key::Enter}, 0x18, key::Enter},   // row 1 is bit 3
-      {{key::Up, key::PadMinus, key::F10}, 0x00, key::F10},     // Up wraps to bit 4
+      {{key::Down, key::Plus, key::Enter}, 0x18, key::Enter},  // row 1 is bit 3
+      {{key::Up, key::PadMinus, key::F10}, 0x00, key::F10},    // Up wraps to bit 4
       {{key::Plus, key::Plus, key::Minus, key::Enter}, 0x12, key::Enter},
       {{key::Plus, key::Down, key::Plus, key::Esc}, 0x10, key::Esc},  // Esc keeps nothing
   };

@@ -11,8 +11,8 @@
 
 #include "pc/keyboard.h"
 #include "support/probe_keys.h"
-#include "support/scripted_machine.h"
 #include "support/screen_reader.h"
+#include "support/scripted_machine.h"
 #include "ui/form_flags.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
@@ -55,7 +55,10 @@ class LineEditorTest : public ::testing::Test {
 };
 
 // Two label lines, 20 columns wide once the escapes are left out.
-const char* const kTwoLines[] = {"\x05\x08" "  Twenty columns:  |", "\x0F\x10" "  and one more line$"};
+const char* const kTwoLines[] = {"\x05\x08"
+                                 "  Twenty columns:  |",
+                                 "\x0F\x10"
+                                 "  and one more line$"};
 
 TEST_F(LineEditorTest, FramedMessageBoxCoversItsCellsAndStaysWithNoWait) {
   ui::edit_field(input(), 26, 9, kTwoLines, nullptr, 0, ui::kFramed | ui::kNoWait, 0);
@@ -104,7 +107,8 @@ TEST_F(LineEditorTest, BoxesAreMovedBackOntoTheScreen) {
   };
   for (const auto& c : cases) {
     SetUp();
-    ui::edit_field(input(), c.column, c.row, kTwoLines, nullptr, 0, static_cast<uint8_t>(c.flags | ui::kNoWait), 0);
+    ui::edit_field(input(), c.column, c.row, kTwoLines, nullptr, 0,
+                   static_cast<uint8_t>(c.flags | ui::kNoWait), 0);
     // The box's corners; the cells just outside are untouched.
     const uint8_t inside = (c.flags & ui::kFramed) ? 0x2B : 0x26;
     EXPECT_EQ(attr_at(c.right, c.bottom), inside) << c.name;
@@ -282,7 +286,9 @@ TEST_F(LineEditorTest, ReadOnlyStringIsShownAndLeftAlone) {
 // escapes and 11h a line break over the rows below) and stay in the value unless
 // the user edits them.
 TEST_F(LineEditorTest, ControlBytesShowAsQuestionMarksAndAreKept) {
-  const std::string stored = "A\x05" "B\x11" "C\x1F";
+  const std::string stored = "A\x05"
+                             "B\x11"
+                             "C\x1F";
   const std::vector<uint8_t> row_below = support::screen_attrs(1, 9, 80);
   keys({key::Enter});
   EXPECT_EQ(edit(stored, 64, 0x22 | ui::kNoWait, 46, 8), stored);
@@ -294,13 +300,16 @@ TEST_F(LineEditorTest, ControlBytesShowAsQuestionMarksAndAreKept) {
   keys({key::End, key::Backspace, key::Left, key::Left});
   type("x");
   keys({key::Enter});
-  EXPECT_EQ(edit(stored, 64, 0x22 | ui::kNoWait, 46, 8), "A\x05" "Bx" "C");
+  EXPECT_EQ(edit(stored, 64, 0x22 | ui::kNoWait, 46, 8), "A\x05"
+                                                         "Bx"
+                                                         "C");
 }
 
 // 64 characters in a form field at column 46: the area is columns 46 to 79.
 std::string letters(int n) {
   std::string s;
-  for (int i = 0; i < n; ++i) s.push_back(static_cast<char>((i < 26 ? 'A' : i < 52 ? 'a' - 26 : '0' - 52) + i));
+  for (int i = 0; i < n; ++i)
+    s.push_back(static_cast<char>((i < 26 ? 'A' : i < 52 ? 'a' - 26 : '0' - 52) + i));
   return s;
 }
 
@@ -382,24 +391,45 @@ TEST_F(LineEditorTest, TabKeepsTheCursorInTheScrolledView) {
 TEST_F(LineEditorTest, HintLinesOfEveryKind) {
   // Each hint line as its parts: key names (15 on 0) and descriptions (7 on 0).
   using Parts = std::vector<std::pair<std::string, bool>>;
-  const Parts text_input = {{"\x1B\x1A", true}, {"-Move cursor ", false}, {"ENTER", true},
-                            {"-Update ", false}, {"ESC", true},          {"-Abort ", false},
-                            {"INS", true},       {"-Ins/Rep ", false},   {"DEL", true},
-                            {"-Delete ", false}, {"HOME", true},         {" ", false},
-                            {"END", true},       {"        ", false}};
-  const Parts string_field = {{"\x18\x19\x1B\x1A", true}, {"-Move cursor ", false}, {"F10", true},
-                              {"-Update DMI ", false},    {"ESC", true},           {"-Abort ", false},
-                              {"INS", true},              {"-Ins/Rep ", false},    {"DEL", true},
-                              {"-Delete ", false},        {"HOME", true},          {" ", false},
-                              {"END", true},              {"    ", false}};
-  const Parts device_field = {{"\x18\x19\x1B\x1A", true}, {"-Move cursor ", false}, {"F10", true},
-                              {"-Update DMI ", false},    {"ESC", true},           {"-Abort ", false},
-                              {"F3", true},               {"/", false},            {"F4", true},
-                              {"-Add/Del device ", false}, {"INS", true},          {" ", false},
-                              {"DEL", true},              {" ", false},            {"HOME", true},
-                              {" ", false},               {"END", true},           {" ", false}};
-  const Parts show_only = {{"\x18\x19", true}, {"-Move cursor ", false}, {"ESC", true},
-                           {"-Abort" + std::string(47, ' '), false}};
+  const Parts text_input = {
+      {"\x1B\x1A", true}, {"-Move cursor ", false}, {"ENTER", true}, {"-Update ", false},
+      {"ESC", true},      {"-Abort ", false},       {"INS", true},   {"-Ins/Rep ", false},
+      {"DEL", true},      {"-Delete ", false},      {"HOME", true},  {" ", false},
+      {"END", true},      {"        ", false}};
+  const Parts string_field = {{"\x18\x19\x1B\x1A", true},
+                              {"-Move cursor ", false},
+                              {"F10", true},
+                              {"-Update DMI ", false},
+                              {"ESC", true},
+                              {"-Abort ", false},
+                              {"INS", true},
+                              {"-Ins/Rep ", false},
+                              {"DEL", true},
+                              {"-Delete ", false},
+                              {"HOME", true},
+                              {" ", false},
+                              {"END", true},
+                              {"    ", false}};
+  const Parts device_field = {{"\x18\x19\x1B\x1A", true},
+                              {"-Move cursor ", false},
+                              {"F10", true},
+                              {"-Update DMI ", false},
+                              {"ESC", true},
+                              {"-Abort ", false},
+                              {"F3", true},
+                              {"/", false},
+                              {"F4", true},
+                              {"-Add/Del device ", false},
+                              {"INS", true},
+                              {" ", false},
+                              {"DEL", true},
+                              {" ", false},
+                              {"HOME", true},
+                              {" ", false},
+                              {"END", true},
+                              {" ", false}};
+  const Parts show_only = {
+      {"\x18\x19", true}, {"-Move cursor ", false}, {"ESC", true}, {"-Abort" + std::string(47, ' '), false}};
   struct Case {
     uint8_t flags;
     uint16_t show_only;

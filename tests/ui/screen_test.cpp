@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/scripted_machine.h"
 #include "support/screen_reader.h"
+#include "support/scripted_machine.h"
 
 namespace {
 
@@ -78,7 +78,11 @@ TEST_F(ScreenTest, DollarAloneEndsTheList) {
 TEST_F(ScreenTest, ColourEscapesNewLinesAndCarriedAttribute) {
   // fg 2 on bg 1, then a new line; an escape at the end of a string (fg 4 on bg 2)
   // colours the next string; digit escapes "1".."8" give backgrounds 0 to 7.
-  TextList list({"\x03\x02" "AB\x11" "CD\x05\x03", "EF\x0A" "8G$"});
+  TextList list({"\x03\x02"
+                 "AB\x11"
+                 "CD\x05\x03",
+                 "EF\x0A"
+                 "8G$"});
   ui::show_text(10, 5, list.text());
   EXPECT_EQ(screen_text(10, 5, 3), "AB.");
   EXPECT_EQ(attr_at(10, 5), 0x12);
@@ -105,15 +109,30 @@ struct ClipCase {
 TEST_F(ScreenTest, ClipBitAndContinuationMark) {
   const ClipCase cases[] = {
       // ten characters end exactly at column 79
-      {"fits", 70 | ui::kClip, 0, "\x10\x02" "ABCDEFGHIJ$", 'J', 0x1F, '.', 0x11},
+      {"fits", 70 | ui::kClip, 0,
+       "\x10\x02"
+       "ABCDEFGHIJ$",
+       'J', 0x1F, '.', 0x11},
       // eleven: the continuation mark, yellow on the current background
-      {"mark", 70 | ui::kClip, 0, "\x10\x02" "ABCDEFGHIJK$", 0xAF, 0x1E, '.', 0x11},
+      {"mark", 70 | ui::kClip, 0,
+       "\x10\x02"
+       "ABCDEFGHIJK$",
+       0xAF, 0x1E, '.', 0x11},
       // eleven with row bit 7: cut at 79 showing the character itself
-      {"no mark", 70 | ui::kClip, ui::kNoContinue, "\x10\x02" "ABCDEFGHIJK$", 'J', 0x1F, '.', 0x11},
+      {"no mark", 70 | ui::kClip, ui::kNoContinue,
+       "\x10\x02"
+       "ABCDEFGHIJK$",
+       'J', 0x1F, '.', 0x11},
       // a further escape is a further byte too
-      {"escape after", 70 | ui::kClip, 0, "\x10\x02" "ABCDEFGHIJ\x02\x02$", 0xAF, 0x1E, '.', 0x11},
+      {"escape after", 70 | ui::kClip, 0,
+       "\x10\x02"
+       "ABCDEFGHIJ\x02\x02$",
+       0xAF, 0x1E, '.', 0x11},
       // without the clip bit the text runs to column 80
-      {"no clip", 70, 0, "\x10\x02" "ABCDEFGHIJKLMN$", 'J', 0x1F, 'K', 0x1F},
+      {"no clip", 70, 0,
+       "\x10\x02"
+       "ABCDEFGHIJKLMN$",
+       'J', 0x1F, 'K', 0x1F},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -136,7 +155,9 @@ TEST_F(ScreenTest, LongStringEndsAtColumn80AndNextStringTakesTheNextRow) {
 }
 
 TEST_F(ScreenTest, LeadMarkBeforeEachString) {
-  TextList list({"\x03\x02" "AB", "CD$"});
+  TextList list({"\x03\x02"
+                 "AB",
+                 "CD$"});
   ui::show_text(10, 5 | ui::kLeadMark, list.text());
   EXPECT_EQ(char_at(10, 5), 0xAE);
   EXPECT_EQ(attr_at(10, 5), 0x0E);  // drawn before the string's escape: background 0
@@ -148,7 +169,9 @@ TEST_F(ScreenTest, LeadMarkBeforeEachString) {
 
 TEST_F(ScreenTest, ColourOverrideLastsUntilTheNextEscape) {
   uint16_t colour_override = 1;
-  TextList list({"\x0A\x08" "AB\x05\x01" "C$"});
+  TextList list({"\x0A\x08"
+                 "AB\x05\x01"
+                 "C$"});
   ui::show_text(2, 2, list.text(), &colour_override);
   EXPECT_EQ(attr_at(2, 2), 0x3B);
   EXPECT_EQ(attr_at(3, 2), 0x3B);
@@ -174,8 +197,8 @@ TEST_F(ScreenTest, ShowNumberDigitsAndColours) {
     uint8_t format;
     const char* shown;
   } cases[] = {
-      {12345, 3, "2345"},          {0xAB, 0x0B, "00AB"},        {0, 0, "0"},
-      {7, 1, "07"},                {4294967295u, 7, "94967295"}, {0xDEADBEEF, 0x0F, "DEADBEEF"},
+      {12345, 3, "2345"}, {0xAB, 0x0B, "00AB"},         {0, 0, "0"},
+      {7, 1, "07"},       {4294967295u, 7, "94967295"}, {0xDEADBEEF, 0x0F, "DEADBEEF"},
   };
   int row = 1;
   for (const auto& c : cases) {
@@ -205,9 +228,14 @@ TEST_F(ScreenTest, MonochromeAttributeRules) {
   struct Inverted {
     uint8_t before, after;
   } inversions[] = {// normal and bright text become reverse video ...
-                    {0x07, 0x70}, {0x0F, 0x78}, {0x01, 0x70},
+                    {0x07, 0x70},
+                    {0x0F, 0x78},
+                    {0x01, 0x70},
                     // ... and back to a background-7 form a monochrome adapter shows as normal
-                    {0x70, 0x77}, {0x77, 0x70}, {0x78, 0x7F}, {0x7F, 0x78}};
+                    {0x70, 0x77},
+                    {0x77, 0x70},
+                    {0x78, 0x7F},
+                    {0x7F, 0x78}};
   for (const auto& c : inversions) {
     auto* cell = ui::detect_video().display_base + 2 * 80;  // row 2, column 1 (bypassing put_cell's rule)
     cell[1] = c.before;
@@ -271,7 +299,8 @@ TEST_F(ScreenTest, FramesAndScrollBar) {
 }
 
 TEST_F(ScreenTest, SaveAndRestoreLeaveTheScreenAsItWas) {
-  TextList list({"\x03\x05" "saved text here$"});
+  TextList list({"\x03\x05"
+                 "saved text here$"});
   ui::show_text(20, 10, list.text());
   const auto before = support::screen_cells();
   std::vector<uint8_t> buffer(12 * 3 * 2);
