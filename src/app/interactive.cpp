@@ -13,6 +13,7 @@
 #include "pool/save_load.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
+#include "ui/screen_areas.h"
 
 namespace app {
 
@@ -40,8 +41,8 @@ void set_up_screen(Session& session) {
 
 // Writes the command line's pool file into the flash in place of its structures.
 void program_command_line_file(Session& session, const std::string& name) {
-  ui::fill_window(2, 4, 20, 23, 0x37);
-  ui::fill_window(22, 4, 79, 23, 0x77);
+  ui::fill_window(ui::kListArea, ui::kListColour);
+  ui::fill_window(ui::kFormArea, ui::kFormColour);
   pool::program_pool_image(session.panels, session.pool_image.bytes, session.pool_image.length, name);
   pool::release_pool_image(session.pool_image);
 }

@@ -8,11 +8,12 @@
 #include <string_view>
 
 #include "editors/editor.h"
+#include "ui/screen_areas.h"
 
 namespace editors {
 
 // The form's background: what a value's cells go back to when it is erased.
-inline constexpr uint8_t kFormColour = 0x77;
+using ui::kFormColour;
 
 // The bits of a value `width` bytes wide.
 uint32_t width_mask(unsigned width);

@@ -10,7 +10,7 @@ namespace editors {
 
 namespace {
 
-constexpr uint8_t kFormColour = 0x77;
+using ui::kFormColour;
 const char* const kMegabytes[] = {FORM_LABEL "MB$"};  // after a size, in the label colours
 
 // The bank connections + and - choose from: each nibble a RAS# line, Fh none.

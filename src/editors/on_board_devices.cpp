@@ -31,7 +31,8 @@ constexpr uint8_t kTopRow = 8;
 constexpr uint8_t kLabelColumn = 25, kNumberColumn = 32, kStatusColumn = 44, kTypeColumn = 42,
                   kDescriptionColumn = 46, kMarkColumn = 23;
 constexpr uint8_t kMarkRowUp = 8, kMarkRowDown = 22;
-constexpr uint8_t kFormColour = 0x77, kNumberColour = 0x75, kMarkColour = 0x7E;
+using ui::kFormColour;
+constexpr uint8_t kNumberColour = 0x75, kMarkColour = 0x7E;
 constexpr size_t kMostAddedDevices = 20;  // F3 adds devices up to this many
 
 // A new structure holds one device: type 1 (Other), not enabled, described by string 1.

@@ -11,6 +11,7 @@
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
+#include "ui/screen_areas.h"
 
 namespace forms {
 
@@ -124,11 +125,11 @@ void add_dmi_action(Panels& panels) {
 
 void draw_add_list(Panels& panels) {
   if (panels.list_redraw == 1) {
-    ui::fill_window(2, 4, 20, 23, 0x37);
+    ui::fill_window(ui::kListArea, ui::kListColour);
     build_addable_list(panels);
     if (nothing_to_add(panels)) {
-      ui::fill_window(2, 4, 20, 23, 0x37);
-      ui::fill_window(22, 4, 79, 23, 0x77);
+      ui::fill_window(ui::kListArea, ui::kListColour);
+      ui::fill_window(ui::kFormArea, ui::kFormColour);
       ui::open_window(34, 9, kNothingToAdd);
       ui::show_text(1, 25, hint_menu_no_enter);
     } else {

@@ -14,6 +14,7 @@
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
+#include "ui/screen_areas.h"
 
 namespace forms {
 
@@ -130,8 +131,8 @@ void page_cursor(Panels& panels, uint16_t key) {
 }
 
 void show_empty_inventory() {
-  ui::fill_window(2, 4, 20, 23, 0x37);
-  ui::fill_window(22, 4, 79, 23, 0x77);
+  ui::fill_window(ui::kListArea, ui::kListColour);
+  ui::fill_window(ui::kFormArea, ui::kFormColour);
   ui::open_window(34, 9, kEmptyWindow);
   ui::show_text(1, 25, hint_menu_no_enter);
 }
@@ -265,7 +266,7 @@ void edit_dmi_action(Panels& panels) {
     if (select_structure_under_cursor(panels))
       draw_structure_list(panels, browse_top);
     else
-      ui::fill_window(22, 4, 79, 4, 0x77);
+      ui::fill_window(ui::kFormTitleLine, ui::kFormColour);
     // The outcome of what the raw editor sent stays readable until the cursor moves.
     if (raw_view_sent) show_last_status(panels);
   } else {
@@ -289,7 +290,7 @@ void draw_structure_list(Panels& panels, uint16_t top) {
     top = panels.browse_top;
   }
   if (panels.list_redraw == 1) {
-    ui::fill_window(2, 4, 20, 23, 0x37);
+    ui::fill_window(ui::kListArea, ui::kListColour);
     const unsigned count = dmi.inventory.structure_count;
     for (unsigned n = top; n < count && n < top + kVisibleRows; ++n) {
       if (!bios::select_ordinal(dmi.inventory, n)) break;

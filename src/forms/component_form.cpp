@@ -13,6 +13,7 @@
 #include "ui/colours.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
+#include "ui/screen_areas.h"
 
 namespace forms {
 
@@ -78,7 +79,7 @@ const char* const kInvalidLock[] = {FAULT " ===     DMI INVALID LOCK       === $
 #undef OK
 #undef FAULT
 
-void clear_title_line() { ui::fill_window(22, 4, 79, 4, 0x77); }
+void clear_title_line() { ui::fill_window(ui::kFormTitleLine, ui::kFormColour); }
 
 // A plain text in one colour (a ScreenText colour escape).
 void show_in_colour(uint8_t column, uint8_t row, const char* colour, std::string_view text,
@@ -150,7 +151,7 @@ void show_form(EditSession& form, uint8_t mode) {
   ui::show_text(32, 4, form.show_only_mode == 1 ? ui::title_show_only : title);
   if (mode != kDisplayForm) return;
 
-  ui::fill_window(22, 5, 79, 23, 0x77);
+  ui::fill_window(ui::kFormFieldsArea, ui::kFormColour);
   const TypeDescriptor* descriptor = descriptor_of(form.panels, bios::structure_type());
   ui::show_text(23, 6, kTypeLabel);
   if (descriptor) show_in_colour(30, 6, kFormNameColour, descriptor->form_name);

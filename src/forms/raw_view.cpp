@@ -13,6 +13,7 @@
 #include "smbios/bytes.h"
 #include "smbios/smbios_types.h"
 #include "ui/screen.h"
+#include "ui/screen_areas.h"
 
 namespace forms {
 
@@ -22,7 +23,7 @@ constexpr uint8_t kLabel = 0x75;    // foreground 5 on background 7, as the form
 constexpr uint8_t kValue = 0x79;    // foreground 9 on background 7, as the form's values
 constexpr uint8_t kHeader = 0x76;   // foreground 6 on background 7, as the type's name
 constexpr uint8_t kChanged = 0x7C;  // foreground 12 on background 7: changed, not yet written
-constexpr uint8_t kFormColour = 0x77;
+using ui::kFormColour;
 
 }  // namespace
 
@@ -135,7 +136,7 @@ int byte_column(const Line& line, unsigned byte) {
 // stored, whose bytes and strings that differ are shown in the colour of changes.
 unsigned draw_view(ui::ScreenText title, const RawImage& image, const RawImage* original, unsigned first,
                    const Cursor& cursor) {
-  ui::fill_window(22, 4, 79, 23, kFormColour);
+  ui::fill_window(ui::kFormArea, ui::kFormColour);
   ui::show_text(32, 4, title);
   draw_header(image);
   const std::vector<Line> lines = body_lines(image);

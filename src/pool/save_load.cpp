@@ -18,6 +18,7 @@
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
+#include "ui/screen_areas.h"
 
 namespace pool {
 
@@ -25,8 +26,6 @@ namespace {
 
 using Dos = platform::Dos;
 
-constexpr uint8_t kFormColour = 0x77;
-constexpr uint8_t kListColour = 0x37;
 constexpr size_t kWidestLine = 70;  // of a failure box, within the 80 columns with its frame
 
 const char* const kSavePanel[] = {"\x10\x03"
@@ -47,7 +46,7 @@ const char* const kWrongFile[] = {"\x07\x03"
 
 Dos& dos() { return platform::machine().dos; }
 
-void clear_form_area() { ui::fill_window(22, 4, 79, 23, kFormColour); }
+void clear_form_area() { ui::fill_window(ui::kFormArea, ui::kFormColour); }
 
 bool is_pattern(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
@@ -104,7 +103,7 @@ void run_action(forms::Panels& panels, FileSelection& selection, ui::ScreenText 
   ui::show_text(1, 25, forms::hint_menu_no_enter);
   clear_form_area();
   if (panels.menu_state == forms::kMenuDrawPanel) {
-    ui::fill_window(2, 4, 20, 23, kListColour);
+    ui::fill_window(ui::kListArea, ui::kListColour);
   } else if (panels.menu_state == forms::kMenuHandleKey && panels.input.last_key == ui::key::Enter) {
     work(panels, selection);
     clear_form_area();

@@ -7,6 +7,7 @@
 #include "ui/colours.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
+#include "ui/screen_areas.h"
 
 namespace ui {
 
@@ -36,7 +37,7 @@ constexpr int kVisibleRows = 14;
 
 // The row-4 title of the form, over a cleared title line when asked.
 void form_title(ScreenText title, bool clear_first) {
-  if (clear_first) fill_window(22, 4, 79, 4, 0x77);
+  if (clear_first) fill_window(kFormTitleLine, kFormColour);
   show_text(32, 4, title);
 }
 
@@ -120,7 +121,7 @@ void edit_bit_list(Input& input, BitListForm& form, uint8_t column, uint8_t row,
   // every other bit may not, and the title and hint line say which.
   auto exception_title_rule = [&]() {
     if (!show_only_exception) return;
-    fill_window(22, 4, 79, 4, 0x77);
+    fill_window(kFormTitleLine, kFormColour);
     if (selected_bit() == exception_bit) {
       show_text(32, 4, title_edit);
       show_text(1, 25, hint_bit_list);
@@ -133,7 +134,7 @@ void edit_bit_list(Input& input, BitListForm& form, uint8_t column, uint8_t row,
   // Enter, F10 and Esc.
   auto end_rule = [&](bool keep) {
     if (show_only_exception && selected_bit() == exception_bit) {
-      fill_window(22, 4, 79, 4, 0x77);
+      fill_window(kFormTitleLine, kFormColour);
       show_text(1, 25, hint_show_only);
       if (keep) {
         if (toggled_exception) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "ui/screen_areas.h"
 #include "ui/screen_text.h"
 
 namespace ui {
@@ -27,6 +28,9 @@ inline constexpr uint8_t kNoContinue = 0x80;  // row bit 7 (with kClip): cut wit
 VideoState detect_video();
 void put_cell(int8_t column, int8_t row, uint8_t character, uint8_t attribute);
 void fill_window(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attribute);
+inline void fill_window(const ScreenArea& area, uint8_t attribute) {
+  fill_window(area.left, area.top, area.right, area.bottom, attribute);
+}
 void set_cursor_size(uint8_t lines);
 void hide_cursor();
 void move_cursor(uint8_t column, uint8_t row);
