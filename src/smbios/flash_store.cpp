@@ -161,7 +161,6 @@ std::unique_ptr<FlashStore> FlashStore::open(const std::string& given_path,
   // What an import kept beside the table: its version, and the storage size that fits it.
   store->settle_version_file(bytes);
   if (!storage_size && store->kept_size_) store->storage_size_ = store->kept_size_;
-  if (!exists && !storage_size) store->storage_size_ = fitting_storage_size(bytes.size());
   if (bytes.size() > kLargestStorageSize) {
     error = "flash store " + path + ": holds " + std::to_string(bytes.size()) +
             " bytes or more, more than the largest storage size of " + std::to_string(kLargestStorageSize) +
