@@ -4,11 +4,7 @@
 # and dmidecode reads the new version from the exported dump, as SMBIOS 3.2.0.
 source "$(dirname "$0")/lib/terminal.sh" "$1"
 
-DUMPER="$(dirname "$TABRIX")/tests/real_table_dump"
-[ -x "$DUMPER" ] || fail "no $DUMPER: build the tests first"
-"$DUMPER" 3 "$WORK/machine.bin"
-"$TABRIX" --flash "$FLASH" --storage-size 16384 --import "$WORK/machine.bin" >/dev/null ||
-  fail "the import failed"
+import_real_table 3
 
 start_terminal 80 25
 run_tabrix --storage-size 16384

@@ -8,8 +8,6 @@
 # from the guest's copy.
 source "$(dirname "$0")/lib/terminal.sh" "$1"
 
-DUMPER="$(dirname "$TABRIX")/tests/real_table_dump"
-[ -x "$DUMPER" ] || fail "no $DUMPER: build the tests first"
 QEMU=$(command -v qemu-system-x86_64) || fail "qemu-system-x86_64 is not installed (scripts/bootstrap installs it)"
 KERNEL=$(ls /boot/vmlinuz-* 2>/dev/null | sort -V | tail -1)
 [ -r "$KERNEL" ] || fail "no readable kernel image in /boot (scripts/bootstrap installs linux-image-amd64)"
@@ -17,8 +15,7 @@ BUSYBOX=$(command -v busybox) || fail "busybox is not installed (scripts/bootstr
 DMIDECODE=$(command -v dmidecode || echo /usr/sbin/dmidecode)
 
 # The table: imported, a serial number set from the command line, a version edited in the form.
-"$DUMPER" 3 "$WORK/machine.bin"
-"$TABRIX" --flash "$FLASH" --storage-size 16384 --import "$WORK/machine.bin" >/dev/null || fail "the import failed"
+import_real_table 3
 "$TABRIX" --flash "$FLASH" --storage-size 16384 --set system-serial-number=QEMU-E2E-0042 >/dev/null ||
   fail "the --set failed"
 start_terminal 80 25

@@ -10,11 +10,7 @@ source "$(dirname "$0")/lib/terminal.sh" "$1"
 
 expect_line() { grep -qx $'\t'"$1" "$WORK/dmidecode.txt" || fail "dmidecode has no '$1': $(cat "$WORK/dmidecode.txt")"; }
 
-DUMPER="$(dirname "$TABRIX")/tests/real_table_dump"
-[ -x "$DUMPER" ] || fail "no $DUMPER: build the tests first"
-"$DUMPER" 3-dangling "$WORK/machine.bin"
-"$TABRIX" --flash "$FLASH" --storage-size 16384 --import "$WORK/machine.bin" >/dev/null ||
-  fail "the import failed"
+import_real_table 3-dangling
 
 start_terminal 80 25
 run_tabrix --storage-size 16384

@@ -104,6 +104,17 @@ decode_flash() {
     { cat "$WORK/dmidecode.txt" >&2; fail "dmidecode could not read the flash"; }
 }
 
+# Imports a table shaped like a real machine's (real_table_dump's kind $1: 27, 3,
+# 3-dangling) into the flash, with a storage size of 16384 bytes.
+import_real_table() {
+  local dumper
+  dumper="$(dirname "$TABRIX")/tests/real_table_dump"
+  [ -x "$dumper" ] || fail "no $dumper: build the tests first"
+  "$dumper" "$1" "$WORK/machine.bin"
+  "$TABRIX" --flash "$FLASH" --storage-size 16384 --import "$WORK/machine.bin" >/dev/null ||
+    fail "the import failed"
+}
+
 # The rendition of the cell at ROW:COLUMN, as cell_style.py names it.
 cell_style() { tmx capture-pane -e -p -t e2e | python3 "$E2E_LIB/cell_style.py" "$1" | cut -d' ' -f2; }
 
