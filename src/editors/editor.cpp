@@ -44,14 +44,6 @@ bool change_refused(const Editor& editor, uint8_t field) {
   return true;
 }
 
-// After the user changed a field: the type's own rule for the fields that hold the
-// same value in another form, and the form drawn again to show them.
-void after_change(Editor& editor, uint8_t field) {
-  if (!editor.layout->changed) return;
-  editor.layout->changed(editor, field);
-  show_window(editor);
-}
-
 // A typed key on a Typed field: the first digit replaces the value, each further
 // digit is appended and the oldest falls off past the field's digits. A digit that
 // would take the value past what the field holds is refused.
@@ -69,13 +61,14 @@ void type_digit(Editor& editor, uint8_t field) {
     editor.digit_entry = 1;
   }
   const uint64_t base = f.number.hex ? 16 : 10;
-  uint64_t limit = 1;
+  // The digits kept: the oldest falls off first, so the value never passes them.
   const unsigned typed = std::max(f.number.digits, f.number.typed);
-  for (unsigned i = 0; i < std::clamp<unsigned>(typed, 1, 10); ++i) limit *= base;
-  v = (v * base + static_cast<uint64_t>(digit)) % limit;
+  uint64_t below_top = 1;  // base^(digits - 1)
+  for (unsigned i = 1; i < std::clamp<unsigned>(typed, 1, f.number.hex ? 16 : 19); ++i) below_top *= base;
+  v = (v % below_top) * base + static_cast<uint64_t>(digit);
   if (v > field_maximum(f)) return;
   erase_field_value(editor, field);
-  editor.set_value(field, static_cast<uint32_t>(v));
+  editor.set_value(field, v);
   show_field_value(editor, field);
   after_change(editor, field);
 }
@@ -117,14 +110,14 @@ void edit_text_field(Editor& editor, uint8_t field) {
   const Field& f = editor.layout_of(field);
   forms::EditSession& form = editor.form;
   forms::check_string_change(form, field);
-  const std::string shown = f.text->show(editor.bytes(), f, bios_revision(editor));
+  const std::string shown = f.text->show(editor.bytes(), f, editor.smbios_revision());
   char text[kStringLength + 2] = {};
   std::memcpy(text, shown.data(), std::min<size_t>(shown.size(), kStringLength));
   const uint8_t row = editor.row_of(field);
   ui::edit_field(form.input, f.column, row, nullptr, text, kStringLength, ui::kFormField | ui::kClipValue, 0,
                  &form);
   if (form.string_read_only == 0 && shown != text) {
-    if (f.text->take(text, editor.bytes(), f, bios_revision(editor))) {
+    if (f.text->take(text, editor.bytes(), f, editor.smbios_revision())) {
       after_change(editor, field);
     } else {
       const std::string message =
@@ -157,13 +150,12 @@ void move_cursor(Editor& editor, int direction) {
 
 void end_editor(Editor& editor) {
   editor.form.show_only_mode = 0;
-  if (editor.layout->finish) editor.layout->finish(editor);
+  if (editor.ops.finish) editor.ops.finish(editor);
   editor.ended = true;
 }
 
 void handle_f10(Editor& editor) {
-  if (editor.form.show_only_mode == 1 &&
-      !(editor.layout->show_only_f10 && editor.layout->show_only_f10(editor)))
+  if (editor.form.show_only_mode == 1 && !(editor.ops.show_only_f10 && editor.ops.show_only_f10(editor)))
     return;
   if (editor.form.add_mode != 0) {
     editor.changes = {assemble_structure(editor)};
@@ -189,8 +181,22 @@ void edit_string(forms::EditSession& form, uint8_t column, uint8_t row, std::str
   text = buffer.data();
 }
 
-forms::Changes run_editor(forms::EditSession& form, const EditorLayout& layout) {
-  Editor editor(form, layout);
+void after_change(Editor& editor, uint8_t field) {
+  const Field& f = editor.layout_of(field);
+  if (!f.twin.follow || !forms::twin_present(f, editor.bytes())) return;
+  const uint64_t value = editor.raw(editor.offset_of(field), f.width);
+  const uint64_t twin = editor.raw(f.twin.offset, f.twin.width);
+  const uint64_t follows = f.twin.follow(value, twin) & width_mask(f.twin.width);
+  if (follows == twin) return;
+  editor.set_raw(f.twin.offset, f.twin.width, follows);
+  show_window(editor);
+}
+
+forms::Changes run_editor(forms::EditSession& form, const forms::TypeDescriptor& type) {
+  if (form.add_mode != 0 && type.operations && type.operations->prepare_new)
+    type.operations->prepare_new(form.structure);
+  if (type.operations && type.operations->edit_form) return type.operations->edit_form(form);
+  Editor editor(form, type);
   load_working_copies(editor, true);
   if (editor.field_count() == 0) {
     end_editor(editor);
@@ -198,14 +204,15 @@ forms::Changes run_editor(forms::EditSession& form, const EditorLayout& layout) 
   }
   while (!editor.ended) {
     const uint8_t field = editor.field;
-    const Field& f = layout.fields[field];
+    const Field& f = editor.layout_of(field);
     if (f.kind == FieldKind::Text) {
       edit_text_field(editor, field);
     } else if (f.kind == FieldKind::String) {
       forms::check_string_change(form, field);
       const uint8_t row = editor.row_of(field);
       edit_string(form, f.column, row, editor.strings[field],
-                  stored_string(f, editor.offset_of(field)).size(), ui::kFormField | ui::kClipValue);
+                  stored_string(editor.stored, f, editor.offset_of(field)).size(),
+                  ui::kFormField | ui::kClipValue);
       ui::fill_window(f.column, row, 79, row, kFormColour);
       show_field_value(editor, field);
     } else {
@@ -214,15 +221,15 @@ forms::Changes run_editor(forms::EditSession& form, const EditorLayout& layout) 
       highlight_field(editor, field);
     }
 
-    if (layout.key && layout.key(editor)) continue;
+    if (editor.ops.key && editor.ops.key(editor)) continue;
     const uint16_t k = form.input.last_key;
     if (k == ui::key::Up || k == ui::key::Down) {
       move_cursor(editor, k == ui::key::Up ? -1 : 1);
-      if (layout.moves_restart_digits) editor.digit_entry = 0;
+      if (type.moves_restart_digits) editor.digit_entry = 0;
     } else if (is_plus(k) || is_minus(k)) {
       if (change_refused(editor, field)) continue;
       const int direction = is_plus(k) ? 1 : -1;
-      if (!(layout.step && layout.step(editor, field, direction))) step_option(editor, field, direction);
+      if (!(editor.ops.step && editor.ops.step(editor, field, direction))) step_option(editor, field, direction);
       after_change(editor, field);
     } else if (k == ui::key::Enter) {
       form.bit_list_field = field;
@@ -236,7 +243,7 @@ forms::Changes run_editor(forms::EditSession& form, const EditorLayout& layout) 
       end_editor(editor);
     } else if (f.kind == FieldKind::Typed) {
       type_digit(editor, field);
-    } else if (layout.check_other_keys) {
+    } else if (type.check_other_keys) {
       change_refused(editor, field);
     }
   }

@@ -189,21 +189,21 @@ std::optional<Quantity> read_quantity(std::string_view text, int decimals) {
   return q;
 }
 
-uint32_t get(std::span<const uint8_t> f, unsigned offset, unsigned width) {
-  uint32_t v = 0;
-  for (unsigned i = 0; i < width && offset + i < f.size(); ++i)
-    v |= static_cast<uint32_t>(f[offset + i]) << (8 * i);
+uint64_t get(std::span<const uint8_t> f, unsigned offset, unsigned width) {
+  uint64_t v = 0;
+  for (unsigned i = 0; i < width && i < 8 && offset + i < f.size(); ++i)
+    v |= static_cast<uint64_t>(f[offset + i]) << (8 * i);
   return v;
 }
 
-void put(std::span<uint8_t> f, unsigned offset, unsigned width, uint32_t v) {
-  for (unsigned i = 0; i < width && offset + i < f.size(); ++i)
+void put(std::span<uint8_t> f, unsigned offset, unsigned width, uint64_t v) {
+  for (unsigned i = 0; i < width && i < 8 && offset + i < f.size(); ++i)
     f[offset + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // The field's twin lies within the structure.
 bool has_twin(std::span<const uint8_t> f, const forms::Field& field) {
-  return field.twin_width != 0 && field.twin_offset + field.twin_width <= f.size();
+  return forms::twin_present(field, f);
 }
 
 // ---- UUID ----
@@ -234,7 +234,8 @@ std::string show_uuid(std::span<const uint8_t> f, const forms::Field& field, uin
   for (unsigned i = 0; i < 16; ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
     char hex[4];
-    std::snprintf(hex, sizeof hex, "%02x", get(f, field.offset + uuid_byte(i, little_endian), 1));
+    std::snprintf(hex, sizeof hex, "%02x",
+                  static_cast<unsigned>(get(f, field.offset + uuid_byte(i, little_endian), 1)));
     text += hex;
   }
   return text;
@@ -271,7 +272,7 @@ std::string show_device_size(std::span<const uint8_t> f, const forms::Field& fie
   if (word == 0) return "No Module Installed";
   if (word == 0xFFFF) return "Unknown";
   if (word == kSizeInExtended && has_twin(f, field))
-    return memory_size_text(get(f, field.twin_offset, 4) & 0x7FFFFFFF, 2);
+    return memory_size_text(get(f, field.twin.offset, 4) & 0x7FFFFFFF, 2);
   if (word & 0x8000) return memory_size_text(word & 0x7FFF, 1);
   return memory_size_text(word, 2);
 }
@@ -304,13 +305,13 @@ bool take_device_size(std::string_view text, std::span<uint8_t> f, const forms::
     }
   }
   put(f, field.offset, 2, word);
-  if (has_twin(f, field)) put(f, field.twin_offset, 4, extended);
+  if (has_twin(f, field)) put(f, field.twin.offset, 4, extended);
   return true;
 }
 
 std::string show_speed(std::span<const uint8_t> f, const forms::Field& field, uint8_t) {
   uint32_t speed = get(f, field.offset, 2);
-  if (speed == 0xFFFF && has_twin(f, field)) speed = get(f, field.twin_offset, 4);
+  if (speed == 0xFFFF && has_twin(f, field)) speed = get(f, field.twin.offset, 4);
   return speed == 0 ? "Unknown" : std::to_string(speed) + " MT/s";
 }
 
@@ -324,12 +325,12 @@ bool take_speed(std::string_view text, std::span<uint8_t> f, const forms::Field&
   }
   if (speed < 0xFFFF) {
     put(f, field.offset, 2, static_cast<uint32_t>(speed));
-    if (has_twin(f, field)) put(f, field.twin_offset, 4, 0);
+    if (has_twin(f, field)) put(f, field.twin.offset, 4, 0);
     return true;
   }
   if (!has_twin(f, field)) return false;
   put(f, field.offset, 2, 0xFFFF);
-  put(f, field.twin_offset, 4, static_cast<uint32_t>(speed));
+  put(f, field.twin.offset, 4, static_cast<uint32_t>(speed));
   return true;
 }
 
@@ -417,7 +418,7 @@ bool take_rom_size(std::string_view text, std::span<uint8_t> f, const forms::Fie
 bool take_nothing(std::string_view, std::span<uint8_t>, const forms::Field&, uint8_t) { return false; }
 
 std::string show_byte_size(std::span<const uint8_t> f, const forms::Field& field, uint8_t) {
-  const uint64_t size = get(f, field.offset, 4) | static_cast<uint64_t>(get(f, field.offset + 4, 4)) << 32;
+  const uint64_t size = get(f, field.offset, 8);
   if (size == ~0ull) return "Unknown";
   if (size == 0) return "None";
   return memory_size_text(size, 0);
@@ -439,7 +440,7 @@ std::string show_handle_list(std::span<const uint8_t> f, const forms::Field& fie
   for (unsigned i = 0; i < std::min<unsigned>(count, held); ++i) {
     char handle[12];
     std::snprintf(handle, sizeof handle, "%s0x%04X", i == 0 ? " (" : ", ",
-                  get(f, field.offset + 1 + 2 * i, 2));
+                  static_cast<unsigned>(get(f, field.offset + 1 + 2 * i, 2)));
     text += handle;
   }
   if (count > 0 && held > 0) text += ")";

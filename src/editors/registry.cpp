@@ -1,6 +1,7 @@
 #include "editors/registry.h"
 
 #include "editors/bios_information.h"
+#include "editors/editor.h"
 #include "editors/bios_language.h"
 #include "editors/cache.h"
 #include "editors/enclosure.h"
@@ -40,7 +41,7 @@ const forms::TypeDescriptor* const kTypes[] = {
     &memory_device_type,          // 17
 };
 
-const forms::TypeRegistry kRegistry = {kTypes};
+const forms::TypeRegistry kRegistry = {.types = kTypes, .display = display_structure, .edit = run_editor};
 
 }  // namespace
 

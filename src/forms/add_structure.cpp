@@ -49,18 +49,20 @@ void invert_cursor_bar(const Panels& panels) {
   ui::invert_area(2, row, 20, row);
 }
 
-// The Add command's new structure of `type` in the StructureBuffer: zeros, the
-// type, the handle and the type's new-structure bytes.
-void prepare_new_structure(const Panels& panels, uint8_t type, uint16_t handle) {
-  uint8_t* buffer = bios::StructureBuffer();
-  const size_t size = panels.dmi.dmiStorageSize;
-  std::memset(buffer, 0, size);
+// The Add command's new structure of `type` as the form's open structure: zeros,
+// the type, the handle and the type's new-structure bytes, and an empty string-set.
+void prepare_new_structure(Panels& panels, uint8_t type, uint16_t handle) {
+  OpenStructure& structure = panels.form.structure;
   const TypeDescriptor* d = descriptor_of(panels, type);
-  const uint8_t header[4] = {type, d ? d->new_length : uint8_t{0}, static_cast<uint8_t>(handle),
-                             static_cast<uint8_t>(handle >> 8)};
-  std::memcpy(buffer, header, std::min(size, sizeof header));
-  if (d && size > 4 && !d->new_fields.empty())
-    std::memcpy(buffer + 4, d->new_fields.data(), std::min(size - 4, d->new_fields.size()));
+  const size_t formatted = std::max<size_t>({4, d ? d->new_length : 0u, d ? d->fixed_length : 0u,
+                                             4 + (d ? d->new_fields.size() : 0u)});
+  structure.bytes.assign(formatted + 2, 0);
+  structure.bytes[0] = type;
+  structure.bytes[1] = d ? d->new_length : uint8_t{0};
+  structure.bytes[2] = static_cast<uint8_t>(handle);
+  structure.bytes[3] = static_cast<uint8_t>(handle >> 8);
+  if (d) std::copy(d->new_fields.begin(), d->new_fields.end(), structure.bytes.begin() + 4);
+  describe_table(panels.dmi, structure);
 }
 
 }  // namespace

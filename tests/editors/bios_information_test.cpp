@@ -108,7 +108,7 @@ class BiosInformationFields : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(support::start_without_menu(machine_));
-    forms::reload_structure(machine_.session().dmi);
+    forms::load_structure(machine_.session().panels.form);
   }
   void edit(const Keys& keys) {
     support::with_keys(machine_, keys, [this] { forms::commit_change(machine_.session().panels.form); });
@@ -143,7 +143,7 @@ TEST(BiosInformation, ASizeCodeBelowFFhClearsTheExtendedSizeItsStructureHolds) {
   bios.formatted[1] = 0x1A;
   support::ScriptedMachine machine(support::table_bytes({bios}));
   ASSERT_TRUE(support::start_without_menu(machine));
-  forms::reload_structure(machine.session().dmi);
+  forms::load_structure(machine.session().panels.form);
   // Down to the size code: the later fields follow it, after the 2.0 fields.
   ASSERT_TRUE(support::with_keys(machine, Keys().down(5).plus().f10(),
                                  [&] { forms::commit_change(machine.session().panels.form); }));

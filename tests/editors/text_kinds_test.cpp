@@ -128,8 +128,8 @@ TEST(TextKinds, TypedTextsGoIntoTheValueAndItsTwin) {
     ASSERT_TRUE(c.field->text->take(c.typed, bytes, *c.field, kRevision));
     std::vector<uint8_t> expected(c.length, 0x5A);
     std::fill_n(expected.begin() + 0x0C, c.field->width, 0);
-    if (c.field->twin_width != 0 && c.field->twin_offset + c.field->twin_width <= c.length)
-      std::fill_n(expected.begin() + c.field->twin_offset, c.field->twin_width, 0);
+    if (c.field->twin.width != 0 && c.field->twin.offset + c.field->twin.width <= c.length)
+      std::fill_n(expected.begin() + c.field->twin.offset, c.field->twin.width, 0);
     for (size_t i = 0; i < 0x0C; ++i) expected[i] = 0;
     for (auto [at, value] : c.expected) expected[at] = value;
     EXPECT_EQ(bytes, expected);

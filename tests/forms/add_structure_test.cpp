@@ -161,14 +161,16 @@ TEST(AddStructure, ANewOnBoardDevicesStructureStartsWithOneDevice) {
   ScriptedMachine m(table_bytes(handles_1_2_4()));
   run(m, std::vector<uint16_t>{key::Right} + repeated(key::Down, 9));
   EXPECT_EQ(type_shown(), "On Board Devices Information  ");
-  const uint8_t* s = bios::StructureBuffer();
-  EXPECT_EQ(std::vector<uint8_t>(s, s + 8), (std::vector<uint8_t>{10, 6, 3, 0, 1, 1, 0, 0}));
+  const auto& s = m.session().panels.form.structure.bytes;
+  ASSERT_GE(s.size(), 8u);
+  EXPECT_EQ(std::vector<uint8_t>(s.begin(), s.begin() + 8), (std::vector<uint8_t>{10, 6, 3, 0, 1, 1, 0, 0}));
 
   ScriptedMachine cache(table_bytes(handles_1_2_4()));
   run(cache, std::vector<uint16_t>{key::Right} + repeated(key::Down, 6));
   EXPECT_EQ(type_shown(), "Cache Information             ");
-  const uint8_t* c = bios::StructureBuffer();
-  EXPECT_EQ(std::vector<uint8_t>(c, c + 8), (std::vector<uint8_t>{7, 0, 3, 0, 0, 0, 0, 0}));
+  const auto& c = cache.session().panels.form.structure.bytes;
+  ASSERT_GE(c.size(), 8u);
+  EXPECT_EQ(std::vector<uint8_t>(c.begin(), c.begin() + 8), (std::vector<uint8_t>{7, 0, 3, 0, 0, 0, 0, 0}));
 }
 
 TEST(AddStructure, AnAdditionToAnEmptyInventoryBecomesTheCurrentStructure) {
