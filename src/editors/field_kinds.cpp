@@ -413,6 +413,55 @@ bool take_rom_size(std::string_view text, std::span<uint8_t> f, const forms::Fie
   return true;
 }
 
+// ---- Physical Memory Array capacity ----
+
+constexpr uint64_t kCapacityInExtended = 0x80000000;  // the capacity stands in the extended qword
+
+// A size typed with its unit (MB when none is given) in bytes; nothing for another
+// unit or a size past 64 bits.
+std::optional<uint64_t> typed_bytes(std::string_view text) {
+  const auto q = read_quantity(text, 0);
+  if (!q) return std::nullopt;
+  static const char* const kUnits[] = {"bytes", "kb", "mb", "gb", "tb", "pb", "eb"};
+  int unit = q->unit.empty() ? 2 : -1;
+  for (int i = 0; i < 7; ++i)
+    if (q->unit == kUnits[i] || (i > 0 && q->unit == std::string(1, kUnits[i][0])) || (i == 0 && q->unit == "b"))
+      unit = i;
+  if (unit < 0) return std::nullopt;
+  if (unit > 0 && q->scaled > (~0ull >> (10 * unit))) return std::nullopt;
+  return q->scaled << (10 * unit);
+}
+
+std::string show_array_capacity(std::span<const uint8_t> f, const forms::Field& field, uint8_t) {
+  const uint64_t dword = get(f, field.offset, 4);
+  if (dword != kCapacityInExtended) return memory_size_text(dword, 1);
+  if (!has_twin(f, field)) return "Unknown";
+  return memory_size_text(get(f, field.twin.offset, 8), 0);
+}
+
+// Sizes below 2 TB that are whole kB go into the dword (the extended qword then
+// holds none); others into the extended qword, where the structure has it.
+bool take_array_capacity(std::string_view text, std::span<uint8_t> f, const forms::Field& field, uint8_t) {
+  uint64_t dword = 0, extended = 0;
+  if (named(text, "Unknown")) {
+    if (has_twin(f, field)) return false;  // the extended qword would name a size
+    dword = kCapacityInExtended;
+  } else {
+    const std::optional<uint64_t> bytes = typed_bytes(text);
+    if (!bytes) return false;
+    if (*bytes % 1024 == 0 && *bytes / 1024 < kCapacityInExtended) {
+      dword = *bytes / 1024;
+    } else {
+      if (!has_twin(f, field)) return false;
+      dword = kCapacityInExtended;
+      extended = *bytes;
+    }
+  }
+  put(f, field.offset, 4, dword);
+  if (has_twin(f, field)) put(f, field.twin.offset, 8, extended);
+  return true;
+}
+
 // ---- shown only ----
 
 bool take_nothing(std::string_view, std::span<uint8_t>, const forms::Field&, uint8_t) { return false; }
@@ -455,6 +504,7 @@ const TextKind speed_text = {show_speed, take_speed, "2933 MT/s"};
 const TextKind voltage_text = {show_voltage, take_voltage, "1.2 V"};
 const TextKind release_text = {show_release, take_release, "4.6"};
 const TextKind rom_size_text = {show_rom_size, take_rom_size, "32 MB"};
+const TextKind array_capacity_text = {show_array_capacity, take_array_capacity, "4 TB, 64 GB or 512 MB"};
 const TextKind byte_size_text = {show_byte_size, take_nothing, ""};
 const TextKind jedec_id_text = {show_jedec_id, take_nothing, ""};
 const TextKind handle_list_text = {show_handle_list, take_nothing, ""};

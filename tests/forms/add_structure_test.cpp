@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
+#include "editors/registry.h"
 #include "forms/panels.h"
 #include "smbios/pnp_codes.h"
 #include "support/form_scenario.h"
@@ -54,7 +56,9 @@ TEST(AddStructure, TheListOffersSystemToSystemEventLogAndWraps) {
     EXPECT_EQ(screen_text(column, 4 + i, static_cast<int>(name.size())), name);
   }
   EXPECT_EQ(screen_text(2, 19, 19), std::string(19, ' '));
-  EXPECT_EQ(m.session().panels.non_addable_count, 2);  // BIOS Information and Memory Device
+  const auto& types = editors::type_registry().types;
+  EXPECT_EQ(m.session().panels.non_addable_count,
+            std::count_if(types.begin(), types.end(), [](const auto* d) { return !d->addable; }));
   EXPECT_EQ(type_shown(), "System Information            ");
   EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
   EXPECT_EQ(screen_text(45, 8, 4), "Null");
