@@ -68,7 +68,9 @@ constexpr uint8_t kMaximumSize2 = 0x13;
 constexpr uint8_t kInstalledSize2 = 0x17;
 constexpr uint32_t kSeeSize2 = 0xFFFF;
 
-uint64_t size_as_dword(uint64_t word, uint64_t) { return (word & kSizeBits) | ((word & kGranularityBit) << 16); }
+uint64_t size_as_dword(uint64_t word, uint64_t) {
+  return (word & kSizeBits) | ((word & kGranularityBit) << 16);
+}
 
 // Formatted length 0Fh: the socket designation's string number at 04h, the
 // configuration word at 05h, the size words at 07h and 09h, the SRAM words at 0Bh
@@ -84,17 +86,15 @@ constexpr Field kFields[] = {
     keyword(with_twin(option_field("Maximum Granularity :   K", 0x07, kGranularity, kGranularityBit, 2),
                       kMaximumSize2, 4, size_as_dword),
             "maximum-granularity"),
-    dmi_own_format(
-        with_twin(before_unit(decimal_field("Maximum Size :     KB", 0x07, 2, 4, kSizeBits)), kMaximumSize2, 4,
-                  size_as_dword),
-        "Maximum Size"),
+    dmi_own_format(with_twin(before_unit(decimal_field("Maximum Size :     KB", 0x07, 2, 4, kSizeBits)),
+                             kMaximumSize2, 4, size_as_dword),
+                   "Maximum Size"),
     keyword(with_twin(option_field("Installed Granularity :   K", 0x09, kGranularity, kGranularityBit, 2),
                       kInstalledSize2, 4, size_as_dword),
             "installed-granularity"),
-    dmi_own_format(
-        with_twin(before_unit(decimal_field("Installed Size :     KB", 0x09, 2, 4, kSizeBits)), kInstalledSize2,
-                  4, size_as_dword),
-        "Installed Size"),
+    dmi_own_format(with_twin(before_unit(decimal_field("Installed Size :     KB", 0x09, 2, 4, kSizeBits)),
+                             kInstalledSize2, 4, size_as_dword),
+                   "Installed Size"),
     dmi_own_format(bit_list_field("Supported SRAM Type :", 0x0B, 2, kSupportedSram), "Supported SRAM Types"),
     dmi_own_format(bit_list_field("Current SRAM :", 0x0D, 2, kCurrentSram), "Installed SRAM Type"),
 };

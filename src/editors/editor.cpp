@@ -229,7 +229,8 @@ forms::Changes run_editor(forms::EditSession& form, const forms::TypeDescriptor&
     } else if (is_plus(k) || is_minus(k)) {
       if (change_refused(editor, field)) continue;
       const int direction = is_plus(k) ? 1 : -1;
-      if (!(editor.ops.step && editor.ops.step(editor, field, direction))) step_option(editor, field, direction);
+      if (!(editor.ops.step && editor.ops.step(editor, field, direction)))
+        step_option(editor, field, direction);
       after_change(editor, field);
     } else if (k == ui::key::Enter) {
       form.bit_list_field = field;

@@ -74,7 +74,9 @@ void Editor::set_value(uint8_t f, uint64_t v) {
   set_raw(offset_of(f), s.width, (all & ~uint64_t{s.mask}) | ((v << shift_of(s.mask)) & s.mask));
 }
 
-bool Editor::stored_here(uint8_t f) const { return offset_of(f) + forms::field_bytes(layout_of(f)) <= length; }
+bool Editor::stored_here(uint8_t f) const {
+  return offset_of(f) + forms::field_bytes(layout_of(f)) <= length;
+}
 
 int Editor::place_of(uint8_t f) const {
   for (uint8_t i = 0; i < present_count; ++i)

@@ -85,7 +85,8 @@ constexpr Field kFields[] = {
     later(dmi(option_field("Security Status :", 0x0C, kSecurity), "Security Status")),
     later(dmi(c_hex(hex_field("OEM Information :", 0x0D, 4, 8)), "OEM Information")),
     later(dmi(with_names(with_unit(plain_number("Height :", 0x11, 1), " U"), kUnspecified), "Height")),
-    later(dmi(with_names(plain_number("Number of Power Cords :", 0x12, 1), kUnspecified), "Number Of Power Cords")),
+    later(dmi(with_names(plain_number("Number of Power Cords :", 0x12, 1), kUnspecified),
+              "Number Of Power Cords")),
     later(dmi(shown_number("Contained Elements :", 0x13, 1, 1), "Contained Elements")),
     later(dmi(located(string_field("SKU Number :", 0x15), sku_offset), "SKU Number")),
 };

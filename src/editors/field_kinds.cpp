@@ -202,9 +202,7 @@ void put(std::span<uint8_t> f, unsigned offset, unsigned width, uint64_t v) {
 }
 
 // The field's twin lies within the structure.
-bool has_twin(std::span<const uint8_t> f, const forms::Field& field) {
-  return forms::twin_present(field, f);
-}
+bool has_twin(std::span<const uint8_t> f, const forms::Field& field) { return forms::twin_present(field, f); }
 
 // ---- UUID ----
 
@@ -425,7 +423,8 @@ std::optional<uint64_t> typed_bytes(std::string_view text) {
   static const char* const kUnits[] = {"bytes", "kb", "mb", "gb", "tb", "pb", "eb"};
   int unit = q->unit.empty() ? 2 : -1;
   for (int i = 0; i < 7; ++i)
-    if (q->unit == kUnits[i] || (i > 0 && q->unit == std::string(1, kUnits[i][0])) || (i == 0 && q->unit == "b"))
+    if (q->unit == kUnits[i] || (i > 0 && q->unit == std::string(1, kUnits[i][0])) ||
+        (i == 0 && q->unit == "b"))
       unit = i;
   if (unit < 0) return std::nullopt;
   if (unit > 0 && q->scaled > (~0ull >> (10 * unit))) return std::nullopt;

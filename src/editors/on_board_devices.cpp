@@ -319,7 +319,9 @@ bool is_minus(uint16_t k) { return k == ui::key::Minus || k == ui::key::PadMinus
 
 }  // namespace
 
-void display_on_board_devices(forms::EditSession& form) { draw_window(stored_devices(form.structure), 0, false); }
+void display_on_board_devices(forms::EditSession& form) {
+  draw_window(stored_devices(form.structure), 0, false);
+}
 
 void highlight_device_line(uint8_t line, uint8_t status, uint8_t type) {
   const int cells = value_cells(line, status, type);

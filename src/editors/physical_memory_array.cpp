@@ -25,14 +25,14 @@ constexpr Choice kLocationTexts[] = {
 };
 constexpr Enumeration kLocation = {.choices = kLocationTexts};
 
-constexpr Choice kUseTexts[] = {{0x01, "Other"},        {0x02, "Unknown"},          {0x03, "System Memory"},
-                                {0x04, "Video Memory"}, {0x05, "Flash Memory"},     {0x06, "Non-volatile RAM"},
+constexpr Choice kUseTexts[] = {{0x01, "Other"},        {0x02, "Unknown"},      {0x03, "System Memory"},
+                                {0x04, "Video Memory"}, {0x05, "Flash Memory"}, {0x06, "Non-volatile RAM"},
                                 {0x07, "Cache Memory"}};
 constexpr Enumeration kUse = {.choices = kUseTexts};
 
-constexpr Choice kCorrectionTexts[] = {{0x01, "Other"},           {0x02, "Unknown"}, {0x03, "None"},
-                                       {0x04, "Parity"},          {0x05, "Single-bit ECC"},
-                                       {0x06, "Multi-bit ECC"},   {0x07, "CRC"}};
+constexpr Choice kCorrectionTexts[] = {{0x01, "Other"},  {0x02, "Unknown"},        {0x03, "None"},
+                                       {0x04, "Parity"}, {0x05, "Single-bit ECC"}, {0x06, "Multi-bit ECC"},
+                                       {0x07, "CRC"}};
 constexpr Enumeration kCorrection = {.choices = kCorrectionTexts};
 
 constexpr Choice kErrorHandleNames[] = {{0xFFFE, "Not Provided"}, {0xFFFF, "No Error"}};
@@ -46,7 +46,8 @@ constexpr Field kFields[] = {
     dmi(option_field("Location :", 0x04, kLocation), "Location"),
     dmi(option_field("Use :", 0x05, kUse), "Use"),
     dmi(option_field("Error Correction Type :", 0x06, kCorrection), "Error Correction Type"),
-    dmi(with_twin(text_field("Maximum Capacity :", 0x07, 4, array_capacity_text), 0x0F, 8), "Maximum Capacity"),
+    dmi(with_twin(text_field("Maximum Capacity :", 0x07, 4, array_capacity_text), 0x0F, 8),
+        "Maximum Capacity"),
     dmi(handle_field("Error Information Handle :", 0x0B, kErrorHandle), "Error Information Handle"),
     dmi(plain_number("Number of Memory Devices :", 0x0D, 2), "Number Of Devices"),
 };

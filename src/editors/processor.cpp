@@ -453,8 +453,8 @@ uint64_t word_as_count(uint64_t word, uint64_t) { return std::min<uint64_t>(word
 // A count byte of SMBIOS 2.5 (23h to 25h) and its SMBIOS 3.0 word (2Ah to 2Eh).
 constexpr uint8_t word_of_count(uint8_t byte) { return static_cast<uint8_t>(0x2A + 2 * (byte - 0x23)); }
 constexpr Field count_byte(const char* label, uint8_t offset, const char* name) {
-  return later(dmi(with_twin(with_names(plain_number(label, offset, 1), kUnknownCount), word_of_count(offset), 2,
-                             count_as_word),
+  return later(dmi(with_twin(with_names(plain_number(label, offset, 1), kUnknownCount), word_of_count(offset),
+                             2, count_as_word),
                    name));
 }
 constexpr Field count_word(const char* label, uint8_t byte, const char* name, const char* keyword) {
@@ -466,8 +466,9 @@ constexpr Field count_word(const char* label, uint8_t byte, const char* name, co
 constexpr Field kFields[] = {
     dmi(string_field("Socket Designation :", 0x04), "Socket Designation"),
     dmi(option_field("Processor Type :", 0x05, kType), "Type"),
-    dmi_own_format(with_twin(option_field("Processor Family :", 0x06, kFamily), kFamilyWord, 2, family_as_word),
-                   "Family"),
+    dmi_own_format(
+        with_twin(option_field("Processor Family :", 0x06, kFamily), kFamilyWord, 2, family_as_word),
+        "Family"),
     dmi(string_field("Processor Manufacturer :", 0x07), "Manufacturer"),
     dmi_own_format(shown_number("Processor ID :", 0x08, 4, 8), "ID"),
     dmi(string_field("Processor Version :", 0x10), "Version"),
@@ -489,9 +490,9 @@ constexpr Field kFields[] = {
     count_byte("Thread Count :", 0x25, "Thread Count"),
     later(dmi_own_format(bit_list_field("Processor Characteristics :", 0x26, 2, kCharacteristics),
                          "Characteristics")),
-    later(keyword(with_twin(option_field("Processor Family 2 :", kFamilyWord, kFamily2, 0, 2), 0x06, 1,
-                            word_as_family),
-                  "family-2")),
+    later(keyword(
+        with_twin(option_field("Processor Family 2 :", kFamilyWord, kFamily2, 0, 2), 0x06, 1, word_as_family),
+        "family-2")),
     count_word("Core Count 2 :", 0x23, "Core Count", "core-count-2"),
     count_word("Core Enabled 2 :", 0x24, "Core Enabled", "core-enabled-2"),
     count_word("Thread Count 2 :", 0x25, "Thread Count", "thread-count-2"),

@@ -1,9 +1,9 @@
 #include "editors/registry.h"
 
 #include "editors/bios_information.h"
-#include "editors/editor.h"
 #include "editors/bios_language.h"
 #include "editors/cache.h"
+#include "editors/editor.h"
 #include "editors/enclosure.h"
 #include "editors/group_associations.h"
 #include "editors/memory_controller.h"

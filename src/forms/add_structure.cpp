@@ -54,8 +54,8 @@ void invert_cursor_bar(const Panels& panels) {
 void prepare_new_structure(Panels& panels, uint8_t type, uint16_t handle) {
   OpenStructure& structure = panels.form.structure;
   const TypeDescriptor* d = descriptor_of(panels, type);
-  const size_t formatted = std::max<size_t>({4, d ? d->new_length : 0u, d ? d->fixed_length : 0u,
-                                             4 + (d ? d->new_fields.size() : 0u)});
+  const size_t formatted = std::max<size_t>(
+      {4, d ? d->new_length : 0u, d ? d->fixed_length : 0u, 4 + (d ? d->new_fields.size() : 0u)});
   structure.bytes.assign(formatted + 2, 0);
   structure.bytes[0] = type;
   structure.bytes[1] = d ? d->new_length : uint8_t{0};

@@ -228,13 +228,13 @@ void replace_structure(Panels& panels, const Change& change) {
   }
 }
 
-
 // The requests of one F10, taken by the BIOS as one: each is checked and applied
 // in turn, the first refusal puts the flash back as it was, and the changes reach
 // the disk together. The BIOS's answer: its refusal, DMI_READ_ONLY when the disk
 // did not take the table, DMI_SUCCESS when every change is in the flash.
 uint16_t send_as_one(Panels& panels, const Changes& changes) {
-  if (changes.size() == 1) return bios::set_dmi_structure(panels.dmi, changes.front().request);  // durable alone
+  if (changes.size() == 1)
+    return bios::set_dmi_structure(panels.dmi, changes.front().request);  // durable alone
   bios::FlashTransaction transaction;
   if (!transaction.open()) {
     const uint16_t refusal = bios::flash_refusal();
@@ -260,7 +260,6 @@ void send_changes(Panels& panels, const Changes& changes) {
   ui::open_window(26, 9, commit_window);
   report(panels, send_as_one(panels, changes));
 }
-
 
 void commit_change(EditSession& form) { send_changes(form.panels, edit_structure(form)); }
 

@@ -93,8 +93,8 @@ class EditorPattern : public ::testing::Test {
   // Runs the editor over `keys` and sends what it asks for, as the form commits it;
   // false when the script ran out inside it.
   bool edit(const Keys& keys, const forms::TypeDescriptor& type = kTestType) {
-    return support::with_keys(
-        machine_, keys, [&] { forms::send_changes(form().panels, editors::run_editor(form(), type)); });
+    return support::with_keys(machine_, keys,
+                              [&] { forms::send_changes(form().panels, editors::run_editor(form(), type)); });
   }
   // Runs the editor alone: what it asks to send is kept in changes_.
   bool assemble(const Keys& keys, const forms::TypeDescriptor& type = kTestType) {

@@ -17,7 +17,7 @@ constexpr Enumeration kKind = {.choices = kKindTexts};
 constexpr Field kFields[] = {
     dmi(string_field("Manufacturer Name :", 0x04), "Manufacturer"),  // field 0, row 8, value at column 45
     dmi(option_field("Chassis lock :", 0x05, kLock, 0x80), "Lock"),  // field 1, row 9: bit 7
-    dmi(option_field("Type :", 0x05, kKind, 0x7F), "Type"),          // field 2, row 10: bits 6-0, sent with field 1
+    dmi(option_field("Type :", 0x05, kKind, 0x7F), "Type"),  // field 2, row 10: bits 6-0, sent with field 1
 };
 
 }  // namespace

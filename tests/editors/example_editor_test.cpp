@@ -55,8 +55,9 @@ TEST(ExampleEditor, ShowsAndChangesItsFields) {
   EXPECT_EQ(screen_text(25, 10, 14), "Type : Desktop");
 
   // The lock to "No" and the kind to "Other": one byte, sent once.
-  ASSERT_TRUE(support::with_keys(machine, Keys().down().minus().down().plus().f10(),
-                                 [&] { forms::send_changes(form.panels, editors::run_editor(form, example)); }));
+  ASSERT_TRUE(support::with_keys(machine, Keys().down().minus().down().plus().f10(), [&] {
+    forms::send_changes(form.panels, editors::run_editor(form, example));
+  }));
   const auto requests = support::requests(machine);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].command, platform::pnp::ByteChanged);

@@ -64,7 +64,8 @@ TEST(PhysicalMemoryArray, TheCapacityGoesWithItsExtendedTwinAsOneAndDmidecodeRea
     s.edit(kArray, retype(c.typed).f10());
     const auto stored = s.stored(kArray).formatted;
     EXPECT_EQ(platform::get_dword(&stored[0x07]), c.dword);
-    EXPECT_EQ(platform::get_dword(&stored[0x0F]) | uint64_t{platform::get_dword(&stored[0x13])} << 32, c.qword);
+    EXPECT_EQ(platform::get_dword(&stored[0x0F]) | uint64_t{platform::get_dword(&stored[0x13])} << 32,
+              c.qword);
     for (const auto& r : s.requests()) {
       EXPECT_EQ(r.command, pnp::DoubleWordChanged);
       EXPECT_EQ(r.result, pnp::DMI_SUCCESS);
