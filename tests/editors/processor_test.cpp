@@ -230,7 +230,7 @@ TEST(Processor, AnEditedFamilyTwoGoesWhateverTheBiosRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorScenario s({processor()});
-    if (c.refused_call) s.machine().machine().bios.fail_set_call(c.refused_call, pnp::DMI_CURRENTLY_LOCKED);
+    if (c.refused_call) s.machine().bios().fail_set_call(c.refused_call, pnp::DMI_CURRENTLY_LOCKED);
     // Down to Processor Family 2 (C6h, Core i7), +, F10; a key for a problem window.
     s.edit(kHandle, Keys().down(23).plus().f10().key(platform::key::Space));
     std::vector<uint8_t> offsets;
