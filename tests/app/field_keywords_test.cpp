@@ -467,7 +467,7 @@ TEST(FieldKeywords, AKillAfterAnyChangeLeavesTheOldOrTheNewFieldsAtTheNextStart)
     int status = 0;
     ASSERT_TRUE(app::initialise_program(m.session(), status));
     ASSERT_EQ(app::apply_settings(m.session().dmi, settings, true), 0) << m.errors();
-    changes = m.machine().bios.set_calls();
+    changes = m.bios().set_calls();
   }
   const Bytes new_table = support::read_file(flash);
   ASSERT_NE(new_table, old_table);
@@ -476,7 +476,7 @@ TEST(FieldKeywords, AKillAfterAnyChangeLeavesTheOldOrTheNewFieldsAtTheNextStart)
     {
       support::ScriptedMachine m(flash, 8192);
       unsigned seen = 0;
-      m.machine().bios.after_change = [&] {
+      m.bios().after_change = [&] {
         if (++seen == kill_at) throw Killed{};
       };
       int status = 0;

@@ -119,7 +119,7 @@ InProgram program_in_process(const std::string& flash, const std::string& pool,
     times.push_back(ms_since(t0));
     result.table_writes = m.machine().store->durable_writes();
     result.dos_operations = m.machine().dos.durable_operations();
-    result.bios_changes = m.machine().bios.set_calls();
+    result.bios_changes = m.bios().set_calls();
   }
   result.ms = median(times);
   return result;

@@ -88,7 +88,7 @@ struct Steps {
 // Counts the BIOS's changes and the durable steps of the machine's flash and DOS,
 // and stops the program where `stop` says.
 void watch(ScriptedMachine& m, Steps& n, const Stop& stop) {
-  m.machine().bios.after_change = [&n, stop] {
+  m.bios().after_change = [&n, stop] {
     if (++n.changes == stop.change) throw Killed{};
   };
   auto durable = [&n, stop] {
@@ -96,7 +96,7 @@ void watch(ScriptedMachine& m, Steps& n, const Stop& stop) {
   };
   m.machine().store->after_durable_write = durable;
   m.machine().dos.after_durable_operation = durable;
-  if (stop.refuse_at) m.machine().bios.fail_set_call(stop.refuse_at, platform::pnp::DMI_ADD_STRUCTURE_FAILED);
+  if (stop.refuse_at) m.bios().fail_set_call(stop.refuse_at, platform::pnp::DMI_ADD_STRUCTURE_FAILED);
 }
 
 // Programs the file, stopping where `stop` says. Returns the steps made.

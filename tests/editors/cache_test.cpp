@@ -155,7 +155,7 @@ TEST(Cache, F10SendsTheChangedWordsAndLeavesEveryOtherByteAsStored) {
 TEST(Cache, ASizeAndItsThirtyTwoBitFormStayTheSame) {
   {
     EditorScenario s({cache(kRealConfig)});
-    s.machine().machine().bios.fail_set_call(1, pnp::DMI_CURRENTLY_LOCKED);
+    s.machine().bios().fail_set_call(1, pnp::DMI_CURRENTLY_LOCKED);
     s.edit(kHandle, Keys().down(7).text("32").f10().key(platform::key::Space));
     ASSERT_EQ(s.requests().size(), 1u);
     EXPECT_TRUE(s.flash_unchanged());

@@ -481,7 +481,7 @@ TEST(StringSet, AShortLengthByteShowsNullAndARefusedEditChangesNothing) {
 TEST(StringSet, AStringSetWithoutTerminatorIsReadOnlyUpToTheBuffer) {
   EditorScenario s({support::system_structure(1, "x")});
   // A BIOS that answers with a string-set that fills the buffer and never ends.
-  s.machine().machine().bios.structure_source = [&s](uint16_t* handle, uint8_t* buffer) -> uint16_t {
+  s.machine().bios().structure_source = [&s](uint16_t* handle, uint8_t* buffer) -> uint16_t {
     const uint16_t size = s.machine().session().dmi.dmiStorageSize;
     std::memset(buffer, 'A', size);
     const uint8_t header[] = {1, 8, 1, 0, 1, 2, 3, 4};

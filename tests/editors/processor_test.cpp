@@ -229,9 +229,9 @@ TEST(Processor, AnEditedFamilyTwoAndItsByteReachTheFlashTogetherOrNotAtAll) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorScenario s({processor()});
-    if (c.refused_call) s.machine().machine().bios.fail_set_call(c.refused_call, pnp::DMI_CURRENTLY_LOCKED);
+    if (c.refused_call) s.machine().bios().fail_set_call(c.refused_call, pnp::DMI_CURRENTLY_LOCKED);
     unsigned changes = 0;
-    s.machine().machine().bios.after_change = [&] {
+    s.machine().bios().after_change = [&] {
       if (++changes == c.killed_after) throw Killed{};
     };
     // Down to Processor Family 2 (C6h, Core i7), +, F10; a key for a problem window.

@@ -110,12 +110,12 @@ TEST(SystemEditor, F10WithoutChangesSendsNothingButReadsTheStructureAgain) {
   ScriptedMachine m;
   add_keys(m, kOpenSampleSystem);
   m.run({});
-  const unsigned reads_before = m.machine().bios.get_calls();
+  const unsigned reads_before = m.bios().get_calls();
   ScriptedMachine again;
   run(again, kOpenSampleSystem + std::vector<uint16_t>{key::F10});
   EXPECT_TRUE(again.set_calls().empty());
   // The form was drawn again from the ROM.
-  EXPECT_GE(again.machine().bios.get_calls(), reads_before + 1);
+  EXPECT_GE(again.bios().get_calls(), reads_before + 1);
   EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
 }
 
@@ -126,7 +126,7 @@ TEST(SystemEditor, ARefusedChangeShowsItsCodeAndNoChangeIsMade) {
                     std::vector<uint16_t>{key::F10};
   {  // the first request refused: the code on the title line and the problem window
     ScriptedMachine m;
-    m.machine().bios.fail_set_call(1, pnp::DMI_CURRENTLY_LOCKED);
+    m.bios().fail_set_call(1, pnp::DMI_CURRENTLY_LOCKED);
     run(m, keys);
     EXPECT_EQ(screen_text(32, 4, 36), " ===    DMI CURRENTLY LOCKED    === ");
     EXPECT_EQ(attr_at(32, 4), 0x8F);
@@ -138,7 +138,7 @@ TEST(SystemEditor, ARefusedChangeShowsItsCodeAndNoChangeIsMade) {
     SCOPED_TRACE(refused);
     ScriptedMachine m;
     const auto before = m.flash_bytes();
-    m.machine().bios.fail_set_call(refused, pnp::DMI_CURRENTLY_LOCKED);
+    m.bios().fail_set_call(refused, pnp::DMI_CURRENTLY_LOCKED);
     run(m, keys + std::vector<uint16_t>{key::Esc});
     const auto r = support::requests(m);
     ASSERT_EQ(r.size(), refused);

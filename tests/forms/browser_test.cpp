@@ -342,20 +342,22 @@ TEST(Browser, ATypeAbove15IsDeletedAloneTheEndOfTheTableNever) {
 // screen, and how many Set DMI Structure calls had been made by then.
 class RecordingPresenter : public platform::Presenter {
  public:
-  explicit RecordingPresenter(std::vector<std::pair<uint8_t, unsigned>>& shown) : shown_(shown) {}
+  RecordingPresenter(std::vector<std::pair<uint8_t, unsigned>>& shown, const support::ScriptedBios& bios)
+      : shown_(shown), bios_(bios) {}
   bool start(std::string&) override { return true; }
   void stop() override {}
-  void present() override { shown_.emplace_back(char_at(74, 12), platform::machine().bios.set_calls()); }
+  void present() override { shown_.emplace_back(char_at(74, 12), bios_.set_calls()); }
   void print_row(int) override {}
 
  private:
   std::vector<std::pair<uint8_t, unsigned>>& shown_;
+  const support::ScriptedBios& bios_;
 };
 
 TEST(Browser, TheAnswerYIsShownBeforeTheDeletionStarts) {
   ScriptedMachine m(five_structures());
   std::vector<std::pair<uint8_t, unsigned>> shown;
-  m.machine().presenter = std::make_unique<RecordingPresenter>(shown);
+  m.machine().presenter = std::make_unique<RecordingPresenter>(shown, m.bios());
   run(m, {key::Del, key::y});
   ASSERT_EQ(m.set_calls().size(), 1u);
   EXPECT_NE(std::find(shown.begin(), shown.end(), std::make_pair(uint8_t{'Y'}, 0u)), shown.end());
@@ -515,7 +517,7 @@ TEST(Browser, DeletingTheLastRemainingStructureShowsTheEmptyInventory) {
 
 TEST(Browser, ARefusedDeletionShowsItsCodeAndKeepsTheList) {
   ScriptedMachine m(five_structures());
-  m.machine().bios.fail_set_call(1, platform::pnp::DMI_READ_ONLY);
+  m.bios().fail_set_call(1, platform::pnp::DMI_READ_ONLY);
   run(m, {key::Del, key::y});  // ends in the problem window's key wait
   EXPECT_EQ(screen_text(32, 4, 36), " ===       DMI READ ONLY        === ");
   EXPECT_EQ(attr_at(32, 4), 0x8F);
@@ -523,7 +525,7 @@ TEST(Browser, ARefusedDeletionShowsItsCodeAndKeepsTheList) {
   EXPECT_EQ(attr_at(27, 10), 0x47);
 
   ScriptedMachine again(five_structures());
-  again.machine().bios.fail_set_call(1, platform::pnp::DMI_READ_ONLY);
+  again.bios().fail_set_call(1, platform::pnp::DMI_READ_ONLY);
   run(again, {key::Del, key::y, key::Enter});
   EXPECT_EQ(again.session().dmi.inventory.structure_count, 5);
   EXPECT_TRUE(support::has_handle(again, 1));

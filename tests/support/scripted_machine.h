@@ -1,6 +1,6 @@
 // The scripted machine: the real program over an emulated PC whose flash store
-// lives in a temporary folder, whose keys come from a script and whose standard
-// output is kept for the test.
+// lives in a temporary folder, whose keys come from a script, whose standard
+// output is kept for the test and whose BIOS calls a probe logs and steers.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "app/session.h"
 #include "pc/machine.h"
 #include "smbios/smbios_table.h"
+#include "support/scripted_bios.h"
 
 namespace support {
 
@@ -56,6 +57,12 @@ class ScriptedMachine {
   static std::vector<uint8_t> sample_table();
 
   platform::Machine& machine() { return platform::machine(); }
+  // The probe in this machine's BIOS: its call log, failures and stops.
+  ScriptedBios& bios() { return bios_; }
+  // Another program holds conventional memory (one loaded and left resident
+  // before this run): DOS has `bytes` left for the program. For a machine the
+  // program has not run on yet.
+  void leave_free_memory(uint32_t bytes);
   // The program run on this machine: fresh with the machine, and kept after a run
   // so that a test can look at what the run left (or set it up before).
   app::Session& session() { return *session_; }
@@ -86,8 +93,10 @@ class ScriptedMachine {
 
  private:
   void start(const std::string& flash_path, uint16_t storage_size);
+  std::vector<platform::BiosCall> set_structure_calls(uint16_t control) const;
 
   TempDir dir_;
+  ScriptedBios bios_;  // outlives the machine: the destructor removes the machine first
   std::unique_ptr<app::Session> session_;
   std::string flash_path_;
   bool script_ended_ = false;
