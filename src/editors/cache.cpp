@@ -100,9 +100,9 @@ constexpr Field kFields[] = {
 };
 
 // A digit on a size field. The first digit of the editor's run clears the size;
-// each digit is appended, and while the size would pass what bits 0-14 hold (32767)
-// its oldest digits fall off, so every size up to 32767 can be typed whole and
-// 9999 followed by 1 gives 9991. The granularity bit does not change.
+// each digit is appended, so every size up to 32767 (what bits 0-14 hold) can be
+// typed whole; a digit past that is refused with a message, and the size goes back
+// to what it was before typing began. The granularity bit does not change.
 bool type_size_digit(Editor& editor) {
   const uint8_t field = editor.field;
   if (field != kMaximumSizeField && field != kInstalledSizeField) return false;
@@ -114,15 +114,18 @@ bool type_size_digit(Editor& editor) {
   const uint32_t digit = c - '0';
   last_key = static_cast<uint16_t>(digit);
   uint64_t size = editor.value(field);
+  if (editor.digit_entry == 0 || editor.typing_field != field) {
+    editor.typing_from = size;
+    editor.typing_field = field;
+  }
   if (editor.digit_entry == 0) {
     size = 0;
     editor.digit_entry = 1;
   }
   size = size * 10 + digit;
-  while (size > kSizeBits) {
-    uint64_t leading = 1;
-    while (leading * 10 <= size) leading *= 10;
-    size %= leading;
+  if (size > kSizeBits) {
+    refuse_typed_value(editor, field, "Too large: this field holds at most 32767");
+    return true;
   }
   erase_field_value(editor, field);
   editor.set_value(field, size);

@@ -23,6 +23,18 @@ namespace editors {
 namespace {
 
 bool is_plus(uint16_t k) { return k == ui::key::Plus || k == ui::key::PadPlus; }
+
+// A typed value refused: the message in a box until a key, the cursor staying on
+// the field (unless the key was Esc, which leaves the form).
+void show_refusal(Editor& editor, const std::string& why) {
+  const std::string message = std::string(NOTE_TEXT " ") + why + " $";
+  const char* const lines[] = {message.c_str()};
+  ui::Input& input = editor.form.input;
+  const uint16_t ended_by = input.last_key;
+  ui::edit_field(input, 22, 10, lines, nullptr, 0, ui::kFramed, 0);
+  input.last_key = input.last_key == ui::key::Esc || ended_by == ui::key::Esc ? ui::key::Esc : 0;
+  if (editor.first_shown != 0) show_window(editor);  // the box may have covered rows of a scrolled form
+}
 bool is_minus(uint16_t k) { return k == ui::key::Minus || k == ui::key::PadMinus; }
 
 // + and - on an Option field: the next or previous value of its enumeration.
@@ -44,9 +56,11 @@ bool change_refused(const Editor& editor, uint8_t field) {
   return true;
 }
 
-// A typed key on a Typed field: the first digit replaces the value, each further
-// digit is appended and the oldest falls off past the field's digits. A digit that
-// would take the value past what the field holds is refused.
+// A typed key on a Typed field: the first digit replaces the value (so does a
+// digit on a value the field shows by a name, "Not Provided"), each further digit
+// is appended. A digit that would take the value past what the field holds, or
+// past the digits it takes, is refused with a message, and the field goes back to
+// the value it had before typing began.
 void type_digit(Editor& editor, uint8_t field) {
   if (change_refused(editor, field)) return;
   const Field& f = editor.layout_of(field);
@@ -56,17 +70,31 @@ void type_digit(Editor& editor, uint8_t field) {
   if (digit < 0 || (!f.number.hex && digit > 9)) return;
   last_key = static_cast<uint16_t>(digit);
   uint64_t v = editor.value(field);
-  if (editor.digit_entry == 0) {
+  if (editor.digit_entry == 0 || editor.typing_field != field) {
+    editor.typing_from = v;
+    editor.typing_field = field;
+  }
+  const bool named = f.choices && listed_text(*f.choices, static_cast<uint16_t>(v)) != nullptr;
+  if (editor.digit_entry == 0 || named) {
     v = 0;
     editor.digit_entry = 1;
   }
   const uint64_t base = f.number.hex ? 16 : 10;
-  // The digits kept: the oldest falls off first, so the value never passes them.
-  const unsigned typed = std::max(f.number.digits, f.number.typed);
-  uint64_t below_top = 1;  // base^(digits - 1)
-  for (unsigned i = 1; i < std::clamp<unsigned>(typed, 1, f.number.hex ? 16 : 19); ++i) below_top *= base;
-  v = (v % below_top) * base + static_cast<uint64_t>(digit);
-  if (v > field_maximum(f)) return;
+  const unsigned most =
+      std::clamp<unsigned>(std::max(f.number.digits, f.number.typed), 1, f.number.hex ? 16 : 19);
+  uint64_t below_top = 1;  // base^(most - 1): a value from there on has all its digits
+  for (unsigned i = 1; i < most; ++i) below_top *= base;
+  if (v >= below_top) {
+    return refuse_typed_value(editor, field, "Too many digits: this field takes " + std::to_string(most));
+  }
+  v = v * base + static_cast<uint64_t>(digit);
+  if (v > field_maximum(f)) {
+    NumberFormat shown = f.number;
+    shown.unit = nullptr;
+    shown.unpadded = true;
+    return refuse_typed_value(
+        editor, field, "Too large: this field holds at most " + format_number(field_maximum(f), shown));
+  }
   erase_field_value(editor, field);
   editor.set_value(field, v);
   show_field_value(editor, field);
@@ -117,15 +145,11 @@ void edit_text_field(Editor& editor, uint8_t field) {
   ui::edit_field(form.input, f.column, row, nullptr, text, kStringLength, ui::kFormField | ui::kClipValue, 0,
                  &form);
   if (form.string_read_only == 0 && shown != text) {
-    if (f.text->take(text, editor.bytes(), f, editor.smbios_revision())) {
+    if (const char* why = f.text->take(text, editor.bytes(), f, editor.smbios_revision()); !why) {
       after_change(editor, field);
     } else {
-      const std::string message =
-          std::string(NOTE_TEXT " Not a value of this field: type e.g. ") + f.text->example + " $";
-      const char* const lines[] = {message.c_str()};
-      const uint16_t ended_by = form.input.last_key;
-      ui::edit_field(form.input, 22, 10, lines, nullptr, 0, ui::kFramed, 0);
-      form.input.last_key = ended_by == ui::key::Esc ? ended_by : 0;  // stay on the field, unless leaving
+      show_refusal(editor, *why ? std::string(why)
+                                : std::string("Not a value of this field: type e.g. ") + f.text->example);
     }
   }
   ui::fill_window(f.column, row, 79, row, kFormColour);
@@ -179,6 +203,14 @@ void edit_string(forms::EditSession& form, uint8_t column, uint8_t row, std::str
   std::memcpy(buffer.data(), text.data(), std::min<size_t>(text.size(), most));
   ui::edit_field(form.input, column, row, nullptr, buffer.data(), most, flags, 0, &form);
   text = buffer.data();
+}
+
+void refuse_typed_value(Editor& editor, uint8_t field, const std::string& why) {
+  erase_field_value(editor, field);  // as wide as the digits typed so far
+  editor.set_value(field, editor.typing_from);
+  editor.digit_entry = 0;
+  show_refusal(editor, why);
+  show_field_value(editor, field);
 }
 
 void after_change(Editor& editor, uint8_t field) {

@@ -127,9 +127,11 @@ struct Editor {
   uint8_t offsets[kMaxFields] = {};  // where each field's value stands in this structure
   uint8_t order[kMaxFields] = {};    // the fields this structure holds, in form order
   uint8_t present_count = 0;
-  uint8_t first_shown = 0;  // the place in `order` of the field on row 8 (the form scrolls)
-  uint8_t field = 0;        // the field cursor
-  uint8_t digit_entry = 0;  // 1 once a digit was typed on the field under the cursor
+  uint8_t first_shown = 0;      // the place in `order` of the field on row 8 (the form scrolls)
+  uint8_t field = 0;            // the field cursor
+  uint8_t digit_entry = 0;      // 1 once a digit was typed on the field under the cursor
+  uint64_t typing_from = 0;     // the value the field had before typing began on it
+  uint8_t typing_field = 0xFF;  // the field typing_from belongs to
   bool ended = false;
   forms::Changes changes;  // what F10 asked to send
 
@@ -167,6 +169,9 @@ void load_working_copies(Editor& editor, bool apply_rules);
 void display_structure(forms::EditSession& form, const forms::TypeDescriptor& type);
 // The edit operation: the key loop until Esc or F10; what F10 asked to send.
 forms::Changes run_editor(forms::EditSession& form, const forms::TypeDescriptor& type);
+// A typed value the field cannot hold: `why` in a box until a key, and the field
+// back to the value it had before typing began.
+void refuse_typed_value(Editor& editor, uint8_t field, const std::string& why);
 // After the user changed a field's value: its twin follows it (where the structure
 // holds the twin and the field says how), and the form is drawn again when it did.
 void after_change(Editor& editor, uint8_t field);

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "smbios/code_lists.h"
+
 namespace forms {
 
 inline constexpr uint8_t kLabelColumn = 25;
@@ -46,6 +48,14 @@ struct Enumeration {
   // or kNoNumber. `choices` texts come first.
   uint64_t (*number)(uint16_t code) = nullptr;
   uint8_t digits = 0;  // a number's digits at least (zero-padded)
+  // The SMBIOS code list of the field (smbios/code_lists.h): the codes it holds and
+  // dmidecode's names for them. With `own_texts`, the form's list is the codes that
+  // carry a text of the form's own (the original lists of the SMBIOS 2.0 forms),
+  // shown by that text and stepped through; the others show by dmidecode's name, in
+  // the colour of values outside the lists. Without it, every code of the list is
+  // the form's, shown by dmidecode's name. `choices` come first where both name a code.
+  const platform::CodeList* codes = nullptr;
+  bool own_texts = false;
 };
 
 // How a number is shown: at least `digits` digits, zero-padded; a wider value is
@@ -79,6 +89,9 @@ enum class FieldKind : uint8_t {
 
 struct Field;
 
+// What TextKind::take answers for a text that names no value of the field.
+inline constexpr const char* kNoValue = "";
+
 // A second value a field writes with its own, where the structure's length holds
 // it: a size's extended size, the family byte's Processor Family 2 word, a count's
 // SMBIOS 3.0 word. When the user changes the field, `follow` gives the twin for
@@ -100,10 +113,12 @@ struct TextKind {
   // The text of the value in `formatted` (the working bytes of the structure's
   // formatted area, as far as its length byte reaches).
   std::string (*show)(std::span<const uint8_t> formatted, const Field& field, uint8_t bios_revision);
-  // Puts the value a typed text names into `formatted`; false when the text names
-  // no value the structure can hold (nothing is changed then).
-  bool (*take)(std::string_view text, std::span<uint8_t> formatted, const Field& field,
-               uint8_t bios_revision);
+  // Puts the value a typed text names into `formatted`: nullptr when it did; else
+  // why not, with nothing changed: kNoValue when the text names no value of the
+  // field (the form then shows the example), or a reason of the field's own (a
+  // value the structure is too short to hold).
+  const char* (*take)(std::string_view text, std::span<uint8_t> formatted, const Field& field,
+                      uint8_t bios_revision);
   // What to type, for the message that refuses a text ("16 GB, 512 MB or 0").
   const char* example;
 };

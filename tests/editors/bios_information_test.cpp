@@ -11,6 +11,7 @@
 
 #include "bios/inventory.h"
 #include "forms/component_form.h"
+#include "pc/key_codes.h"
 #include "smbios/bytes.h"
 #include "smbios/pnp_codes.h"
 #include "support/editor_scenario.h"
@@ -125,8 +126,9 @@ TEST_F(BiosInformationFields, TheSizeWrapsAtBothEndsAndTheSegmentKeepsFourDigits
   const Case cases[] = {
       {Keys().down(5).plus(), 44, 13, "0064"},          // code 15 (1024K), then 0
       {Keys().down(5).plus().minus(), 44, 13, "1024"},  // code 0 with - gives 15
-      {Keys().down(2).text("12345"), 57, 10, "2345"},
-      {Keys().down(2).text("12345").down().up().text("9"), 57, 10, "0009"},
+      // A fifth digit is refused: the segment goes back to what it was.
+      {Keys().down(2).text("12345").key(platform::key::Space), 57, 10, "E800"},
+      {Keys().down(2).text("12").down().up().text("9"), 57, 10, "0009"},
   };
   for (const Case& c : cases) {
     edit(c.keys);

@@ -27,6 +27,7 @@
 #include "smbios/pnp_codes.h"
 #include "smbios/smbios_types.h"
 #include "support/editor_scenario.h"
+#include "support/real_tables.h"
 #include "support/screen_reader.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
@@ -157,9 +158,9 @@ TEST_F(EditorPattern, F10SendsTheStringsFirstThenEachChangedValueOnceInOffsetOrd
                        .down()
                        .plus()
                        .down()
-                       .text("12345")
+                       .text("2345")
                        .down()
-                       .text("789")
+                       .text("89")
                        .down(3)
                        .text("fE")
                        .f10()));
@@ -172,12 +173,12 @@ TEST_F(EditorPattern, F10SendsTheStringsFirstThenEachChangedValueOnceInOffsetOrd
   EXPECT_EQ(r[1].command, pnp::ByteChanged);
   EXPECT_EQ(r[1].field_offset, 0x05);
   EXPECT_EQ(r[1].change_mask, 0u);
-  EXPECT_EQ(r[1].change_value, 0x84u);        // "Yes", and the kind stepped over the gap from 2 to 4
-  EXPECT_EQ(r[2].command, pnp::WordChanged);  // the fifth digit pushed the 1 out
+  EXPECT_EQ(r[1].change_value, 0x84u);  // "Yes", and the kind stepped over the gap from 2 to 4
+  EXPECT_EQ(r[2].command, pnp::WordChanged);
   EXPECT_EQ(r[2].field_offset, 0x08);
   EXPECT_EQ(r[2].change_value, 0x2345u);
   EXPECT_EQ(r[3].field_offset, 0x0A);
-  EXPECT_EQ(r[3].change_value, 89u);  // two decimal digits: 7, 78, 89
+  EXPECT_EQ(r[3].change_value, 89u);
   EXPECT_EQ(r[4].field_offset, 0x0B);
   EXPECT_EQ(r[4].change_value, 0xFFFFFFFEu);  // widened with its sign
   const auto s = support::stored(machine_, 5);
@@ -239,15 +240,51 @@ TEST_F(EditorPattern, WhereMovesDoNotRestartTheDigitsTypingOnAFieldAgainAppends)
   EXPECT_EQ(r[0].change_value, 0x0056u);
 }
 
-TEST_F(EditorPattern, ADigitThatWouldPassWhatTheFieldHoldsIsRefused) {
-  // The last field is one byte shown with four digits: 2, 25, 255, and the 9 that
-  // would make 2559 is refused.
-  ASSERT_TRUE(edit(Keys().up().text("2559").f10()));
-  EXPECT_EQ(screen_text(40, 17, 4), "0255");
+// A digit that would take a number past what its field holds, or past the digits
+// the field takes, is refused with a message; the field goes back to the value it
+// had before typing began, and the next digit starts afresh.
+TEST_F(EditorPattern, ADigitPastWhatTheFieldHoldsIsRefusedAndTheValueGoesBack) {
+  struct Case {
+    Keys keys;  // from the first field
+    const char* message;
+    int column, row;
+    const char* shown;  // after a key closed the message
+  };
+  const Case cases[] = {
+      // The last field is one byte shown with four digits: 2, 25, 255, and a 9 that
+      // would make 2559.
+      {Keys().up().text("2559"), "Too large: this field holds at most 255", 40, 17, "0025"},
+      {Keys().up().text("300"), "Too large: this field holds at most 255", 40, 17, "0025"},
+      // The hexadecimal word takes four digits: a fifth.
+      {Keys().down(3).text("ABCDE"), "Too many digits: this field takes 4", 40, 11, "1234"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_FALSE(edit(c.keys));
+    EXPECT_NE(support::screen_dump().find(c.message), std::string::npos);
+    EXPECT_FALSE(edit(Keys(c.keys).key(key::Space)));
+    EXPECT_EQ(screen_text(c.column, c.row, 4), c.shown);
+  }
+  // After the message, digits start afresh.
+  ASSERT_TRUE(edit(Keys().up().text("300").key(key::Space).text("30").f10()));
   const auto r = support::requests(machine_);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].field_offset, 0x15);
-  EXPECT_EQ(r[0].change_value, 255u);
+  EXPECT_EQ(r[0].change_value, 30u);
+}
+
+// A digit typed on a value the field shows by a name replaces it rather than adding
+// to it: a handle typed as FFFEh shows "Not Provided", and a 7 typed next makes 0007.
+TEST(EditorDigits, ADigitOnAValueShownByItsNameReplacesIt) {
+  EditorScenario s({support::memory_device(0x2200, 0x1000, "DIMM B1", 16384)});
+  s.edit(0x2200, Keys().down().text("fffe"));
+  EXPECT_EQ(support::screen_text(52, 9, 12), "Not Provided");
+  EditorScenario t({support::memory_device(0x2200, 0x1000, "DIMM B1", 16384)});
+  t.edit(0x2200, Keys().down().text("fffe7").f10());
+  const auto r = t.requests();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].field_offset, 0x06);
+  EXPECT_EQ(r[0].change_value, 7u);
 }
 
 TEST_F(EditorPattern, TheBitListGetsBothDwordsAndLeavingItWithF10SendsOnlyWhatChanged) {

@@ -240,20 +240,24 @@ TEST(LaterFields, ATextThatNamesNoValueIsRefusedAndTheFieldKeepsItsValue) {
     const char* name;
     uint16_t handle;
     Keys keys;
+    const char* message;
   } cases[] = {
-      {"a UUID one digit short", 0x0100, Keys().down(4).then(retype("01234567-89ab-cdef-0123-456789abcde"))},
-      {"a size in no unit", 0x1100, Keys().down(4).then(retype("16 parsecs"))},
+      {"a UUID one digit short", 0x0100, Keys().down(4).then(retype("01234567-89ab-cdef-0123-456789abcde")),
+       "Not a value of this field: type e.g."},
+      {"a size in no unit", 0x1100, Keys().down(4).then(retype("16 parsecs")),
+       "Not a value of this field: type e.g."},
       // Speeds from 65535 MT/s on go into the extended speed of SMBIOS 3.3, which
       // this structure does not hold.
-      {"a speed past the word without its twin", 0x1100, Keys().down(11).then(retype("70000"))},
-      {"a voltage with four decimals", 0x1100, Keys().down(18).then(retype("1.2345"))},
+      {"a speed past the word without its twin", 0x1100, Keys().down(11).then(retype("70000")),
+       "Too fast: the structure has no extended speed"},
+      {"a voltage with four decimals", 0x1100, Keys().down(18).then(retype("1.2345")),
+       "Not a value of this field: type e.g."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EditorScenario s(support::smbios3_table());
     s.edit(c.handle, Keys(c.keys).enter());
-    EXPECT_NE(support::screen_dump().find("Not a value of this field: type e.g."), std::string::npos)
-        << support::screen_dump();
+    EXPECT_NE(support::screen_dump().find(c.message), std::string::npos) << support::screen_dump();
     EditorScenario sent(support::smbios3_table());
     sent.edit(c.handle, Keys(c.keys).enter().enter().esc().f10());
     EXPECT_TRUE(sent.requests().empty());

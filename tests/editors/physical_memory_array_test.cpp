@@ -83,7 +83,8 @@ TEST(PhysicalMemoryArray, ACapacityTheStructureCannotHoldIsRefusedAndTheFieldKee
   EXPECT_TRUE(s.flash_unchanged());
   EditorScenario look({support::system_structure(1, "Maker"), array(false)});
   look.edit(kArray, retype("4 TB").enter());
-  EXPECT_NE(support::screen_dump().find("Not a value of this field"), std::string::npos);
+  EXPECT_NE(support::screen_dump().find("Too large: the structure has no extended capacity"),
+            std::string::npos);
   EditorScenario back({support::system_structure(1, "Maker"), array(false)});
   back.edit(kArray, retype("4 TB").enter().key(platform::key::Space));
   EXPECT_EQ(support::screen_text(44, 11, 5), "16 GB");  // the value it had before typing began

@@ -304,16 +304,19 @@ TEST(Processor, TheVoltageFlagsChangeInTheListAndKeepTheOtherBits) {
 
 TEST(Processor, SpeedsAreTypedInFourDigitsAndTheIdCannotBeTyped) {
   EditorScenario s({processor()});
-  // The ID ignores digits; the external clock keeps the last four digits typed; the
-  // maximum speed gets 0000, then the current speed 1, and back on the maximum
-  // speed the first digit starts it afresh.
+  // The ID ignores digits; the external clock takes four digits, a fifth is refused
+  // (a key closes the message) and the clock goes back to what it was; typed again,
+  // it takes them; the maximum speed gets 0000, then the current speed 1, and back on
+  // the maximum speed the first digit starts it afresh.
   s.edit(kHandle, Keys()
                       .down(4)
                       .text("99")
                       .down(3)
                       .text("12345")
+                      .key(platform::key::Space)
+                      .text("2345")
                       .down()
-                      .text("70000")
+                      .text("0000")
                       .down()
                       .text("1")
                       .up()
