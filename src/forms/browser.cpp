@@ -234,7 +234,8 @@ void draw_structure_list(Panels& panels) {
   if (list.needs_redraw()) {
     ui::fill_window(ui::kListArea, ui::kListColour);
     list.draw([&](unsigned ordinal, uint8_t row) {
-      if (bios::select_ordinal(dmi.inventory, ordinal)) show_list_name(panels, dmi.inventory.current_type, row);
+      if (bios::select_ordinal(dmi.inventory, ordinal))
+        show_list_name(panels, dmi.inventory.current_type, row);
     });
     select_structure_under_cursor(panels);
   }

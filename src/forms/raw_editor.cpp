@@ -22,8 +22,8 @@
 #include "smbios/smbios_types.h"
 #include "ui/bit_list.h"
 #include "ui/colours.h"
-#include "ui/keyboard.h"
 #include "ui/key_result.h"
+#include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/list_panel.h"
 #include "ui/screen.h"
@@ -130,7 +130,7 @@ struct RawEditor {
   // and the body as a list: the line on row 8 and the cursor's line.
   std::vector<Line> shown;
   ui::ListPanel body{kBodyLayout};
-  Cursor cursor;  // on a byte line, the byte and its digit
+  Cursor cursor;       // on a byte line, the byte and its digit
   bool store = false;  // F10 asked to store the changed structure
 
   // After strings were added or removed: the lines again.
@@ -216,8 +216,9 @@ ui::KeyResult edit_string(RawEditor& e, unsigned index) {
   e.body.set_place(static_cast<unsigned>(e.shown.size() - e.image.strings.size() + index));
   e.draw();
   const int row = kFirstBodyRow + static_cast<int>(e.body.row());
-  const ui::FieldEdit edited = ui::edit_form_field(e.input, nullptr, static_cast<uint8_t>(value_column(e.line())),
-                                                   static_cast<uint8_t>(row), text, kLongestEdited);
+  const ui::FieldEdit edited =
+      ui::edit_form_field(e.input, nullptr, static_cast<uint8_t>(value_column(e.line())),
+                          static_cast<uint8_t>(row), text, kLongestEdited);
   if (!edited.text.empty()) {
     text = edited.text;
   } else if (added) {
@@ -275,7 +276,8 @@ ui::KeyResult raw_editor_key(RawEditor& e, uint16_t k) {
       if (line.kind == Line::Kind::String) return edit_string(e, line.index);
       return ui::KeyResult::Ignored;
     case ui::key::Ins:
-      if (e.image.strings.size() < kMostStrings) return edit_string(e, static_cast<unsigned>(e.image.strings.size()));
+      if (e.image.strings.size() < kMostStrings)
+        return edit_string(e, static_cast<unsigned>(e.image.strings.size()));
       tell(e.input, "The structure holds 255 strings, as many as string numbers can name");
       return ui::KeyResult::Handled;
     case ui::key::Del:

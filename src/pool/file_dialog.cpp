@@ -307,9 +307,9 @@ class Dialog {
     for (;;) {
       // A directory too long for the editor is not offered for editing: the user
       // types another one, relative to it or whole.
-      const ui::TextInput typed = ui::input_text(input_, kValueColumn, row,
-                                                 text.size() <= kLongestInput ? text : std::string(),
-                                                 kLongestInput, {.clip = true});
+      const ui::TextInput typed =
+          ui::input_text(input_, kValueColumn, row, text.size() <= kLongestInput ? text : std::string(),
+                         kLongestInput, {.clip = true});
       if (typed.end != ui::InputEnd::Enter) break;
       text = typed.text;
       ui::fill_window(kValueColumn, row, kLastColumn, row, kValueColour);
@@ -331,9 +331,9 @@ class Dialog {
   }
 
   Outcome edit_file(const std::string& start_text) {
-    const ui::TextInput typed =
-        ui::input_text(input_, kValueColumn, static_cast<uint8_t>(r_ + 2),
-                       start_text.size() <= kLongestInput ? start_text : std::string(), kLongestInput, {.clip = true});
+    const ui::TextInput typed = ui::input_text(
+        input_, kValueColumn, static_cast<uint8_t>(r_ + 2),
+        start_text.size() <= kLongestInput ? start_text : std::string(), kLongestInput, {.clip = true});
     if (typed.end == ui::InputEnd::Enter && !typed.text.empty()) {
       name_ = typed.text;
       return DialogEnd::Chosen;

@@ -250,7 +250,8 @@ void load_pool(forms::Panels& panels, FileSelection& selection) {
     }
 
     // The warning only where there are structures to destroy.
-    if (bios::whole_set_count(dmi.inventory) == 0 || ui::ask(input, 32, 8, kLoadWarning, ui::BoxFrame::None)) {
+    if (bios::whole_set_count(dmi.inventory) == 0 ||
+        ui::ask(input, 32, 8, kLoadWarning, ui::BoxFrame::None)) {
       program_pool_image(panels, image.bytes, image.length, file_path);
       clear_form_area();
     }

@@ -52,7 +52,7 @@ void put_text(int column, int row, const char* text, int length, int width, uint
 }  // namespace
 
 uint16_t edit_bit_list(Input& input, BitListForm& form, uint8_t column, uint8_t row, const char* title,
-                   const char* const* items, std::span<uint8_t> bits) {
+                       const char* const* items, std::span<uint8_t> bits) {
   FormFlags& flags = form.flags();
   std::vector<uint8_t> work(bits.begin(), bits.end());
   const int shown_bits = static_cast<int>(bits.size() * 8);

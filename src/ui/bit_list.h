@@ -37,7 +37,7 @@ class BitListForm {
 // Returns the key that ended it: Enter, F10, Esc, or the key that closed the
 // show-only notice after a refused change.
 uint16_t edit_bit_list(Input& input, BitListForm& form, uint8_t column, uint8_t row, const char* title,
-                   const char* const* items, std::span<uint8_t> bits);
+                       const char* const* items, std::span<uint8_t> bits);
 
 // Hint line while a list that may be changed is open.
 extern const char* const hint_bit_list[];

@@ -93,8 +93,8 @@ class ValueEditor {
         flags_(flags),
         value_(static_cast<size_t>(max_length) + 6, '\0') {}
 
-  // Runs the edit; true when the ending key keeps the value. A read-only value ends
-  // at the first key.
+  // Runs the edit; true when the ending key (ended_by) keeps the value. A read-only
+  // value ends at the first key.
   bool run(std::string_view text, uint8_t first_key, bool read_only) {
     start_value(text, first_key);
     set_cursor_size(static_cast<uint8_t>(input_.insert_mode * 10 + 2));
@@ -102,15 +102,16 @@ class ValueEditor {
     for (;;) {
       place_cursor();
       if (length_ > scroll_) draw_value();
-      input_.read_key();
+      ended_by_ = input_.read_key();
       if (read_only) return false;
-      switch (act(input_.last_key)) {
+      switch (act(ended_by_)) {
         case Outcome::Keep: return true;
         case Outcome::Drop: return false;
         case Outcome::Continue: break;
       }
     }
   }
+  uint16_t ended_by() const { return ended_by_; }
 
   std::string value() const { return std::string(value_.data(), static_cast<size_t>(length_)); }
 
@@ -293,9 +294,10 @@ class ValueEditor {
   const uint8_t flags_;
   std::vector<char> value_;
   int length_ = 0, cursor_ = 0, scroll_ = 0;
+  uint16_t ended_by_ = 0;
 };
 
-// The box of an edit_field call, drawn: where it stands and the cells under it.
+// A box (or a line's value area), drawn: where it stands and the cells under it.
 struct Box {
   int left, top, width, label_width, frame;
   SavedCells saved;
@@ -374,7 +376,7 @@ Ended run_line(Input& input, uint8_t column, uint8_t row, ScreenText labels, std
   hide_cursor();
   if (!(flags & kNoWait)) box.saved.restore();
   if (keep && value) *value = editor.value();
-  return {input.last_key, keep};
+  return {editor.ended_by(), keep};
 }
 
 uint8_t area_flags(InputArea area) {
@@ -384,7 +386,8 @@ uint8_t area_flags(InputArea area) {
 }  // namespace
 
 uint16_t message_box(Input& input, uint8_t column, uint8_t row, ScreenText lines, BoxFrame frame) {
-  return run_line(input, column, row, lines, nullptr, 0, frame == BoxFrame::Framed ? kFramed : 0, 0, nullptr).key;
+  return run_line(input, column, row, lines, nullptr, 0, frame == BoxFrame::Framed ? kFramed : 0, 0, nullptr)
+      .key;
 }
 
 bool ask(Input& input, uint8_t column, uint8_t row, ScreenText lines, BoxFrame frame) {
@@ -406,8 +409,8 @@ TextInput input_text(Input& input, uint8_t column, uint8_t row, std::string_view
   return {end, std::move(value)};  // given up, the text as it was given
 }
 
-FieldEdit edit_form_field(Input& input, const FormFlags* form, uint8_t column, uint8_t row, std::string_view text,
-                          uint16_t max_length, InputArea area, bool device_keys) {
+FieldEdit edit_form_field(Input& input, const FormFlags* form, uint8_t column, uint8_t row,
+                          std::string_view text, uint16_t max_length, InputArea area, bool device_keys) {
   std::string value(text);
   const auto flags = static_cast<uint8_t>(kFormField | area_flags(area) | (device_keys ? kDeviceKeys : 0));
   const Ended ended = run_line(input, column, row, nullptr, &value, max_length, flags, 0, form);

@@ -60,8 +60,9 @@ struct FieldEdit {
 // the flags of the form's edit session (its show-only mode chooses the hint line,
 // string_read_only keeps the value), or nullptr for a form without them. device_keys:
 // F3 and F4 end it too, and the hint line names them.
-FieldEdit edit_form_field(Input& input, const FormFlags* form, uint8_t column, uint8_t row, std::string_view text,
-                          uint16_t max_length, InputArea area = {.clip = true}, bool device_keys = false);
+FieldEdit edit_form_field(Input& input, const FormFlags* form, uint8_t column, uint8_t row,
+                          std::string_view text, uint16_t max_length, InputArea area = {.clip = true},
+                          bool device_keys = false);
 
 // ---- going away once the structure editors use the functions above ----
 

@@ -10,7 +10,8 @@ namespace ui {
 namespace {
 
 bool is_moving_key(uint16_t k) {
-  return k == key::Up || k == key::Down || k == key::PgUp || k == key::PgDn || k == key::Home || k == key::End;
+  return k == key::Up || k == key::Down || k == key::PgUp || k == key::PgDn || k == key::Home ||
+         k == key::End;
 }
 
 }  // namespace
@@ -81,8 +82,7 @@ void ListPanel::settle(int direction) {
 void ListPanel::step(int direction) {
   int p = nearest(static_cast<int>(place_) + direction, direction);
   if (p < 0) {
-    const bool wrap =
-        layout_.wrap == Wrap::Always || (layout_.wrap == Wrap::WhenAllShown && all_shown());
+    const bool wrap = layout_.wrap == Wrap::Always || (layout_.wrap == Wrap::WhenAllShown && all_shown());
     if (!wrap) return;
     p = direction > 0 ? first_selectable() : last_selectable();
     if (p < 0) return;
@@ -188,7 +188,8 @@ void ListPanel::toggle_bar() const {
 
 void ListPanel::draw_more_marks(uint8_t column, uint8_t attribute, bool blank) const {
   const auto c = static_cast<int8_t>(column);
-  if (more_above() || blank) put_cell(c, static_cast<int8_t>(layout_.top), more_above() ? 0x18 : ' ', attribute);
+  if (more_above() || blank)
+    put_cell(c, static_cast<int8_t>(layout_.top), more_above() ? 0x18 : ' ', attribute);
   if (more_below() || blank)
     put_cell(c, static_cast<int8_t>(layout_.top + layout_.rows - 1), more_below() ? 0x19 : ' ', attribute);
 }
@@ -196,12 +197,14 @@ void ListPanel::draw_more_marks(uint8_t column, uint8_t attribute, bool blank) c
 void ListPanel::draw_marker(const Track& track) {
   marker_column_ = track.column;
   marker_row_ = static_cast<uint8_t>(track.first_row + track.step(place_, count_));
-  put_cell(static_cast<int8_t>(marker_column_), static_cast<int8_t>(marker_row_), kScrollMarker, kScrollMarkerColour);
+  put_cell(static_cast<int8_t>(marker_column_), static_cast<int8_t>(marker_row_), kScrollMarker,
+           kScrollMarkerColour);
 }
 
 void ListPanel::erase_marker() {
   if (marker_row_ == 0) return;
-  put_cell(static_cast<int8_t>(marker_column_), static_cast<int8_t>(marker_row_), kScrollTrack, kScrollTrackColour);
+  put_cell(static_cast<int8_t>(marker_column_), static_cast<int8_t>(marker_row_), kScrollTrack,
+           kScrollTrackColour);
   marker_row_ = 0;
 }
 

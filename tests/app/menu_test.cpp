@@ -245,10 +245,10 @@ TEST_F(MenuTest, PanelsAreDrawnAndHandedTheirKeys) {
   ScriptedMachine m;
   without_actions(m);
   install_recording_actions(m);
-  support::ProbeKeys::install({key::Down, key::Up, key::Enter, key::Del, key::PgUp, key::PgDn, key::Home,
-                               key::End, forms::kRawViewKey, key::Right, key::Right, key::Enter, key::Left,
-                               key::Esc, key::y},
-                              nullptr);
+  support::ProbeKeys::install(
+      {key::Down, key::Up, key::Enter, key::Del, key::PgUp, key::PgDn, key::Home, key::End,
+       forms::kRawViewKey, key::Right, key::Right, key::Enter, key::Left, key::Esc, key::y},
+      nullptr);
   EXPECT_EQ(m.run({}), 0);
   EXPECT_EQ(calls, (std::vector<Call>{{0, 0},
                                       {0, key::Down},
@@ -329,7 +329,8 @@ TEST_F(MenuTest, TheLoopErasesTheScrollMarkerOfThePanelShownLast) {
     const char* name;
     int from_item;  // the panel that drew the marker
     int marker_row;
-  } cases[] = {{"browser", 0, 11}, {"browser, last row", 0, 22}, {"add list", 1, 12}, {"add list, first row", 1, 5}};
+  } cases[] = {
+      {"browser", 0, 11}, {"browser, last row", 0, 22}, {"add list", 1, 12}, {"add list, first row", 1, 5}};
   for (const auto& c : cases) {
     ScriptedMachine m;
     without_actions(m);
@@ -351,7 +352,8 @@ TEST_F(MenuTest, TheLoopErasesTheScrollMarkerOfThePanelShownLast) {
         [&](size_t) { marker.emplace_back(char_at(1, c.marker_row), attr_at(1, c.marker_row)); });
     m.run({});
     ASSERT_GE(marker.size(), 2u) << c.name;
-    EXPECT_EQ(marker[marker.size() - 2], std::make_pair(ui::kScrollMarker, ui::kScrollMarkerColour)) << c.name;
+    EXPECT_EQ(marker[marker.size() - 2], std::make_pair(ui::kScrollMarker, ui::kScrollMarkerColour))
+        << c.name;
     EXPECT_EQ(marker.back(), std::make_pair(ui::kScrollTrack, ui::kScrollTrackColour)) << c.name;
     // Nothing else on the track changed.
     for (int r = 5; r <= 22; ++r) {

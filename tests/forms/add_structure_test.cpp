@@ -222,7 +222,8 @@ class ManyTypes {
     for (int t = 16; t <= 46; ++t) {
       const auto type = static_cast<uint8_t>(t);
       if (editors::type_registry().find(type)) continue;
-      extra_.push_back({.type = type, .form_name = platform::smbios_type(type)->name, .fields = {}, .new_length = 4});
+      extra_.push_back(
+          {.type = type, .form_name = platform::smbios_type(type)->name, .fields = {}, .new_length = 4});
       types_.push_back(&extra_.back());
     }
     for (const forms::TypeDescriptor* d : editors::type_registry().types) types_.push_back(d);
@@ -283,7 +284,8 @@ TEST(AddStructure, AListOfMoreTypesThanRowsScrollsAndWrapsAtBothEnds) {
     for (int row = 0; row < 20; ++row) {
       const std::string name = types[static_cast<size_t>(c.first + row)]->short_name();
       const int column = 13 - (static_cast<int>(name.size()) + 3) / 2;
-      EXPECT_EQ(screen_text(column, 4 + row, static_cast<int>(name.size())), name) << c.name << ", row " << row;
+      EXPECT_EQ(screen_text(column, 4 + row, static_cast<int>(name.size())), name)
+          << c.name << ", row " << row;
     }
     EXPECT_EQ(bar_row(), 4 + c.place - c.first) << c.name;
     // The form of the type under the cursor, and the marker scaled to the list.

@@ -130,7 +130,8 @@ TEST_F(LineEditorTest, MessageBoxesAndQuestionsPutTheScreenBackAfterOneKey) {
   struct Case {
     uint16_t answer;
     bool yes;
-  } answers[] = {{key::Y, true}, {key::y, true}, {0x316E /* n */, false}, {key::Enter, false}, {key::Esc, false}};
+  } answers[] = {
+      {key::Y, true}, {key::y, true}, {0x316E /* n */, false}, {key::Enter, false}, {key::Esc, false}};
   for (const auto& c : answers) {
     keys({c.answer});
     EXPECT_EQ(ui::ask(input(), 32, 8, kTwoLines, ui::BoxFrame::None), c.yes) << std::hex << c.answer;
@@ -354,8 +355,8 @@ TEST_F(LineEditorTest, ControlBytesShowAsQuestionMarksAndAreKept) {
   type("x");
   keys({key::Enter});
   EXPECT_EQ(edit(stored, 64, staying(kAsField), 46, 8), "A\x05"
-                                                         "Bx"
-                                                         "C");
+                                                        "Bx"
+                                                        "C");
 }
 
 // 64 characters in a form field at column 46: the area is columns 46 to 79.

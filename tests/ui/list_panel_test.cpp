@@ -20,14 +20,15 @@ namespace {
 
 using support::attr_at;
 using support::char_at;
-using ui::ListPanel;
 using ui::KeyResult;
+using ui::ListPanel;
 namespace key = ui::key;
 
 using Wrap = ListPanel::Wrap;
 using Scroll = ListPanel::Scroll;
 
-constexpr ListPanel::Layout rows_of(uint8_t rows, Wrap wrap = Wrap::WhenAllShown, Scroll scroll = Scroll::ByRow) {
+constexpr ListPanel::Layout rows_of(uint8_t rows, Wrap wrap = Wrap::WhenAllShown,
+                                    Scroll scroll = Scroll::ByRow) {
   return {.top = 4, .rows = rows, .wrap = wrap, .scroll = scroll};
 }
 constexpr ListPanel::Layout kFour = rows_of(4);
