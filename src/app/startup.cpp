@@ -78,7 +78,7 @@ int auto_program(Session& session, const std::string& file) {
     return low_memory_exit();
   }
   int status = 1;
-  if (pool::load_pool_file(session.dmi, session.input, file, pool_image) != 0) {
+  if (pool::load_pool_file(session.dmi, session.input, file, pool_image) == pool::PoolLoad::NotAPoolFile) {
     say(file + ": not a DMI pool file, or it cannot be read; the flash was not changed");
   } else {
     ReplaceProgress progress;
@@ -237,12 +237,13 @@ int start_program(Session& session, const std::vector<std::string>& arguments) {
       free_buffers();
       return low_memory_exit();
     }
-    if (pool::load_pool_file(session.dmi, session.input, arguments[0], pool_image) != 0) {
+    const pool::PoolLoad loaded = pool::load_pool_file(session.dmi, session.input, arguments[0], pool_image);
+    if (loaded == pool::PoolLoad::NotAPoolFile) {
       pool::release_pool_image(pool_image);
       free_buffers();
       return 1;
     }
-    load_confirmed = ui::is_yes(session.input.last_key);
+    load_confirmed = loaded == pool::PoolLoad::Confirmed;
   }
   status = run_interactive(session, load_confirmed, n == 1 ? arguments[0] : "");
   pool::release_pool_image(pool_image);

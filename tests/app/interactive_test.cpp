@@ -43,7 +43,7 @@ std::vector<uint8_t> flash_structures(const ScriptedMachine& m) {
 
 // The menu without its actions: the screen stays as the interactive set-up leaves it.
 void without_actions(ScriptedMachine& m) {
-  for (auto& action : m.session().menu_actions) action = nullptr;
+  for (auto& action : m.session().menu_actions) action = {};
 }
 
 const char* const kMenuBar = " [Edit DMI] [Add DMI] [Load DMI FILE] [Save DMI FILE]";

@@ -263,7 +263,7 @@ TEST(StartUp, TheQuestionIsAskedOnlyWhenTheFlashHoldsStructures) {
   support::write_file(file, support::pool_bytes(three_structures()));
   empty.run({file});
   EXPECT_EQ(empty.output().find("Caution"), std::string::npos);
-  EXPECT_EQ(empty.session().input.last_key, ui::key::Y);
+  EXPECT_EQ(empty.flash().size(), three_structures().size());  // loaded without a question
 
   ScriptedMachine full;
   support::write_file(full.dir().file("pool.dmi"), support::pool_bytes(three_structures()));
@@ -275,8 +275,7 @@ TEST(StartUp, TheQuestionIsAskedOnlyWhenTheFlashHoldsStructures) {
                           0),
       0u)
       << full.output();
-  EXPECT_EQ(full.session().input.last_key, 0x316E);  // the answer is left for start-up; nothing was changed
-  EXPECT_TRUE(full.set_calls().empty());
+  EXPECT_TRUE(full.set_calls().empty());  // "n": nothing was changed
 }
 
 TEST(StartUp, FindsTheInstallationStructureInF000hBeforeE000hLowestOffsetFirst) {

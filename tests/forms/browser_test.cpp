@@ -233,8 +233,8 @@ TEST(Browser, LongListsScrollByOneOrByAPageAndStopAtTheEnds) {
     ScriptedMachine m(systems(c.structures), 16384);
     run(m, c.keys);
     const unsigned ordinal = c.top + c.row;
-    EXPECT_EQ(m.session().panels.browse_row, c.row) << c.name;
-    EXPECT_EQ(m.session().panels.browse_top, c.top) << c.name;
+    EXPECT_EQ(m.session().panels.browse_list.row(), c.row) << c.name;
+    EXPECT_EQ(m.session().panels.browse_list.first(), c.top) << c.name;
     EXPECT_EQ(cursor_bar_row(), 4 + c.row) << c.name;
     EXPECT_EQ(marker_row(), static_cast<int>(5 + ordinal * 17 / (c.structures - 1))) << c.name;
     char handle[8];
@@ -410,8 +410,8 @@ TEST(Browser, DeletingTheLastStructureOfAScrolledListMovesTheListBack) {
   EXPECT_EQ(r[0].handle, 25);
   EXPECT_FALSE(support::has_handle(m, 25));
   EXPECT_EQ(m.session().dmi.inventory.structure_count, 24);
-  EXPECT_EQ(m.session().panels.browse_top, 4);
-  EXPECT_EQ(m.session().panels.browse_row, 19);
+  EXPECT_EQ(m.session().panels.browse_list.first(), 4);
+  EXPECT_EQ(m.session().panels.browse_list.row(), 19);
   EXPECT_EQ(handle_shown(), "0024");
   EXPECT_EQ(screen_text(2, 23, 19), "       System      ");
   EXPECT_EQ(cursor_bar_row(), 23);
@@ -425,7 +425,7 @@ TEST(Browser, DeletingMovesTheCursorUpOnlyForTheLastStructure) {
     keys.insert(keys.end(), {key::Del, key::Y});
     run(m, keys);
     EXPECT_FALSE(support::has_handle(m, 5));
-    EXPECT_EQ(m.session().panels.browse_row, 3);
+    EXPECT_EQ(m.session().panels.browse_list.row(), 3);
     EXPECT_EQ(cursor_bar_row(), 7);
     EXPECT_EQ(handle_shown(), "0004");
     EXPECT_EQ(screen_text(2, 8, 19), std::string(19, ' '));
@@ -434,7 +434,7 @@ TEST(Browser, DeletingMovesTheCursorUpOnlyForTheLastStructure) {
     ScriptedMachine m(five_structures());
     run(m, {key::Down, key::Del, key::y});
     EXPECT_FALSE(support::has_handle(m, 2));
-    EXPECT_EQ(m.session().panels.browse_row, 1);
+    EXPECT_EQ(m.session().panels.browse_list.row(), 1);
     EXPECT_EQ(handle_shown(), "0003");
     EXPECT_EQ(screen_text(2, 5, 19), " Enclosure/Chassis ");
     EXPECT_EQ(screen_text(23, 6, 34), "Type : System Enclosure or Chassis");

@@ -72,6 +72,11 @@ class ScriptedMachine {
     machine().dos.critical_error_handler = nullptr;
     session_ = std::make_unique<app::Session>();
   }
+  // The same with the structure types of `registry` in place of the program's.
+  void new_run(const forms::TypeRegistry& registry) {
+    machine().dos.critical_error_handler = nullptr;
+    session_ = std::make_unique<app::Session>(registry);
+  }
   TempDir& dir() { return dir_; }
   const std::string& flash_path() const { return flash_path_; }
 
