@@ -66,9 +66,10 @@ bool change_string(StoredStructure& s, uint8_t field, const std::string& value_t
 }
 
 // Where the structure `s` goes in `table` when `earlier` held a structure of its
-// type under its handle: after the nearest structure before that one there that
-// `table` still holds, else before the nearest one after it; nullopt when neither
-// is left (or `earlier` held no such structure).
+// type under its handle: before the nearest structure after that one there that
+// `table` still holds, else after the nearest one before it; nullopt when neither
+// is left (or `earlier` held no such structure). Structures that come back one
+// by one, in any order, so stand as they stood.
 std::optional<size_t> earlier_place(const std::vector<StoredStructure>& table,
                                     const std::vector<StoredStructure>& earlier, const StoredStructure& s) {
   const auto was =
@@ -80,10 +81,10 @@ std::optional<size_t> earlier_place(const std::vector<StoredStructure>& table,
     return static_cast<size_t>(
         std::find_if(table.begin(), table.end(), [&](auto& t) { return t.handle() == h; }) - table.begin());
   };
-  for (auto before = was; before != earlier.begin();)
-    if (held[(--before)->handle()]) return index_of(before->handle()) + 1;
   for (auto after = was + 1; after != earlier.end(); ++after)
     if (held[after->handle()]) return index_of(after->handle());
+  for (auto before = was; before != earlier.begin();)
+    if (held[(--before)->handle()]) return index_of(before->handle()) + 1;
   return std::nullopt;
 }
 
