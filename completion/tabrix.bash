@@ -25,7 +25,9 @@ _tabrix() {
     fi
     case $word in
       --) after_options=1 ;;
-      --flash | --storage-size | --import | --export | --export-raw | --set | --set-file | --get) i=$((i + 1)) ;;
+      --flash | --storage-size | --import | --export | --export-raw | --export-pool | --set | --set-file | --get)
+        i=$((i + 1))
+        ;;
     esac
   done
   if ((arguments == 1)); then
@@ -34,7 +36,7 @@ _tabrix() {
   fi
   ((arguments > 1)) && return
   case $prev in
-    --flash | --import | --export | --export-raw | --set-file)
+    --flash | --import | --export | --export-raw | --export-pool | --set-file)
       compopt -o filenames 2>/dev/null
       COMPREPLY=($(compgen -f -- "$cur"))
       return
@@ -56,7 +58,7 @@ _tabrix() {
   esac
   if [[ $cur == -* ]] && ((!after_options)); then
     COMPREPLY=($(compgen -W "--flash --storage-size --mono --import --set --set-file --get --export
-                            --export-raw --list-keywords --help --version" -- "$cur"))
+                            --export-raw --export-pool --list-keywords --help --version" -- "$cur"))
     return
   fi
   compopt -o filenames 2>/dev/null

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <optional>
 
@@ -15,6 +16,8 @@
 #include "pc/flash_transfer.h"
 #include "pc/machine.h"
 #include "pool/pool_file.h"
+#include "pool/save_load.h"
+#include "smbios/bytes.h"
 #include "smbios/smbios_types.h"
 #include "terminal/boot.h"
 #include "ui/keyboard.h"
@@ -123,6 +126,31 @@ int auto_program(Session& session, const std::string& file) {
   return status;
 }
 
+// --export-pool: the pool image the menu's Save builds (the structures of types 0
+// to 15, read through the BIOS), written as Save writes it. True with the line that
+// says what was written; false with the fault.
+bool export_pool_file(Session& session, const std::string& file, std::string& message) {
+  pool::PoolImage& image = session.pool_image;
+  if (!pool::allocate_pool_image(session.dmi, image)) {
+    message = "not enough memory for the DMI pool";
+    return false;
+  }
+  std::vector<std::string> failure;
+  bool written = pool::build_pool_image(session.dmi, image);
+  if (!written) {
+    message = "the structures of types 0 to 15 do not fit a pool file of at most " +
+              std::to_string(image.capacity - 1) + " bytes (see --storage-size); nothing was written";
+  } else if (written = pool::write_pool_file(file, image, failure); !written) {
+    message = file + ": " + (failure.empty() ? "cannot be written" : failure.front());
+    if (!message.empty() && message.back() == ':') message.pop_back();
+  } else {
+    message = "exported the pool of " + std::to_string(platform::get_word(image.bytes + 4)) +
+              " structures of types 0 to 15 (" + std::to_string(image.length) + " bytes) to " + file;
+  }
+  pool::release_pool_image(image);
+  return written;
+}
+
 }  // namespace
 
 std::string renumbered_text(const bios::Renumbered& r) {
@@ -147,7 +175,7 @@ int work_on_table(const platform::Options& options, const platform::TableFile* i
     dos.write_stdout("tabrix: " + bios::escaped(message) + "\n");
   }
   if (settings.empty() && options.get.empty() && options.export_file.empty() &&
-      options.export_raw_file.empty())
+      options.export_raw_file.empty() && options.export_pool_file.empty())
     return 0;
   // A start like any other: a programming that a kill interrupted is completed first.
   Session session;
@@ -159,24 +187,28 @@ int work_on_table(const platform::Options& options, const platform::TableFile* i
   if (status == 0 && !options.get.empty()) status = print_field(session.dmi, options.get);
   const std::string uuid_warning =
       status == 0 && !options.export_raw_file.empty() ? uuid_order_warning(session.dmi) : "";
-  free_buffers();
-  if (status != 0) return status;
+  const auto export_pool = [&](const std::string& file, std::string& line) {
+    return export_pool_file(session, file, line);
+  };
   struct Export {
     const std::string& file;
-    bool (*write)(const std::string&, std::string&);
+    std::function<bool(const std::string&, std::string&)> write;
   } exports[] = {{options.export_file, platform::export_flash},
-                 {options.export_raw_file, platform::export_raw_table}};
+                 {options.export_raw_file, platform::export_raw_table},
+                 {options.export_pool_file, export_pool}};
   for (const Export& e : exports) {
-    if (e.file.empty()) continue;
+    if (status != 0 || e.file.empty()) continue;
     if (!e.write(e.file, message)) {
       say(message);
-      return 2;
+      status = 2;
+      continue;
     }
     // The export's line would mix with the value --get printed.
     if (options.get.empty()) dos.write_stdout("tabrix: " + bios::escaped(message) + "\n");
     if (&e.file == &options.export_raw_file && !uuid_warning.empty()) say(uuid_warning);
   }
-  return 0;
+  free_buffers();
+  return status;
 }
 
 uint8_t is_pnp_signature(platform::FarPtr p) {
