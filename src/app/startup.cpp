@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <optional>
 
@@ -8,12 +9,15 @@
 #include "app/interactive.h"
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
+#include "bios/keywords.h"
 #include "bios/pool_programming.h"
 #include "bios/programming_journal.h"
 #include "bios/structure_requests.h"
 #include "pc/flash_transfer.h"
 #include "pc/machine.h"
 #include "pool/pool_file.h"
+#include "pool/save_load.h"
+#include "smbios/bytes.h"
 #include "smbios/smbios_types.h"
 #include "terminal/boot.h"
 #include "ui/keyboard.h"
@@ -64,7 +68,13 @@ void free_buffers() {
   m.dmi_buffers = platform::DmiBuffers{};
 }
 
-void say(const std::string& text) { platform::machine().dos.write_stderr("tabrix: " + text + "\n"); }
+void say(const std::string& text) {
+  platform::machine().dos.write_stderr("tabrix: " + bios::escaped(text) + "\n");
+}
+
+// A message before the machine is installed: on standard error, its control
+// characters escaped (file names and values in it are the user's).
+void complain(const std::string& text) { std::cerr << "tabrix: " << bios::escaped(text) << "\n"; }
 
 // Programs the file without any screen. Standard output gets the progress lines,
 // standard error why it failed; the status is 0 only when the flash now holds the
@@ -116,6 +126,31 @@ int auto_program(Session& session, const std::string& file) {
   return status;
 }
 
+// --export-pool: the pool image the menu's Save builds (the structures of types 0
+// to 15, read through the BIOS), written as Save writes it. True with the line that
+// says what was written; false with the fault.
+bool export_pool_file(Session& session, const std::string& file, std::string& message) {
+  pool::PoolImage& image = session.pool_image;
+  if (!pool::allocate_pool_image(session.dmi, image)) {
+    message = "not enough memory for the DMI pool";
+    return false;
+  }
+  std::vector<std::string> failure;
+  bool written = pool::build_pool_image(session.dmi, image);
+  if (!written) {
+    message = "the structures of types 0 to 15 do not fit a pool file of at most " +
+              std::to_string(image.capacity - 1) + " bytes (see --storage-size); nothing was written";
+  } else if (written = pool::write_pool_file(file, image, failure); !written) {
+    message = file + ": " + (failure.empty() ? "cannot be written" : failure.front());
+    if (!message.empty() && message.back() == ':') message.pop_back();
+  } else {
+    message = "exported the pool of " + std::to_string(platform::get_word(image.bytes + 4)) +
+              " structures of types 0 to 15 (" + std::to_string(image.length) + " bytes) to " + file;
+  }
+  pool::release_pool_image(image);
+  return written;
+}
+
 }  // namespace
 
 std::string renumbered_text(const bios::Renumbered& r) {
@@ -129,38 +164,51 @@ int work_on_table(const platform::Options& options, const platform::TableFile* i
   auto& dos = platform::machine().dos;
   std::string message;
   if (imported) {
+    const std::string unusable = platform::machine().store->unusable_content();
     if (!platform::import_into_flash(options.import_file, *imported, message)) {
       say(message);
       return 2;
     }
-    dos.write_stdout("tabrix: " + message + "\n");
+    if (!unusable.empty())
+      say("the flash store " + platform::machine().store->path() + " held no SMBIOS table (" + unusable +
+          "); the import replaced it");
+    dos.write_stdout("tabrix: " + bios::escaped(message) + "\n");
   }
   if (settings.empty() && options.get.empty() && options.export_file.empty() &&
-      options.export_raw_file.empty())
+      options.export_raw_file.empty() && options.export_pool_file.empty())
     return 0;
   // A start like any other: a programming that a kill interrupted is completed first.
   Session session;
   int status = 0;
   if (!initialise_program(session, status)) return status == 0 ? 2 : status;
   if (!settings.empty()) status = apply_settings(session.dmi, settings, !options.get.empty());
+  if (status != 0 && imported)
+    say("the flash holds the table imported from " + options.import_file + ", without the settings");
   if (status == 0 && !options.get.empty()) status = print_field(session.dmi, options.get);
-  free_buffers();
-  if (status != 0) return status;
+  const std::string uuid_warning =
+      status == 0 && !options.export_raw_file.empty() ? uuid_order_warning(session.dmi) : "";
+  const auto export_pool = [&](const std::string& file, std::string& line) {
+    return export_pool_file(session, file, line);
+  };
   struct Export {
     const std::string& file;
-    bool (*write)(const std::string&, std::string&);
+    std::function<bool(const std::string&, std::string&)> write;
   } exports[] = {{options.export_file, platform::export_flash},
-                 {options.export_raw_file, platform::export_raw_table}};
+                 {options.export_raw_file, platform::export_raw_table},
+                 {options.export_pool_file, export_pool}};
   for (const Export& e : exports) {
-    if (e.file.empty()) continue;
+    if (status != 0 || e.file.empty()) continue;
     if (!e.write(e.file, message)) {
       say(message);
-      return 2;
+      status = 2;
+      continue;
     }
     // The export's line would mix with the value --get printed.
-    if (options.get.empty()) dos.write_stdout("tabrix: " + message + "\n");
+    if (options.get.empty()) dos.write_stdout("tabrix: " + bios::escaped(message) + "\n");
+    if (&e.file == &options.export_raw_file && !uuid_warning.empty()) say(uuid_warning);
   }
-  return 0;
+  free_buffers();
+  return status;
 }
 
 uint8_t is_pnp_signature(platform::FarPtr p) {
@@ -254,7 +302,8 @@ int start_program(Session& session, const std::vector<std::string>& arguments) {
 int run_tabrix(int argc, const char* const* argv) {
   const platform::Options options = platform::parse_options(argc, argv);
   if (!options.error.empty()) {
-    std::cerr << "tabrix: " << options.error << "\nTry 'tabrix --help'.\n";
+    complain(options.error);
+    std::cerr << "Try 'tabrix --help'.\n";
     return 2;
   }
   if (options.help) {
@@ -281,11 +330,15 @@ int run_tabrix(int argc, const char* const* argv) {
             options.import_file,
             options.storage_size_given ? std::optional<uint16_t>(options.storage_size) : std::nullopt,
             imported, message)) {
-      std::cerr << "tabrix: " << message << "\n";
+      complain(message);
       return 2;
     }
-    if (const int status = gather_settings(options, settings, message); status != 0) {
-      std::cerr << "tabrix: " << message << "; the flash was not changed\n";
+    // Every keyword and value, and with an import the fields on the table it brings,
+    // before anything changes.
+    int status = gather_settings(options, settings, message);
+    if (status == 0 && !options.import_file.empty()) status = check_settings_on(imported, settings, message);
+    if (status != 0) {
+      complain(message + "; the flash was not changed");
       return status;
     }
   }
@@ -293,10 +346,11 @@ int run_tabrix(int argc, const char* const* argv) {
   // starts it with the imported table; other work needs a store that is there.
   platform::StoreCreation creation;
   creation.allowed = !table_work || !options.import_file.empty();
+  creation.replacing = !options.import_file.empty();
   if (!options.import_file.empty()) creation.table = &imported.table;
   std::string error;
   if (!platform::boot_machine(options, creation, error)) {
-    std::cerr << "tabrix: " << error << "\n";
+    complain(error);
     return 2;
   }
   if (creation.created && !table_work)

@@ -123,11 +123,10 @@ bool choose_file(FileSelection& selection, ui::Input& input, bool names_only) {
   }
 }
 
+}  // namespace
+
 // ---- Save ----
 
-// Writes the image under a new name in the target's directory, commits it to the
-// medium and only then puts it in the target's place. Returns false with the
-// failure's lines.
 bool write_pool_file(const std::string& target, const PoolImage& image, std::vector<std::string>& failure) {
   uint8_t attributes = 0;
   const bool exists = dos().get_file_attributes(target, attributes);
@@ -195,6 +194,8 @@ bool write_pool_file(const std::string& target, const PoolImage& image, std::vec
   }
   return true;
 }
+
+namespace {
 
 void save_pool(forms::Panels& panels, FileSelection& selection) {
   ui::Input& input = panels.input;

@@ -16,6 +16,7 @@
 
 #include "forms/panels.h"
 #include "pool/file_dialog.h"
+#include "pool/pool_file.h"
 #include "ui/key_result.h"
 #include "ui/keyboard.h"
 
@@ -28,6 +29,12 @@ void save_dmi_file_action(forms::Panels& panels, FileSelection& selection);
 void load_dmi_file_action(forms::Panels& panels, FileSelection& selection);
 ui::KeyResult save_dmi_file_key(forms::Panels& panels, FileSelection& selection, uint16_t key);
 ui::KeyResult load_dmi_file_key(forms::Panels& panels, FileSelection& selection, uint16_t key);
+
+// Writes a pool image to `target` as Save does: under a new name in the target's
+// directory, committed to the medium, and only then in the target's place (a file
+// this user may not write, a directory or a device is never replaced). Returns
+// false with the failure's lines.
+bool write_pool_file(const std::string& target, const PoolImage& image, std::vector<std::string>& failure);
 
 // The DOS error of a failed file operation in words ("Access denied", "Disk full"...).
 std::string dos_error_text(uint16_t error);

@@ -37,9 +37,15 @@ class FlashStore {
   // Opens the store at `path`, creating it holding `initial_table` when it does not
   // exist. `storage_size` is the size given on the command line; without one, the
   // size kept beside the store, else the default. Returns nullptr and a message
-  // naming the file and the fault on failure.
+  // naming the file and the fault on failure. A store whose content is no table
+  // is such a failure, unless `replacing` (an import is about to replace the
+  // table) and this instance may change it: it is then open holding no
+  // structure, and unusable_content() says what was wrong.
   static std::unique_ptr<FlashStore> open(const std::string& path, std::optional<uint16_t> storage_size,
-                                          const std::vector<uint8_t>& initial_table, std::string& error);
+                                          const std::vector<uint8_t>& initial_table, std::string& error,
+                                          bool replacing = false);
+  // Why the store's content was no table, when it was opened for replacing; "" otherwise.
+  const std::string& unusable_content() const { return unusable_; }
   ~FlashStore();
   FlashStore(const FlashStore&) = delete;
   FlashStore& operator=(const FlashStore&) = delete;
@@ -157,6 +163,7 @@ class FlashStore {
   uint16_t kept_size_ = 0;
   bool too_large_ = false;  // the table is larger than the storage size: viewing only
   std::string notice_;
+  std::string unusable_;
   Access access_ = Access::ReadOnly;
   int lock_fd_ = -1;
   std::vector<StoredStructure> table_;

@@ -48,8 +48,8 @@ bool boot_machine(const Options& options, StoreCreation& creation, std::string& 
   }
   const std::optional<uint16_t> storage_size =
       options.storage_size_given ? std::optional<uint16_t>(options.storage_size) : std::nullopt;
-  auto store =
-      FlashStore::open(path, storage_size, creation.table ? *creation.table : sample_machine_table(), error);
+  auto store = FlashStore::open(path, storage_size, creation.table ? *creation.table : sample_machine_table(),
+                                error, creation.replacing);
   if (!store) return false;
   creation.created = missing;
   auto m = std::make_unique<Machine>(std::move(store));

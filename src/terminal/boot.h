@@ -17,6 +17,7 @@ struct StoreCreation {
   bool allowed = false;                         // false: a missing store is a fault
   const std::vector<uint8_t>* table = nullptr;  // the table a new store holds (nullptr: the sample machine)
   bool created = false;                         // out: the store was created by this run
+  bool replacing = false;  // an import replaces the table: a store whose content is no table opens empty
 };
 
 // Opens the flash store (creating a missing one only as `creation` allows) and

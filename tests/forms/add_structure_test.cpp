@@ -227,8 +227,11 @@ class ManyTypes {
     for (int t = 16; t <= 46; ++t) {
       const auto type = static_cast<uint8_t>(t);
       if (editors::type_registry().find(type)) continue;
-      extra_.push_back(
-          {.type = type, .form_name = platform::smbios_type(type)->name, .keyword = "", .fields = {}, .new_length = 4});
+      extra_.push_back({.type = type,
+                        .form_name = platform::smbios_type(type)->name,
+                        .keyword = "",
+                        .fields = {},
+                        .new_length = 4});
       types_.push_back(&extra_.back());
     }
     for (const forms::TypeDescriptor* d : editors::type_registry().types) types_.push_back(d);
