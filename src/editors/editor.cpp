@@ -16,6 +16,7 @@
 #include "ui/colours.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
+#include "ui/list_panel.h"
 #include "ui/screen.h"
 
 namespace editors {
@@ -156,20 +157,24 @@ void edit_text_field(Editor& editor, uint8_t field) {
   show_field_value(editor, field);
 }
 
-// Up (-1) and Down (1): the previous or next field the structure holds, wrapping
-// at both ends. The form scrolls a row when the cursor passes its top or bottom
-// row, and to its top or bottom when the cursor wraps.
-void move_cursor(Editor& editor, int direction) {
-  const int count = editor.present_count;
-  if (count == 0) return;
-  const int place = (std::max(editor.place_of(editor.field), 0) + direction + count) % count;
-  editor.field = editor.order[place];
-  int first = editor.first_shown;
-  if (place < first) first = place;
-  if (place >= first + kFormRows) first = place - kFormRows + 1;
-  if (first == editor.first_shown) return;
-  editor.first_shown = static_cast<uint8_t>(first);
+// Up, Down, PgUp, PgDn, Home and End over the fields the structure holds, through
+// the one list component: Up and Down wrap at both ends, the form scrolling a row
+// as the cursor passes its top or bottom row and to its top or bottom as the cursor
+// wraps; PgUp and PgDn move a page (16 rows), Home and End go to the first and last
+// field. Returns false for any other key.
+bool move_cursor(Editor& editor, uint16_t key) {
+  if (!is_moving_key(key)) return false;
+  const unsigned count = editor.present_count;
+  if (count == 0) return true;
+  ui::ListPanel list({.top = kFirstFieldRow, .rows = kFormRows, .wrap = ui::ListPanel::Wrap::Always});
+  list.set_count(count);
+  list.set_view(editor.first_shown, static_cast<unsigned>(std::max(editor.place_of(editor.field), 0)));
+  list.on_key(key);
+  editor.field = editor.order[list.place()];
+  if (list.first() == editor.first_shown) return true;
+  editor.first_shown = static_cast<uint8_t>(list.first());
   show_window(editor);
+  return true;
 }
 
 void end_editor(Editor& editor) {
@@ -255,8 +260,7 @@ forms::Changes run_editor(forms::EditSession& form, const forms::TypeDescriptor&
 
     if (editor.ops.key && editor.ops.key(editor)) continue;
     const uint16_t k = form.input.last_key;
-    if (k == ui::key::Up || k == ui::key::Down) {
-      move_cursor(editor, k == ui::key::Up ? -1 : 1);
+    if (move_cursor(editor, k)) {
       if (type.moves_restart_digits) editor.digit_entry = 0;
     } else if (is_plus(k) || is_minus(k)) {
       if (change_refused(editor, field)) continue;

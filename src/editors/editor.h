@@ -31,6 +31,7 @@
 #include "forms/edit_session.h"
 #include "forms/open_structure.h"
 #include "forms/type_descriptor.h"
+#include "pc/key_codes.h"
 #include "ui/screen_text.h"
 
 namespace editors {
@@ -39,6 +40,12 @@ namespace editors {
 inline constexpr int kStringLength = 64;
 inline constexpr int kMaxFields = 64;  // field indexes of the longest form
 inline constexpr int kFormRows = 16;   // rows 8 to 23: a form with more fields scrolls
+
+// The keys that move the form's cursor: Up, Down, PgUp, PgDn, Home and End.
+constexpr bool is_moving_key(uint16_t k) {
+  return k == platform::key::Up || k == platform::key::Down || k == platform::key::PgUp ||
+         k == platform::key::PgDn || k == platform::key::Home || k == platform::key::End;
+}
 
 // The field description and its builders are the forms' (forms/field_table.h).
 using forms::before_unit;

@@ -115,10 +115,9 @@ int group_value_cells(const Editor& editor, uint8_t field) {
   return shown.text.empty() ? -1 : static_cast<int>(shown.text.size());
 }
 
-// Without items, Up and Down stay on the name.
+// Without items, the moving keys stay on the name.
 bool keep_to_the_name(Editor& editor) {
-  const uint16_t k = editor.form.input.last_key;
-  return without_items(editor) && (k == ui::key::Up || k == ui::key::Down);
+  return without_items(editor) && is_moving_key(editor.form.input.last_key);
 }
 
 // A group of other than one item says how many it holds, below the first item.

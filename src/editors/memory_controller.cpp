@@ -135,14 +135,15 @@ void load_defaults(Editor& editor) {
     editor.formatted[offset] = editor.stored.byte(offset);
 }
 
-// Up and Down move over fields 0 to 7 only.
+// The moving keys stay on fields 0 to 7: Up and Down wrap over them, PgUp and Home
+// go to the first, PgDn and End to the last.
 bool move_cursor(Editor& editor) {
   const uint16_t k = editor.form.input.last_key;
-  if (k == ui::key::Up && editor.field == 0) {
+  if ((k == ui::key::Up && editor.field == 0) || k == ui::key::PgDn || k == ui::key::End) {
     editor.field = kLastCursorField;
     return true;
   }
-  if (k == ui::key::Down && editor.field >= kLastCursorField) {
+  if ((k == ui::key::Down && editor.field >= kLastCursorField) || k == ui::key::PgUp || k == ui::key::Home) {
     editor.field = 0;
     return true;
   }

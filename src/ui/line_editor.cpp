@@ -249,7 +249,9 @@ class ValueEditor {
       case key::F10: return Outcome::Keep;
       case key::Esc: return form ? Outcome::Keep : Outcome::Drop;
       case key::Up:
-      case key::Down: return form ? Outcome::Keep : Outcome::Continue;
+      case key::Down:
+      case key::PgUp:
+      case key::PgDn: return form ? Outcome::Keep : Outcome::Continue;
       case key::F3:
       case key::F4: return (flags_ & kDeviceKeys) ? Outcome::Keep : Outcome::Continue;
       case key::Right:

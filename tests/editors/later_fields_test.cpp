@@ -426,3 +426,40 @@ TEST(LaterFields, AUuidOfAllOnesOrAllZerosIsNamedAsDmidecodeNamesIt) {
 }
 
 }  // namespace
+
+TEST(LaterFields, PageKeysMoveAPageAndHomeAndEndGoToTheEndsExceptInAText) {
+  using platform::key::End;
+  using platform::key::Home;
+  using platform::key::PgDn;
+  using platform::key::PgUp;
+  struct Case {
+    const char* name;
+    Keys keys;
+    const char* top;     // the label on row 8
+    const char* bottom;  // the label on row 23
+  } cases[] = {
+      {"PgDn moves a page, as far as the form goes", Keys().key(PgDn), "Status :", "Thread Count 2 :"},
+      {"PgDn, then PgUp, back to the top", Keys().key(PgDn).key(PgUp),
+       "Socket Designation :", "L3 Cache Handle :"},
+      {"End goes to the last field", Keys().down().key(End), "Status :", "Thread Count 2 :"},
+      {"Home goes back to the first", Keys().down().key(End).key(Home),
+       "Socket Designation :", "L3 Cache Handle :"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorScenario s(support::smbios3_table());
+    s.edit(0x0400, c.keys);
+    EXPECT_EQ(screen_text(25, 8, static_cast<int>(std::strlen(c.top))), c.top);
+    EXPECT_EQ(screen_text(25, 23, static_cast<int>(std::strlen(c.bottom))), c.bottom);
+  }
+  // End lands on the last field: a number typed there goes to the thread count.
+  EditorScenario last(support::smbios3_table());
+  last.edit(0x0400, Keys().down().key(End).text("17").f10());
+  auto r = last.requests();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].field_offset, 0x25);
+  // In an open text (the socket designation) End goes to the text's end.
+  EditorScenario text(support::smbios3_table());
+  text.edit(0x0400, Keys().key(End).text("X").down().f10());
+  EXPECT_EQ(text.stored(0x0400).strings.at(0), "CPU 0X");
+}
