@@ -63,7 +63,6 @@ const forms::TypeDescriptor physical_memory_array_type = {.type = 16,
                                                           .keyword = "physical-memory-array",
                                                           .fields = kFields,
                                                           .fixed_length = 0x0F,
-                                                          .addable = false,
                                                           .new_length = 0x0F,
                                                           .new_fields = kNewArray};
 

@@ -17,8 +17,10 @@
 #include "forms/panels.h"
 #include "forms/type_descriptor.h"
 #include "smbios/pnp_codes.h"
+#include "smbios/smbios_table.h"
 #include "smbios/smbios_types.h"
 #include "support/form_scenario.h"
+#include "support/real_tables.h"
 #include "support/screen_reader.h"
 #include "ui/keyboard.h"
 
@@ -46,19 +48,20 @@ std::vector<platform::StoredStructure> handles_1_2_4() {
 std::string handle_shown() { return screen_text(32, 7, 4); }
 std::string type_shown() { return screen_text(30, 6, 30); }
 
-TEST(AddStructure, TheListOffersSystemToSystemEventLogAndWraps) {
+TEST(AddStructure, TheListOffersSystemToPhysicalMemoryArrayAndWraps) {
   ScriptedMachine m;
   run(m, {key::Right});
   const char* names[] = {
-      "System",        "Base Board",    "Enclosure/Chassis", "Processor",         "Memory Controller",
-      "Memory Module", "Cache",         "Port Connector",    "System Slots",      "On Board Devices",
-      "OEM Strings",   "System Config", "BIOS Language",     "Group Association", "System Event Log"};
-  for (int i = 0; i < 15; ++i) {
+      "System",           "Base Board",    "Enclosure/Chassis", "Processor",         "Memory Controller",
+      "Memory Module",    "Cache",         "Port Connector",    "System Slots",      "On Board Devices",
+      "OEM Strings",      "System Config", "BIOS Language",     "Group Association", "System Event Log",
+      "Phys Memory Array"};
+  for (int i = 0; i < 16; ++i) {
     const std::string name = names[i];
     const int column = 13 - (static_cast<int>(name.size()) + 3) / 2;
     EXPECT_EQ(screen_text(column, 4 + i, static_cast<int>(name.size())), name);
   }
-  EXPECT_EQ(screen_text(2, 19, 19), std::string(19, ' '));
+  EXPECT_EQ(screen_text(2, 20, 19), std::string(19, ' '));
   const auto& types = editors::type_registry().types;
   EXPECT_EQ(m.session().panels.non_addable_count,
             std::count_if(types.begin(), types.end(), [](const auto* d) { return !d->addable; }));
@@ -68,16 +71,42 @@ TEST(AddStructure, TheListOffersSystemToSystemEventLogAndWraps) {
 
   ScriptedMachine up(ScriptedMachine::sample_table());
   run(up, {key::Right, key::Up});  // Up on the first entry selects the last
-  EXPECT_EQ(type_shown(), "System Event Log              ");
-  EXPECT_EQ(up.session().panels.add_list.place(), 14);
-  EXPECT_EQ(support::char_at(1, 5 + 14 * 17 / 15), 0xFE);
+  EXPECT_EQ(type_shown(), "Physical Memory Array         ");
+  EXPECT_EQ(up.session().panels.add_list.place(), 15);
+  EXPECT_EQ(support::char_at(1, 5 + 15 * 17 / 16), 0xFE);
 
   ScriptedMachine down(ScriptedMachine::sample_table());
   run(down, {key::Right, key::Up, key::Down});  // Down on the last selects the first
   EXPECT_EQ(type_shown(), "System Information            ");
   EXPECT_EQ(down.session().panels.add_list.place(), 0);
   EXPECT_EQ(support::char_at(1, 5), 0xFE);
-  EXPECT_EQ(support::char_at(1, 5 + 14 * 17 / 15), 0xB1);
+  EXPECT_EQ(support::char_at(1, 5 + 15 * 17 / 16), 0xB1);
+}
+
+// Every type the list offers: its new structure, added with F10 as the form shows
+// it, is one dmidecode decodes, with no field out of the standard's ranges.
+TEST(AddStructure, EveryOfferedTypesNewStructureReadsInDmidecode) {
+  support::TempDir dir;
+  unsigned place = 0;
+  for (const forms::TypeDescriptor* type : editors::type_registry().types) {
+    if (!type->addable) continue;
+    SCOPED_TRACE(type->form_name);
+    ScriptedMachine m(table_bytes(handles_1_2_4()));
+    run(m, std::vector<uint16_t>{key::Right} + repeated(key::Down, static_cast<int>(place++)) +
+               std::vector<uint16_t>{key::Enter, key::F10});
+    if (type->type == 15) continue;  // a new System Event Log is never sent (see below)
+    ASSERT_EQ(support::requests(m).size(), 1u);
+    const auto bytes = platform::serialize_table(m.flash());
+    const std::string dump = dir.file("added.bin");
+    support::write_file(dump, support::dump_3x(bytes, 3, 0, 0));
+    const auto blocks = support::dmidecode_blocks(support::dmidecode_reading(dump));
+    ASSERT_EQ(blocks.count("Handle 0x0003"), 1u);
+    const std::string& block = blocks.at("Handle 0x0003");
+    EXPECT_NE(block.find(std::string("DMI type ") + std::to_string(type->type) + ","), std::string::npos)
+        << block;
+    for (const char* fault : {"OUT OF SPEC", "<TRUNCATED>", "Unknown Type", "<BAD INDEX>"})
+      EXPECT_EQ(block.find(fault), std::string::npos) << block;
+  }
 }
 
 TEST(AddStructure, TheFirstFreeHandleIsOfferedAndTheNextOneAfterAnAddition) {
@@ -158,7 +187,7 @@ TEST(AddStructure, EscAndTheSystemEventLogSendNothing) {
   EXPECT_EQ(screen_text(45, 8, 4), "Null");
 
   ScriptedMachine log(table_bytes(handles_1_2_4()));
-  run(log, {key::Right, key::Up, key::Enter, key::F10});
+  run(log, {key::Right, key::Up, key::Up, key::Enter, key::F10});
   EXPECT_TRUE(log.set_calls().empty());
   EXPECT_EQ(log.session().dmi.inventory.structure_count, 3);
   EXPECT_EQ(screen_text(25, 14, 23), "Access Method Address :");
@@ -303,12 +332,12 @@ TEST(AddStructure, AListOfMoreTypesThanRowsScrollsAndWrapsAtBothEnds) {
   }
 
   // Enter opens the new structure of the type scrolled to in its editor, and F10
-  // adds it: the System, 15 entries from the end.
+  // adds it: the System, 16 entries from the end.
   ScriptedMachine m(table_bytes(handles_1_2_4()));
   m.new_run(many.registry());
-  run(m, std::vector<uint16_t>{key::Right, key::End} + repeated(key::Up, 14) +
+  run(m, std::vector<uint16_t>{key::Right, key::End} + repeated(key::Up, 15) +
              std::vector<uint16_t>{key::Enter, key::F10});
-  ASSERT_EQ(types[static_cast<size_t>(n - 15)]->type, 1);
+  ASSERT_EQ(types[static_cast<size_t>(n - 16)]->type, 1);
   EXPECT_EQ(m.session().panels.add_list.first(), static_cast<unsigned>(n - 20));
   const auto r = support::requests(m);
   ASSERT_EQ(r.size(), 1u);
