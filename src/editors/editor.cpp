@@ -32,8 +32,8 @@ void show_refusal(Editor& editor, const std::string& why) {
   const char* const lines[] = {message.c_str()};
   ui::Input& input = editor.form.input;
   const uint16_t ended_by = input.last_key;
-  ui::edit_field(input, 22, 10, lines, nullptr, 0, ui::kFramed, 0);
-  input.last_key = input.last_key == ui::key::Esc || ended_by == ui::key::Esc ? ui::key::Esc : 0;
+  const uint16_t closed_by = ui::message_box(input, 22, 10, lines);
+  input.last_key = closed_by == ui::key::Esc || ended_by == ui::key::Esc ? ui::key::Esc : 0;
   if (editor.first_shown != 0) show_window(editor);  // the box may have covered rows of a scrolled form
 }
 bool is_minus(uint16_t k) { return k == ui::key::Minus || k == ui::key::PadMinus; }
@@ -140,11 +140,8 @@ void edit_text_field(Editor& editor, uint8_t field) {
   forms::EditSession& form = editor.form;
   forms::check_string_change(form, field);
   const std::string shown = f.text->show(editor.bytes(), f, editor.smbios_revision());
-  char text[kStringLength + 2] = {};
-  std::memcpy(text, shown.data(), std::min<size_t>(shown.size(), kStringLength));
   const uint8_t row = editor.row_of(field);
-  ui::edit_field(form.input, f.column, row, nullptr, text, kStringLength, ui::kFormField | ui::kClipValue, 0,
-                 &form);
+  const std::string text = ui::edit_form_field(form.input, &form, f.column, row, shown, kStringLength).text;
   if (form.string_read_only == 0 && shown != text) {
     if (const char* why = f.text->take(text, editor.bytes(), f, editor.smbios_revision()); !why) {
       after_change(editor, field);
@@ -200,14 +197,11 @@ void handle_f10(Editor& editor) {
 }  // namespace
 
 void edit_string(forms::EditSession& form, uint8_t column, uint8_t row, std::string& text,
-                 size_t stored_length, uint8_t flags) {
+                 size_t stored_length, bool device_keys) {
   constexpr size_t kLongString = 255;
   const size_t reach = stored_length <= kStringLength ? kStringLength : std::max(stored_length, kLongString);
   const auto most = static_cast<uint16_t>(std::min<size_t>(reach, 0xFFFF));
-  std::vector<char> buffer(most + 1u, '\0');
-  std::memcpy(buffer.data(), text.data(), std::min<size_t>(text.size(), most));
-  ui::edit_field(form.input, column, row, nullptr, buffer.data(), most, flags, 0, &form);
-  text = buffer.data();
+  text = ui::edit_form_field(form.input, &form, column, row, text, most, {.clip = true}, device_keys).text;
 }
 
 void refuse_typed_value(Editor& editor, uint8_t field, const std::string& why) {
@@ -248,8 +242,7 @@ forms::Changes run_editor(forms::EditSession& form, const forms::TypeDescriptor&
       forms::check_string_change(form, field);
       const uint8_t row = editor.row_of(field);
       edit_string(form, f.column, row, editor.strings[field],
-                  stored_string(editor.stored, f, editor.offset_of(field)).size(),
-                  ui::kFormField | ui::kClipValue);
+                  stored_string(editor.stored, f, editor.offset_of(field)).size());
       ui::fill_window(f.column, row, 79, row, kFormColour);
       show_field_value(editor, field);
     } else {

@@ -199,8 +199,9 @@ int string_value_cells(std::string_view text, uint8_t dangling = 0);
 // that is more, so that a long string is edited whole (never cut), its view
 // scrolling within the row.
 // A form field in the form's edit session (its show-only mode and read-only string).
+// device_keys: F3 and F4 end it too (the On Board Devices' descriptions).
 void edit_string(forms::EditSession& form, uint8_t column, uint8_t row, std::string& text,
-                 size_t stored_length, uint8_t flags);
+                 size_t stored_length, bool device_keys = false);
 // A value's text in the value colour, or in the colour of values outside the lists.
 void show_value_text(uint8_t column, uint8_t row, const std::string& text, bool listed);
 void show_field_value(const Editor& editor, uint8_t field);

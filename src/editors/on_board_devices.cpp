@@ -302,8 +302,7 @@ void read_line_key(DeviceEditor& e) {
   if (e.line % kLinesPerDevice == kDescriptionLine) {
     forms::check_string_change(e.form, kDescriptionLine);
     const uint8_t row = row_of_line(e.line);
-    edit_string(e.form, kDescriptionColumn, row, d.description, d.stored_length,
-                ui::kFormField | ui::kClipValue | ui::kDeviceKeys);
+    edit_string(e.form, kDescriptionColumn, row, d.description, d.stored_length, true);
     ui::fill_window(kDescriptionColumn, row, 79, row, kFormColour);
     show_description(d, row);
     return;

@@ -32,6 +32,15 @@ const char* const hint_show_only[] = {HINT_KEY "\x18\x19" HINT_TEXT "-Move curso
 
 namespace {
 
+// What a box or a line is: framed, a form's field (Esc, Up, Down, PgUp and PgDn keep
+// the value and end it), left on the screen, clipped at column 79, ended by F3 and
+// F4 too.
+constexpr uint8_t kFramed = 0x01;
+constexpr uint8_t kFormField = 0x02;
+constexpr uint8_t kNoWait = 0x04;
+constexpr uint8_t kClipValue = 0x20;
+constexpr uint8_t kDeviceKeys = 0x40;
+
 constexpr uint8_t kBoxInside = 0x26;    // foreground 6 on background 2
 constexpr uint8_t kFrameColour = 0x2B;  // foreground 11 on background 2
 constexpr uint8_t kValueArea = 0x0F;    // foreground 15 on background 0
@@ -95,8 +104,8 @@ class ValueEditor {
 
   // Runs the edit; true when the ending key (ended_by) keeps the value. A read-only
   // value ends at the first key.
-  bool run(std::string_view text, uint8_t first_key, bool read_only) {
-    start_value(text, first_key);
+  bool run(std::string_view text, bool read_only) {
+    start_value(text);
     set_cursor_size(static_cast<uint8_t>(input_.insert_mode * 10 + 2));
     clear_area();
     for (;;) {
@@ -121,17 +130,11 @@ class ValueEditor {
   bool scrolls() const { return width_ < max_; }
   int last_position() const { return max_ - 1; }
 
-  void start_value(std::string_view text, uint8_t first_key) {
-    const auto typed = static_cast<uint8_t>(input_.last_key & 0xFF);
-    if (first_key != 0 && input_.last_key != key::Enter && typed != 0 && typeable(typed)) {
-      value_[0] = static_cast<char>(typed);
-      length_ = 1;
-    } else {
-      // The text ends at its first NUL, and at most max_length characters of it are taken.
-      text = text.substr(0, text.find('\0'));
-      length_ = static_cast<int>(std::min<size_t>(text.size(), static_cast<size_t>(max_)));
-      if (length_ > 0) std::memcpy(value_.data(), text.data(), static_cast<size_t>(length_));
-    }
+  void start_value(std::string_view text) {
+    // The text ends at its first NUL, and at most max_length characters of it are taken.
+    text = text.substr(0, text.find('\0'));
+    length_ = static_cast<int>(std::min<size_t>(text.size(), static_cast<size_t>(max_)));
+    if (length_ > 0) std::memcpy(value_.data(), text.data(), static_cast<size_t>(length_));
     cursor_ = length_ <= width_ ? length_ : 0;
     scroll_ = 0;
   }
@@ -347,7 +350,7 @@ struct Ended {
 // its first line (`value` in and, when kept, out). A box with kNoWait and no value
 // is left on the screen and ends at once.
 Ended run_line(Input& input, uint8_t column, uint8_t row, ScreenText labels, std::string* value,
-               uint16_t max_length, uint8_t flags, uint8_t first_key, const FormFlags* form) {
+               uint16_t max_length, uint8_t flags, const FormFlags* form) {
   const Box box = open_box(column, row, labels, max_length, flags);
   if (max_length == 0) {
     if (flags & kNoWait) {
@@ -374,7 +377,7 @@ Ended run_line(Input& input, uint8_t column, uint8_t row, ScreenText labels, std
   ValueEditor editor(input, box.left + box.frame + box.label_width, box.top + box.frame,
                      box.width - box.label_width, max_length, flags);
   const bool read_only = (flags & kFormField) && form && form->string_read_only == 1;
-  const bool keep = editor.run(value ? std::string_view(*value) : std::string_view(), first_key, read_only);
+  const bool keep = editor.run(value ? std::string_view(*value) : std::string_view(), read_only);
   hide_cursor();
   if (!(flags & kNoWait)) box.saved.restore();
   if (keep && value) *value = editor.value();
@@ -388,7 +391,7 @@ uint8_t area_flags(InputArea area) {
 }  // namespace
 
 uint16_t message_box(Input& input, uint8_t column, uint8_t row, ScreenText lines, BoxFrame frame) {
-  return run_line(input, column, row, lines, nullptr, 0, frame == BoxFrame::Framed ? kFramed : 0, 0, nullptr)
+  return run_line(input, column, row, lines, nullptr, 0, frame == BoxFrame::Framed ? kFramed : 0, nullptr)
       .key;
 }
 
@@ -404,7 +407,7 @@ void open_window(uint8_t column, uint8_t row, ScreenText lines) {
 TextInput input_text(Input& input, uint8_t column, uint8_t row, std::string_view text, uint16_t max_length,
                      InputArea area) {
   std::string value(text);
-  const Ended ended = run_line(input, column, row, nullptr, &value, max_length, area_flags(area), 0, nullptr);
+  const Ended ended = run_line(input, column, row, nullptr, &value, max_length, area_flags(area), nullptr);
   const InputEnd end = ended.key == key::Enter ? InputEnd::Enter
                        : ended.key == key::F10 ? InputEnd::F10
                                                : InputEnd::Esc;
@@ -415,19 +418,8 @@ FieldEdit edit_form_field(Input& input, const FormFlags* form, uint8_t column, u
                           std::string_view text, uint16_t max_length, InputArea area, bool device_keys) {
   std::string value(text);
   const auto flags = static_cast<uint8_t>(kFormField | area_flags(area) | (device_keys ? kDeviceKeys : 0));
-  const Ended ended = run_line(input, column, row, nullptr, &value, max_length, flags, 0, form);
+  const Ended ended = run_line(input, column, row, nullptr, &value, max_length, flags, form);
   return {ended.key, std::move(value)};
-}
-
-void edit_field(Input& input, uint8_t column, uint8_t row, ScreenText labels, char* text, uint16_t max_length,
-                uint8_t flags, uint8_t first_key, const FormFlags* form) {
-  std::string value = text ? std::string(text, strnlen(text, max_length)) : std::string();
-  const Ended ended =
-      run_line(input, column, row, labels, text ? &value : nullptr, max_length, flags, first_key, form);
-  if (ended.keep && text) {
-    std::memcpy(text, value.data(), value.size());
-    text[value.size()] = '\0';
-  }
 }
 
 }  // namespace ui

@@ -64,25 +64,6 @@ FieldEdit edit_form_field(Input& input, const FormFlags* form, uint8_t column, u
                           std::string_view text, uint16_t max_length, InputArea area = {.clip = true},
                           bool device_keys = false);
 
-// ---- going away once the structure editors use the functions above ----
-
-// edit_field flags.
-inline constexpr uint8_t kFramed = 0x01;
-inline constexpr uint8_t kFormField = 0x02;
-inline constexpr uint8_t kNoWait = 0x04;
-inline constexpr uint8_t kClipValue = 0x20;
-inline constexpr uint8_t kDeviceKeys = 0x40;
-
-// The former single entry point, kept for the structure editors (src/editors) until
-// they call the functions above: one of them chosen by the flags, the key that
-// ended it left in last_key and the text written back into `text`. labels: the
-// box's lines, or nullptr for text input. text: at least max_length + 1 bytes, or
-// nullptr in a message box (max_length 0). first_key: non-zero lets the key already
-// in last_key start a new value. form: for a form field (kFormField), the flags of
-// the form's edit session.
-void edit_field(Input& input, uint8_t column, uint8_t row, ScreenText labels, char* text, uint16_t max_length,
-                uint8_t flags, uint8_t first_key, const FormFlags* form = nullptr);
-
 // Hint lines for row 25.
 extern const char* const hint_text_input[];
 extern const char* const hint_string_field[];

@@ -74,14 +74,6 @@ class LineEditorTest : public ::testing::Test {
     EXPECT_EQ(keys_left(), 0u) << "the edit ended before the script";
     return result;
   }
-  // The former entry point with a first key, over a buffer of max_length + 1 bytes.
-  std::string edit_with_first_key(const std::string& text, uint8_t max_length, uint8_t first_key) {
-    std::vector<char> buffer(max_length + 1u, '\0');
-    std::memcpy(buffer.data(), text.data(), text.size());
-    ui::edit_field(input(), 44, 10, nullptr, buffer.data(), max_length, 0, first_key, &form_);
-    EXPECT_EQ(keys_left(), 0u) << "the edit ended before the script";
-    return buffer.data();
-  }
   ui::Input& input() { return machine_.session().input; }
 
   support::ScriptedMachine machine_;
@@ -232,28 +224,6 @@ TEST_F(LineEditorTest, EndingKeysOfFormFields) {
     EXPECT_EQ(edit("a", 64, c.how, 46, 8), "ab") << std::hex << c.ending;
     EXPECT_EQ(ended_key, c.ending);
   }
-}
-
-// The former entry point (kept until the structure editors use the functions
-// above): its first-key rule.
-TEST_F(LineEditorTest, FirstKeyStartsANewValue) {
-  input().last_key = platform::bios_key_for_char('Q');
-  type("R");
-  keys({key::Enter});
-  EXPECT_EQ(edit_with_first_key("old text", 20, 1), "QR");
-
-  input().last_key = key::Enter;  // Enter never replaces
-  type("!");
-  keys({key::Enter});
-  EXPECT_EQ(edit_with_first_key("old text", 20, 1), "old text!");
-
-  input().last_key = key::Down;  // no character
-  keys({key::Enter});
-  EXPECT_EQ(edit_with_first_key("old", 20, 1), "old");
-
-  input().last_key = platform::bios_key_for_char('Q');  // without first_key the key is ignored
-  keys({key::Enter});
-  EXPECT_EQ(edit_with_first_key("old", 20, 0), "old");
 }
 
 TEST_F(LineEditorTest, TypingInBothModes) {
