@@ -50,8 +50,10 @@ int partner_of(const TypeDescriptor& t, size_t i) {
   return -1;
 }
 
-bool takes_values(const TypeDescriptor& t, const Field& f) {
-  if (!t.editable || !f.editable) return false;
+// The fields the form may change; those of a type the form shows only (the BIOS
+// Information) too: the command line is where they change.
+bool takes_values(const Field& f) {
+  if (!f.editable) return false;
   switch (f.kind) {
     case FieldKind::String:
     case FieldKind::Option:
@@ -75,7 +77,7 @@ std::vector<FieldKeyword> all_keywords() {
       if (part.empty() || (partner_of(*t, i) >= 0 && static_cast<size_t>(partner_of(*t, i)) < i)) continue;
       if (f.kind == FieldKind::Shown && !f.dmidecode) continue;
       out.push_back({t, static_cast<uint8_t>(i), std::string(t->keyword) + "." + part, in_group(*t, f),
-                     takes_values(*t, f)});
+                     takes_values(f)});
     }
   }
   return out;
