@@ -33,7 +33,8 @@ std::string trimmed(const std::string& s) {
 }
 
 bool in_group(const TypeDescriptor& t, const Field& f) {
-  return t.group_size != 0 && !f.locate && f.offset >= t.group_first && f.offset < t.group_first + t.group_size;
+  return t.group_size != 0 && !f.locate && f.offset >= t.group_first &&
+         f.offset < t.group_first + t.group_size;
 }
 
 // The field that keeps this one's value a second time on a row of its own (the
@@ -170,8 +171,9 @@ bool locate_field(const bios::Image& s, const FieldKeyword& k, unsigned item, Fi
   }
   const Field g = placed(t, f, formatted, k.grouped ? item : 0);
   if (!holds(g, formatted) || !forms::field_present(f, formatted)) {
-    why = bios::structure_words(s) + " is " + std::to_string(formatted.size()) + " bytes long and does not hold " +
-          k.name + " (at offset " + std::to_string(g.offset) + ", a field a later SMBIOS version added)";
+    why = bios::structure_words(s) + " is " + std::to_string(formatted.size()) +
+          " bytes long and does not hold " + k.name + " (at offset " + std::to_string(g.offset) +
+          ", a field a later SMBIOS version added)";
     return false;
   }
   out = g;
@@ -180,7 +182,8 @@ bool locate_field(const bios::Image& s, const FieldKeyword& k, unsigned item, Fi
 
 std::string bit_list_text(uint64_t value, unsigned width) {
   char text[24];
-  std::snprintf(text, sizeof text, "0x%0*llX", static_cast<int>(2 * width), static_cast<unsigned long long>(value));
+  std::snprintf(text, sizeof text, "0x%0*llX", static_cast<int>(2 * width),
+                static_cast<unsigned long long>(value));
   return text;
 }
 
@@ -193,12 +196,14 @@ std::string text_of(const Field& g, const bios::Image& s, uint8_t revision) {
     case FieldKind::BitList: return bit_list_text(field_number(g, formatted), held_width(g, formatted));
     case FieldKind::Typed:
       if (g.choices)
-        if (const char* name = editors::listed_text(*g.choices, static_cast<uint16_t>(field_number(g, formatted))))
+        if (const char* name =
+                editors::listed_text(*g.choices, static_cast<uint16_t>(field_number(g, formatted))))
           return name;
       return editors::format_number(field_number(g, formatted), g.number);
     case FieldKind::Option:
     case FieldKind::Shown:
-      if (g.choices) return editors::describe(*g.choices, static_cast<uint16_t>(field_number(g, formatted))).text;
+      if (g.choices)
+        return editors::describe(*g.choices, static_cast<uint16_t>(field_number(g, formatted))).text;
       return editors::format_number(field_number(g, formatted), g.number);
   }
   return "";
@@ -276,10 +281,12 @@ std::optional<uint64_t> code_of(const Field& g, std::span<const uint8_t> formatt
   }
   if (!code) code = number_of(value, g.kind == FieldKind::Typed && g.number.hex);
   if (!code) {
-    why = g.kind == FieldKind::Option ? "not a value this field takes: give its name as the form shows it or its "
-                                        "SMBIOS code as a number"
-          : g.kind == FieldKind::BitList ? "not a bit list: give the bits as a number (0x1C)"
-                                         : std::string("not a number") + (g.number.hex ? " (hexadecimal)" : "");
+    why = g.kind == FieldKind::Option
+              ? "not a value this field takes: give its name as the form shows it or its "
+                "SMBIOS code as a number"
+          : g.kind == FieldKind::BitList
+              ? "not a bit list: give the bits as a number (0x1C)"
+              : std::string("not a number") + (g.number.hex ? " (hexadecimal)" : "");
     return std::nullopt;
   }
   if (*code > most) {
@@ -374,9 +381,10 @@ bool parse_target(const std::string& text, FieldTarget& out, std::string& error)
   out.name.text = text;
   std::string field = name;
   // ".N" after a grouped field: its item.
-  if (const auto dot = name.rfind('.'); dot != std::string::npos && dot + 1 < name.size() &&
-                                        std::all_of(name.begin() + static_cast<long>(dot) + 1, name.end(),
-                                                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+  if (const auto dot = name.rfind('.');
+      dot != std::string::npos && dot + 1 < name.size() &&
+      std::all_of(name.begin() + static_cast<long>(dot) + 1, name.end(),
+                  [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
     field = name.substr(0, dot);
     const std::string digits = name.substr(dot + 1);
     out.item = digits.size() <= 3 ? static_cast<unsigned>(std::stoul(digits)) : 1000;
@@ -476,8 +484,9 @@ bool put_value(editors::Editor& editor, const bios::Image& s, uint8_t smbios_rev
       // The twin follows, as after a change on the form.
       if (g.twin.follow && forms::twin_present(g, editor.bytes())) {
         const uint64_t own = editor.raw(g.offset, g.width);
-        editor.set_raw(g.twin.offset, g.twin.width,
-                       g.twin.follow(own, editor.raw(g.twin.offset, g.twin.width)) & width_bits(g.twin.width));
+        editor.set_raw(
+            g.twin.offset, g.twin.width,
+            g.twin.follow(own, editor.raw(g.twin.offset, g.twin.width)) & width_bits(g.twin.width));
       }
       return true;
     }

@@ -40,9 +40,9 @@ const forms::TypeDescriptor* type_of_keyword(const std::string& name);
 
 // A field as the command line names it, with the structure it picks.
 struct FieldTarget {
-  bios::FieldName name;                   // the keyword as given, with :N or :HANDLEh
-  const FieldKeyword* field = nullptr;    // a descriptor field; nullptr: a dmidecode keyword only
-  unsigned item = 0;                      // a grouped field's item, from 1; 0: not given
+  bios::FieldName name;                 // the keyword as given, with :N or :HANDLEh
+  const FieldKeyword* field = nullptr;  // a descriptor field; nullptr: a dmidecode keyword only
+  unsigned item = 0;                    // a grouped field's item, from 1; 0: not given
 };
 // Parses TYPE.FIELD[.N][:PICK] or one of dmidecode's keywords (which name the
 // descriptor field at the same place, so that --set changes it as the form does).

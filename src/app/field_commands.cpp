@@ -4,13 +4,13 @@
 #include <map>
 #include <tuple>
 
+#include "app/field_access.h"
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
 #include "bios/keywords.h"
 #include "bios/pool_programming.h"
 #include "bios/structure_image.h"
 #include "bios/structure_requests.h"
-#include "app/field_access.h"
 #include "pc/flash_transfer.h"
 #include "pc/machine.h"
 
@@ -157,7 +157,7 @@ int plan_settings(const std::vector<Image>& table, platform::SmbiosVersion versi
   // working copies, in the order the structures were first named; the numbered
   // strings of a structure change together in a working copy, written back whole
   // (or added) after the others.
-  std::map<uint16_t, std::vector<size_t>> numbered;  // handle: its changes
+  std::map<uint16_t, std::vector<size_t>> numbered;              // handle: its changes
   std::vector<std::pair<uint16_t, std::vector<size_t>>> fields;  // handle: its changes, in order
   for (size_t i = 0; i < plan.changes.size(); ++i) {
     const Plan::Change& c = plan.changes[i];
@@ -257,7 +257,8 @@ int gather_settings(const platform::Options& options, std::vector<Setting>& sett
       return 1;
     }
     const bool numbered = target.name.keyword && target.name.keyword->kind == bios::FieldKind::NumberedString;
-    if (numbered ? !bios::printable(s.value) : target.field && !check_field_value(*target.field, s.value, why)) {
+    if (numbered ? !bios::printable(s.value)
+                 : target.field && !check_field_value(*target.field, s.value, why)) {
       message = s.origin + bios::shown(s.field) + "=" + bios::shown(s.value) + ": " +
                 (numbered ? "a string may not hold control characters" : why);
       return 1;
@@ -288,13 +289,15 @@ std::string keyword_list(const std::string& type, std::string& error) {
   if (!type.empty() && !(only = type_of_keyword(type))) {
     error = "unknown type '" + bios::shown(type) + "': give one of";
     for (const FieldKeyword& k : field_keywords())
-      if (&k == &field_keywords().front() || k.type != (&k - 1)->type) error += std::string(" ") + k.type->keyword;
+      if (&k == &field_keywords().front() || k.type != (&k - 1)->type)
+        error += std::string(" ") + k.type->keyword;
     return "";
   }
   if (!only)
     for (const bios::Keyword& k : bios::keywords()) out += bios::listed_name(k) + "\n";
   for (const FieldKeyword& k : field_keywords())
-    if (!only || k.type == only) out += k.name + (k.grouped ? ".N" : "") + (k.settable ? "" : " (read only)") + "\n";
+    if (!only || k.type == only)
+      out += k.name + (k.grouped ? ".N" : "") + (k.settable ? "" : " (read only)") + "\n";
   return out;
 }
 

@@ -79,9 +79,8 @@ json structure_entry(const bios::Image& s, uint8_t revision) {
 std::string table_json(const std::vector<std::vector<uint8_t>>& table, platform::SmbiosVersion version) {
   json structures = json::array();
   for (const bios::Image& s : table) structures.push_back(structure_entry(s, revision_of(version)));
-  const json whole = {{"schema_version", kJsonSchemaVersion},
-                      {"smbios_version", version.text()},
-                      {"structures", structures}};
+  const json whole = {
+      {"schema_version", kJsonSchemaVersion}, {"smbios_version", version.text()}, {"structures", structures}};
   // Strings are the table's bytes: any that are not UTF-8 show U+FFFD.
   return whole.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }

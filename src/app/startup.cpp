@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "app/field_commands.h"
-#include "app/json_export.h"
 #include "app/interactive.h"
+#include "app/json_export.h"
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
 #include "bios/keywords.h"

@@ -49,8 +49,8 @@ std::string listed_name(const Keyword& k);
 struct FieldName {
   const Keyword* keyword = nullptr;  // null for a field named by its type's descriptor
   uint8_t type = 0;                  // the structure type that holds the field
-  unsigned number = 0;   // a numbered string's N
-  unsigned ordinal = 0;  // :N; 0 when none
+  unsigned number = 0;               // a numbered string's N
+  unsigned ordinal = 0;              // :N; 0 when none
   bool by_handle = false;
   uint16_t handle = 0;
   std::string text;  // as given

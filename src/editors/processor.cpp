@@ -420,7 +420,8 @@ constexpr std::array<Choice, std::size(kOtherFamilies) + std::size(kWordFamilies
   for (const Choice& c : kWordFamilies) names[n++] = c;
   return names;
 }();
-constexpr Enumeration kFamily2 = {.choices = kFamilyTexts, .path = kFamily2Codes, .other_names = kFamily2Others};
+constexpr Enumeration kFamily2 = {
+    .choices = kFamilyTexts, .path = kFamily2Codes, .other_names = kFamily2Others};
 
 const char* const kCharacteristicItems[] = {"$",
                                             "Unknown$",

@@ -50,7 +50,8 @@ const char* usage_text() {
 
 bool works_on_table(const Options& o) {
   return !o.import_file.empty() || !o.export_file.empty() || !o.export_raw_file.empty() ||
-         !o.export_pool_file.empty() || !o.export_json_file.empty() || !o.sets.empty() || !o.set_files.empty() || !o.get.empty();
+         !o.export_pool_file.empty() || !o.export_json_file.empty() || !o.sets.empty() ||
+         !o.set_files.empty() || !o.get.empty();
 }
 
 Options parse_options(int argc, const char* const* argv) {

@@ -86,7 +86,7 @@ TEST(EveryField, SetGivesEachKindOfFieldItsValueAsDmidecodeReadsIt) {
     const char* got;   // what --get prints
   } cases[] = {
       {"memory-device.part-number:1", 17, 1, "PN-0042-X", "Part Number", "PN-0042-X", "PN-0042-X"},  // string
-      {"memory-device.size:2", 17, 2, "32 GB", "Size", "32 GB", "32 GB"},  // text kind
+      {"memory-device.size:2", 17, 2, "32 GB", "Size", "32 GB", "32 GB"},     // text kind
       {"memory-device.size:3", 17, 3, "65536 GB", "Size", "64 TB", "64 TB"},  // in its extended size
       {"chassis.type", 3, 1, "rack mount chassis", "Type", "Rack Mount Chassis", "Rack Mount Chassis"},
       {"processor.max-speed", 4, 1, "4100 MHz", "Max Speed", "4100 MHz", "4100"},  // typed, own format
@@ -135,7 +135,9 @@ TEST(EveryField, RefusalsChangeNothing) {
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
-      {"an unknown field", support::server3_machine(), {"--set", "processor.colour=blue"},
+      {"an unknown field",
+       support::server3_machine(),
+       {"--set", "processor.colour=blue"},
        "unknown keyword 'processor.colour'"},
       {"a field the structure's length does not hold",
        support::smbios27_table(),
@@ -145,11 +147,17 @@ TEST(EveryField, RefusalsChangeNothing) {
        {support::structure(4, 0x0400, support::Bytes(0x16, 0)), support::structure(127, 0x7F00, {})},
        {"--set", "processor.part-number=X"},
        "does not hold processor.part-number"},
-      {"a name no value has", support::server3_machine(), {"--set", "chassis.type=Igloo"},
+      {"a name no value has",
+       support::server3_machine(),
+       {"--set", "chassis.type=Igloo"},
        "not a value this field takes"},
-      {"a number too large", support::server3_machine(), {"--set", "processor.max-speed=70000"},
+      {"a number too large",
+       support::server3_machine(),
+       {"--set", "processor.max-speed=70000"},
        "at most 65535"},
-      {"an item past the group", support::server3_machine(), {"--set", "onboard-device.type.4=Video"},
+      {"an item past the group",
+       support::server3_machine(),
+       {"--set", "onboard-device.type.4=Video"},
        "there is no item 4"},
       {"a field the form only shows", support::server3_machine(), {"--set", "processor.id=1"}, "shown only"},
       {"one bad among good ones",
