@@ -1,10 +1,14 @@
 # Bash completion for tabrix: its options, the keywords of --set and --get, and P
 # after a pool file.
 
-# The keywords; oem-string-N and system-configuration-option-N up to the dash, for
-# the number is the user's to type.
+# The keywords; oem-string-N and system-configuration-option-N up to the dash, and
+# a grouped field's TYPE.FIELD.N up to the dot, for the number is the user's to
+# type. With "settable", only those --set takes.
 _tabrix_keywords() {
-  tabrix --list-keywords 2>/dev/null | sed 's/-N$/-/'
+  local list
+  list=$(tabrix --list-keywords 2>/dev/null)
+  [[ $1 == settable ]] && list=$(sed '/ (read only)$/d' <<<"$list")
+  sed -e 's/ (read only)$//' -e 's/-N$/-/' -e 's/\.N$/./' <<<"$list"
 }
 
 _tabrix() {
@@ -25,7 +29,8 @@ _tabrix() {
     fi
     case $word in
       --) after_options=1 ;;
-      --flash | --storage-size | --import | --export | --export-raw | --export-pool | --set | --set-file | --get)
+      --flash | --storage-size | --import | --export | --export-raw | --export-pool | --export-json | --set | \
+        --set-file | --get)
         i=$((i + 1))
         ;;
     esac
@@ -36,7 +41,7 @@ _tabrix() {
   fi
   ((arguments > 1)) && return
   case $prev in
-    --flash | --import | --export | --export-raw | --export-pool | --set-file)
+    --flash | --import | --export | --export-raw | --export-pool | --export-json | --set-file)
       compopt -o filenames 2>/dev/null
       COMPREPLY=($(compgen -f -- "$cur"))
       return
@@ -47,18 +52,22 @@ _tabrix() {
       ;;
     --get)
       COMPREPLY=($(compgen -W "$(_tabrix_keywords)" -- "$cur"))
-      [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == *- ]] && compopt -o nospace 2>/dev/null
+      [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == *[-.] ]] && compopt -o nospace 2>/dev/null
       return
       ;;
     --set)
       compopt -o nospace 2>/dev/null
-      COMPREPLY=($(compgen -W "$(_tabrix_keywords | sed '/-$/!s/$/=/')" -- "$cur"))
+      COMPREPLY=($(compgen -W "$(_tabrix_keywords settable | sed '/[-.]$/!s/$/=/')" -- "$cur"))
+      return
+      ;;
+    --list-keywords)
+      COMPREPLY=($(compgen -W "$(tabrix --list-keywords 2>/dev/null | sed -n 's/^\([a-z-]*\)\..*/\1/p' | uniq)" -- "$cur"))
       return
       ;;
   esac
   if [[ $cur == -* ]] && ((!after_options)); then
     COMPREPLY=($(compgen -W "--flash --storage-size --mono --import --set --set-file --get --export
-                            --export-raw --export-pool --list-keywords --help --version" -- "$cur"))
+                            --export-raw --export-pool --export-json --list-keywords --help --version" -- "$cur"))
     return
   fi
   compopt -o filenames 2>/dev/null

@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "app/field_access.h"
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
 #include "bios/keywords.h"
@@ -56,15 +57,16 @@ bool split_setting(const std::string& text, const std::string& origin, Setting& 
   return true;
 }
 
-// "oem-string-2:0B00h" and the like name one place: the keyword, its string's
-// number and the structure picked.
-using Place = std::tuple<const bios::Keyword*, unsigned, uint16_t>;
+// "oem-string-2:0B00h", "processor.core-count:2" and the like name one place: the
+// keyword or descriptor field, its string's number or item, and the structure picked.
+using Place = std::tuple<const void*, unsigned, uint16_t>;
 
 // The work a run's settings make of a table: the Set DMI Structure requests, the
 // change each one carries out, and the structures added.
 struct Plan {
   struct Change {
-    bios::FieldName name;
+    FieldTarget target;
+    const bios::FieldName& name() const { return target.name; }
     const Image* structure;  // nullptr: a structure the settings add
     uint16_t handle;
     std::string value, origin;
@@ -76,7 +78,7 @@ struct Plan {
 };
 
 std::string setting_words(const Plan::Change& c) {
-  return c.origin + bios::shown(c.name.text) + "=" + bios::shown(c.value);
+  return c.origin + bios::shown(c.name().text) + "=" + bios::shown(c.value);
 }
 
 // The lowest handle from 1 on that no structure of `table` and none of `taken` has.
@@ -92,25 +94,26 @@ uint16_t free_handle(const std::vector<Image>& table, const std::map<uint8_t, ui
 // Plans the settings on `table` (read by `version`). Returns 0, or 1 with the
 // reason the first refused setting is refused.
 int plan_settings(const std::vector<Image>& table, platform::SmbiosVersion version,
-                  const std::vector<Setting>& settings, Plan& plan, std::string& message) {
+                  const std::vector<Setting>& settings, size_t largest, Plan& plan, std::string& message) {
   // Each place once, with the value of its last setting, in the order first given.
   std::map<Place, size_t> seen;
   std::map<uint8_t, uint16_t> adding;  // type: the handle of the structure added for it
   for (const Setting& s : settings) {
-    bios::FieldName name;
+    FieldTarget target;
     std::string error;
     std::vector<const Image*> picked;
-    if (!bios::parse_field_name(s.field, name, error)) {
+    if (!parse_target(s.field, target, error)) {
       message = s.origin + error;
       return 1;
     }
-    const bios::Keyword& k = *name.keyword;
+    const bios::FieldName& name = target.name;
+    const bool numbered = name.keyword && name.keyword->kind == bios::FieldKind::NumberedString;
     // oem-string-N and system-configuration-option-N on a table without their
     // structure: one is added (only string 1 on can be given to it).
     const bool absent =
-        std::none_of(table.begin(), table.end(), [&](const Image& t) { return t[0] == k.type; });
-    if (absent && k.kind == bios::FieldKind::NumberedString && !name.ordinal && !name.by_handle) {
-      if (!adding.count(k.type)) adding[k.type] = free_handle(table, adding);
+        std::none_of(table.begin(), table.end(), [&](const Image& t) { return t[0] == name.type; });
+    if (absent && numbered && !name.ordinal && !name.by_handle) {
+      if (!adding.count(name.type)) adding[name.type] = free_handle(table, adding);
     } else if (!bios::pick_structures(table, name, picked, error)) {
       message = s.origin + error;
       return 1;
@@ -123,41 +126,66 @@ int plan_settings(const std::vector<Image>& table, platform::SmbiosVersion versi
                    s.field + ":" + std::to_string(i + 1) + " (handle " +
                    bios::hex_handle(bios::image_handle(*picked[i])) + ")";
       message = s.origin + s.field + ": the flash holds " + std::to_string(picked.size()) + " " +
-                bios::type_heading(k.type) + " structures; name one as " + choices;
+                bios::type_heading(name.type) + " structures; name one as " + choices;
       return 1;
     }
     const Image* structure = picked.empty() ? nullptr : picked[0];
-    const uint16_t handle = structure ? bios::image_handle(*structure) : adding[k.type];
-    const Place place{&k, name.number, handle};
+    if (!numbered) {
+      if (!target.field) {
+        message = s.origin + bios::shown(s.field) + ": no form field holds this keyword's value";
+        return 1;
+      }
+      target.item = pick_item(*structure, *target.field, target.item, error);
+      if (target.field->grouped && target.item == 0) {
+        message = s.origin + error;
+        return 1;
+      }
+    }
+    const uint16_t handle = structure ? bios::image_handle(*structure) : adding[name.type];
+    const Place place{numbered ? static_cast<const void*>(name.keyword) : target.field,
+                      numbered ? name.number : target.item, handle};
     if (const auto it = seen.find(place); it != seen.end()) {
       plan.changes[it->second].value = s.value;
       plan.changes[it->second].origin = s.origin;
       continue;
     }
     seen[place] = plan.changes.size();
-    plan.changes.push_back({name, structure, handle, s.value, s.origin});
+    plan.changes.push_back({target, structure, handle, s.value, s.origin});
   }
 
-  // The requests, in the order the fields were given; the numbered strings of a
-  // structure change together in a working copy, written back whole (or added)
-  // after the others.
-  std::map<uint16_t, std::vector<size_t>> numbered;  // handle: its changes
+  // The requests: the fields of each structure changed together in the editor's
+  // working copies, in the order the structures were first named; the numbered
+  // strings of a structure change together in a working copy, written back whole
+  // (or added) after the others.
+  std::map<uint16_t, std::vector<size_t>> numbered;              // handle: its changes
+  std::vector<std::pair<uint16_t, std::vector<size_t>>> fields;  // handle: its changes, in order
   for (size_t i = 0; i < plan.changes.size(); ++i) {
     const Plan::Change& c = plan.changes[i];
-    if (c.name.keyword->kind == bios::FieldKind::NumberedString) {
+    if (!c.target.field) {
       numbered[c.handle].push_back(i);
       continue;
     }
-    std::string error;
-    if (!bios::field_requests(*c.structure, c.name, c.value, version, plan.requests, error)) {
-      message = c.origin + error;
+    auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == c.handle; });
+    if (it == fields.end()) it = fields.insert(fields.end(), {c.handle, {}});
+    it->second.push_back(i);
+  }
+  for (const auto& [handle, indices] : fields) {
+    std::vector<FieldValue> values;
+    for (size_t i : indices)
+      values.push_back({plan.changes[i].target.field, plan.changes[i].target.item, plan.changes[i].value});
+    size_t refused = 0;
+    std::string why;
+    if (!field_requests(*plan.changes[indices.front()].structure, revision_of(version), values, largest,
+                        plan.requests, refused, why)) {
+      const Plan::Change& c = plan.changes[indices[refused]];
+      message = setting_words(c) + ": " + why;
       return 1;
     }
-    plan.owner.resize(plan.requests.size(), i);
+    plan.owner.resize(plan.requests.size(), indices.back());
   }
   const auto rewrite = [&](const Image* old_image, const Image& empty, const std::vector<size_t>& indices) {
     std::vector<bios::NumberedValue> values;
-    for (size_t i : indices) values.push_back({&plan.changes[i].name, plan.changes[i].value});
+    for (size_t i : indices) values.push_back({&plan.changes[i].name(), plan.changes[i].value});
     Image working = old_image ? *old_image : empty;
     size_t refused = 0;
     std::string error;
@@ -172,7 +200,7 @@ int plan_settings(const std::vector<Image>& table, platform::SmbiosVersion versi
       plan.added.push_back("added " + std::string(working[0] == 11 ? "an " : "a ") +
                            bios::type_heading(working[0]) + " structure (type " + std::to_string(working[0]) +
                            ") with handle " + bios::hex_handle(bios::image_handle(working)) + " for " +
-                           plan.changes[indices.front()].name.text);
+                           plan.changes[indices.front()].name().text);
     }
     plan.owner.resize(plan.requests.size(), indices.back());
     return true;
@@ -221,13 +249,22 @@ int gather_settings(const platform::Options& options, std::vector<Setting>& sett
     settings.push_back(std::move(s));
   }
   // Every keyword and value, before anything changes.
-  bios::FieldName name;
-  for (const Setting& s : settings)
-    if (!bios::parse_field_name(s.field, name, message) || !bios::check_value(name, s.value, message)) {
+  FieldTarget target;
+  for (const Setting& s : settings) {
+    std::string why;
+    if (!parse_target(s.field, target, message)) {
       message = s.origin + message;
       return 1;
     }
-  if (!options.get.empty() && !bios::parse_field_name(options.get, name, message)) return 1;
+    const bool numbered = target.name.keyword && target.name.keyword->kind == bios::FieldKind::NumberedString;
+    if (numbered ? !bios::printable(s.value)
+                 : target.field && !check_field_value(*target.field, s.value, why)) {
+      message = s.origin + bios::shown(s.field) + "=" + bios::shown(s.value) + ": " +
+                (numbered ? "a string may not hold control characters" : why);
+      return 1;
+    }
+  }
+  if (!options.get.empty() && !parse_target(options.get, target, message)) return 1;
   return 0;
 }
 
@@ -243,12 +280,24 @@ int check_settings_on(const platform::TableFile& file, const std::vector<Setting
   for (const auto& s : *parsed) s.append_to(table.emplace_back());
   Plan plan;
   return plan_settings(table, file.version.known() ? file.version : platform::implied_version(*parsed),
-                       settings, plan, message);
+                       settings, 0, plan, message);
 }
 
-std::string keyword_list() {
+std::string keyword_list(const std::string& type, std::string& error) {
   std::string out;
-  for (const bios::Keyword& k : bios::keywords()) out += bios::listed_name(k) + "\n";
+  const forms::TypeDescriptor* only = nullptr;
+  if (!type.empty() && !(only = type_of_keyword(type))) {
+    error = "unknown type '" + bios::shown(type) + "': give one of";
+    for (const FieldKeyword& k : field_keywords())
+      if (&k == &field_keywords().front() || k.type != (&k - 1)->type)
+        error += std::string(" ") + k.type->keyword;
+    return "";
+  }
+  if (!only)
+    for (const bios::Keyword& k : bios::keywords()) out += bios::listed_name(k) + "\n";
+  for (const FieldKeyword& k : field_keywords())
+    if (!only || k.type == only)
+      out += k.name + (k.grouped ? ".N" : "") + (k.settable ? "" : " (read only)") + "\n";
   return out;
 }
 
@@ -256,7 +305,7 @@ int apply_settings(bios::Dmi& dmi, const std::vector<Setting>& settings, bool qu
   const std::vector<Image> table = read_structures(dmi);
   Plan plan;
   std::string message;
-  if (plan_settings(table, platform::flash_version(), settings, plan, message) != 0) {
+  if (plan_settings(table, platform::flash_version(), settings, dmi.dmiStorageSize, plan, message) != 0) {
     say(message + "; the flash was not changed");
     return 1;
   }
@@ -278,10 +327,10 @@ int apply_settings(bios::Dmi& dmi, const std::vector<Setting>& settings, bool qu
 
 int print_field(bios::Dmi& dmi, const std::string& field) {
   const std::vector<Image> table = read_structures(dmi);
-  bios::FieldName name;
+  FieldTarget target;
   std::string error;
   std::vector<const Image*> picked;
-  if (!bios::parse_field_name(field, name, error) || !bios::pick_structures(table, name, picked, error)) {
+  if (!parse_target(field, target, error) || !bios::pick_structures(table, target.name, picked, error)) {
     say(error);
     return 1;
   }
@@ -289,7 +338,15 @@ int print_field(bios::Dmi& dmi, const std::string& field) {
   bool printed = false;
   for (const Image* s : picked) {
     std::string text, why;
-    if (bios::field_text(*s, name, version, text, why)) {
+    bool read = false;
+    if (target.name.keyword) {
+      read = bios::field_text(*s, target.name, version, text, why);
+    } else {
+      const unsigned item = pick_item(*s, *target.field, target.item, why);
+      read = (item != 0 || !target.field->grouped) &&
+             read_field(*s, revision_of(version), *target.field, item, text, why);
+    }
+    if (read) {
       platform::machine().dos.write_stdout(text + "\n");
       printed = true;
     } else {

@@ -34,8 +34,11 @@ int gather_settings(const platform::Options& options, std::vector<Setting>& sett
 int check_settings_on(const platform::TableFile& table, const std::vector<Setting>& settings,
                       std::string& message);
 
-// The keywords, one per line, as --list-keywords prints them.
-std::string keyword_list();
+// The keywords, one per line, as --list-keywords prints them: dmidecode's, then
+// every field's TYPE.FIELD (a grouped field with ".N", one the forms only show
+// marked "(read only)"); with `type` ("memory-device") only that type's fields.
+// "" with the reason for a type no descriptor has.
+std::string keyword_list(const std::string& type, std::string& error);
 
 // On the started program: sends every setting's change through Set DMI Structure,
 // all of them or none. Returns 0 when every change is in the flash, 1 (the reason

@@ -7,6 +7,7 @@
 
 #include "app/field_commands.h"
 #include "app/interactive.h"
+#include "app/json_export.h"
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
 #include "bios/keywords.h"
@@ -175,13 +176,15 @@ int work_on_table(const platform::Options& options, const platform::TableFile* i
     dos.write_stdout("tabrix: " + bios::escaped(message) + "\n");
   }
   if (settings.empty() && options.get.empty() && options.export_file.empty() &&
-      options.export_raw_file.empty() && options.export_pool_file.empty())
+      options.export_raw_file.empty() && options.export_pool_file.empty() && options.export_json_file.empty())
     return 0;
   // A start like any other: a programming that a kill interrupted is completed first.
   Session session;
   int status = 0;
   if (!initialise_program(session, status)) return status == 0 ? 2 : status;
-  if (!settings.empty()) status = apply_settings(session.dmi, settings, !options.get.empty());
+  // Standard output carries --get's value or the JSON alone.
+  const bool output_taken = !options.get.empty() || options.export_json_file == "-";
+  if (!settings.empty()) status = apply_settings(session.dmi, settings, output_taken);
   if (status != 0 && imported)
     say("the flash holds the table imported from " + options.import_file + ", without the settings");
   if (status == 0 && !options.get.empty()) status = print_field(session.dmi, options.get);
@@ -195,7 +198,8 @@ int work_on_table(const platform::Options& options, const platform::TableFile* i
     std::function<bool(const std::string&, std::string&)> write;
   } exports[] = {{options.export_file, platform::export_flash},
                  {options.export_raw_file, platform::export_raw_table},
-                 {options.export_pool_file, export_pool}};
+                 {options.export_pool_file, export_pool},
+                 {options.export_json_file, export_json}};
   for (const Export& e : exports) {
     if (status != 0 || e.file.empty()) continue;
     if (!e.write(e.file, message)) {
@@ -203,8 +207,8 @@ int work_on_table(const platform::Options& options, const platform::TableFile* i
       status = 2;
       continue;
     }
-    // The export's line would mix with the value --get printed.
-    if (options.get.empty()) dos.write_stdout("tabrix: " + bios::escaped(message) + "\n");
+    // The export's line would mix with the value --get printed or the JSON.
+    if (!output_taken) dos.write_stdout("tabrix: " + bios::escaped(message) + "\n");
     if (&e.file == &options.export_raw_file && !uuid_warning.empty()) say(uuid_warning);
   }
   free_buffers();
@@ -315,7 +319,13 @@ int run_tabrix(int argc, const char* const* argv) {
     return 0;
   }
   if (options.list_keywords) {
-    std::cout << keyword_list();
+    std::string error;
+    const std::string list = keyword_list(options.list_keywords_type, error);
+    if (!error.empty()) {
+      complain(error);
+      return 2;
+    }
+    std::cout << list;
     return 0;
   }
   // Work on the table reads and checks its input files before the store is opened:

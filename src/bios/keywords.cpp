@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "bios/dmidecode_names.h"
-#include "bios/keyword_fields.h"
 #include "bios/structure_image.h"
 #include "bios/structure_requests.h"
 #include "smbios/bytes.h"
 #include "smbios/pnp_codes.h"
+#include "smbios/smbios_types.h"
 
 namespace bios {
 
@@ -55,7 +55,7 @@ constexpr Keyword kKeywords[] = {
 
 }  // namespace
 
-const char* type_heading(uint8_t type) {
+std::string type_heading(uint8_t type) {
   switch (type) {
     case 0: return "BIOS Information";
     case 1: return "System Information";
@@ -64,13 +64,15 @@ const char* type_heading(uint8_t type) {
     case 4: return "Processor Information";
     case 11: return "OEM Strings";
     case 12: return "System Configuration Options";
-    default: return "SMBIOS";
+    default: return platform::smbios_type_name(type);
   }
 }
 
-namespace keyword_fields {
+namespace {
 
 using Name = CodeName;
+inline constexpr uint8_t kFamilyWord = 0x28;  // Processor Family 2 (SMBIOS 2.6)
+inline constexpr uint8_t kFamilyFromWord = 0xFE;
 
 constexpr const char* kOutOfSpec = "<OUT OF SPEC>";
 
@@ -85,40 +87,6 @@ std::string lower(std::string s) {
   return s;
 }
 
-bool code_of(std::span<const Name> names, const std::string& value, unsigned long& code) {
-  for (const Name& n : names)
-    if (value == n.text) {
-      code = n.code;
-      return true;
-    }
-  const Name* found = nullptr;
-  for (const Name& n : names)
-    if (lower(value) == lower(n.text)) {
-      if (found) return false;
-      found = &n;
-    }
-  if (found) {
-    code = found->code;
-    return true;
-  }
-  std::string digits = value;
-  int base = 10;
-  if (digits.size() > 2 && (digits.rfind("0x", 0) == 0 || digits.rfind("0X", 0) == 0)) {
-    digits = digits.substr(2);
-    base = 16;
-  } else if (digits.size() > 1 && (digits.back() == 'h' || digits.back() == 'H')) {
-    digits.pop_back();
-    base = 16;
-  }
-  if (digits.empty() || digits.size() > 8) return false;
-  for (char c : digits)
-    if (!(base == 16 ? std::isxdigit(static_cast<unsigned char>(c))
-                     : std::isdigit(static_cast<unsigned char>(c))))
-      return false;
-  code = std::stoul(digits, nullptr, base);
-  return true;
-}
-
 bool all_digits(const std::string& s) {
   return std::all_of(s.begin(), s.end(),
                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
@@ -127,6 +95,8 @@ bool all_digits(const std::string& s) {
 // ---- reading a structure ----
 
 uint8_t length_of(const Image& s) { return s[1]; }
+
+}  // namespace
 
 std::vector<std::string> strings_of(const Image& s) {
   std::vector<std::string> out;
@@ -151,6 +121,8 @@ std::string dmidecode_string(const Image& s, unsigned number) {
   return text;
 }
 
+namespace {
+
 unsigned version_number(SmbiosVersion v) { return static_cast<unsigned>(v.major) << 8 | v.minor; }
 
 // From SMBIOS 2.6 on, the first three fields of a UUID are stored little-endian.
@@ -171,36 +143,6 @@ std::string uuid_text(const uint8_t* p, SmbiosVersion v) {
                 b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
                 b[15]);
   return text;
-}
-
-bool parse_uuid(const std::string& value, SmbiosVersion v, uint8_t out[16]) {
-  if (lower(value) == "not present") {
-    std::memset(out, 0xFF, 16);
-    return true;
-  }
-  if (lower(value) == "not settable") {
-    std::memset(out, 0x00, 16);
-    return true;
-  }
-  if (value.size() != 36) return false;
-  size_t n = 0;
-  for (size_t i = 0; i < value.size(); ++i) {
-    if (i == 8 || i == 13 || i == 18 || i == 23) {
-      if (value[i] != '-') return false;
-      continue;
-    }
-    if (!std::isxdigit(static_cast<unsigned char>(value[i])) ||
-        !std::isxdigit(static_cast<unsigned char>(value[i + 1])))
-      return false;
-    out[n++] = static_cast<uint8_t>(std::stoul(value.substr(i, 2), nullptr, 16));
-    ++i;
-  }
-  if (uuid_little_endian(v)) {
-    std::reverse(out, out + 4);
-    std::reverse(out + 4, out + 6);
-    std::reverse(out + 6, out + 8);
-  }
-  return true;
 }
 
 // dmidecode's name of the processor family of `s`, with its readings of the two
@@ -224,27 +166,19 @@ std::string family_text(const Image& s, SmbiosVersion v) {
   return name ? name : kOutOfSpec;
 }
 
-uint32_t stored(const Image& s, unsigned offset, unsigned width) {
-  uint32_t v = 0;
-  for (unsigned i = 0; i < width; ++i) v |= static_cast<uint32_t>(s[offset + i]) << (8 * i);
-  return v;
-}
-
 bool holds(const Image& s, const Keyword& k) { return length_of(s) >= k.offset + k.width; }
 
 std::string version_words(const Keyword& k) {
   return std::to_string(k.major) + "." + std::to_string(k.minor);
 }
 
+}  // namespace
+
 bool printable(const std::string& value) {
   return std::none_of(value.begin(), value.end(), [](char c) {
     return static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) == 127;
   });
 }
-
-}  // namespace keyword_fields
-
-using namespace keyword_fields;
 
 std::string escaped(const std::string& text) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -296,11 +230,7 @@ std::string listed_name(const Keyword& k) {
 bool parse_field_name(const std::string& text, FieldName& out, std::string& error) {
   out = FieldName{};
   out.text = text;
-  std::string name = text, pick;
-  if (const auto colon = text.find(':'); colon != std::string::npos) {
-    name = text.substr(0, colon);
-    pick = text.substr(colon + 1);
-  }
+  const std::string name = text.substr(0, text.find(':'));
   const std::string key = lower(name);
   for (const Keyword& k : kKeywords) {
     if (k.kind != FieldKind::NumberedString) {
@@ -322,7 +252,13 @@ bool parse_field_name(const std::string& text, FieldName& out, std::string& erro
     error = "unknown keyword '" + shown(name) + "' (tabrix --list-keywords lists them)";
     return false;
   }
+  out.type = out.keyword->type;
+  return parse_pick(text, out, error);
+}
+
+bool parse_pick(const std::string& text, FieldName& out, std::string& error) {
   if (text.find(':') == std::string::npos) return true;
+  const std::string pick = text.substr(text.find(':') + 1);
   unsigned long n = 0;
   const bool hex = pick.size() > 2 && (pick.rfind("0x", 0) == 0 || pick.rfind("0X", 0) == 0);
   const bool h_suffix = pick.size() > 1 && (pick.back() == 'h' || pick.back() == 'H');
@@ -355,25 +291,25 @@ std::string structure_words(const Image& s) {
 bool pick_structures(const std::vector<Image>& table, const FieldName& name, std::vector<const Image*>& out,
                      std::string& error) {
   out.clear();
-  const Keyword& k = *name.keyword;
+  const uint8_t type = name.type;
   std::vector<const Image*> all;
   for (const Image& s : table)
-    if (s[0] == k.type) all.push_back(&s);
+    if (s[0] == type) all.push_back(&s);
   if (all.empty()) {
-    error = name.text + ": the flash holds no " + type_heading(k.type) + " structure (type " +
-            std::to_string(k.type) + ")";
+    error = name.text + ": the flash holds no " + type_heading(type) + " structure (type " +
+            std::to_string(type) + ")";
     return false;
   }
   if (name.by_handle) {
     for (const Image* s : all)
       if (image_handle(*s) == name.handle) out.push_back(s);
     if (out.empty())
-      error = name.text + ": no " + type_heading(k.type) + " structure has handle " + hex_handle(name.handle);
+      error = name.text + ": no " + type_heading(type) + " structure has handle " + hex_handle(name.handle);
     return !out.empty();
   }
   if (name.ordinal) {
     if (name.ordinal > all.size()) {
-      error = name.text + ": the flash holds " + std::to_string(all.size()) + " " + type_heading(k.type) +
+      error = name.text + ": the flash holds " + std::to_string(all.size()) + " " + type_heading(type) +
               " structure" + (all.size() == 1 ? "" : "s");
       return false;
     }

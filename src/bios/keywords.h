@@ -5,9 +5,9 @@
 //
 // Reading gives exactly what `dmidecode -s KEYWORD` (for the OEM strings,
 // `dmidecode --oem-string N`) prints for the same table and SMBIOS version.
-// Writing builds the Set DMI Structure requests the BIOS carries out, so that the
-// BIOS's string rules apply as they do to the forms' edits; a field the structure
-// does not hold is refused, never added.
+// Writing the numbered strings builds the structure anew (edit_numbered_strings);
+// every other keyword is written through the structure types' descriptors, as the
+// forms write the same field (src/app/field_access.h).
 #pragma once
 
 #include <cstdint>
@@ -47,28 +47,25 @@ std::string listed_name(const Keyword& k);
 // then optionally ":N" (the Nth structure of the type, from 1) or ":HANDLEh" /
 // ":0xHANDLE" (the structure with that handle).
 struct FieldName {
-  const Keyword* keyword = nullptr;
-  unsigned number = 0;   // a numbered string's N
-  unsigned ordinal = 0;  // :N; 0 when none
+  const Keyword* keyword = nullptr;  // null for a field named by its type's descriptor
+  uint8_t type = 0;                  // the structure type that holds the field
+  unsigned number = 0;               // a numbered string's N
+  unsigned ordinal = 0;              // :N; 0 when none
   bool by_handle = false;
   uint16_t handle = 0;
   std::string text;  // as given
 };
 bool parse_field_name(const std::string& text, FieldName& out, std::string& error);
+// The ":N" or ":HANDLEh" after the keyword in `text`, into `out` (nothing for none).
+bool parse_pick(const std::string& text, FieldName& out, std::string& error);
 
 using Image = std::vector<uint8_t>;  // one structure, type byte to closing NULs
 
 // The structures `name` picks among `table` (in table order): every structure of
-// its type, or the one its ordinal or handle names. False with the reason when it
+// its type (name.type), or the one its ordinal or handle names. False with the reason when it
 // names none.
 bool pick_structures(const std::vector<Image>& table, const FieldName& name, std::vector<const Image*>& out,
                      std::string& error);
-
-// Whether `value` is one the field takes (a string without control characters, a
-// UUID, a chassis type or family by name or number, ...), whatever structure then
-// holds it: the command line checks every value before anything changes. False
-// with the reason.
-bool check_value(const FieldName& name, const std::string& value, std::string& error);
 
 // A text the user gave (a value, a keyword, a file name) as messages show it:
 // control characters escaped (\t, \r, \n, \xHH; also the C1 controls of UTF-8),
@@ -78,8 +75,16 @@ std::string shown(const std::string& text);
 // The same escaping for a whole message, without any cut.
 std::string escaped(const std::string& text);
 
-// The heading dmidecode gives the structures of a keyword's type ("System Information").
-const char* type_heading(uint8_t type);
+// The heading dmidecode gives the structures of a keyword's type ("System Information"),
+// else the type's SMBIOS name.
+std::string type_heading(uint8_t type);
+// The strings of a structure image, and dmidecode's reading of string `number`
+// ("Not Specified" for 0, "<BAD INDEX>" past the set, bytes outside printable
+// ASCII as '.').
+std::vector<std::string> strings_of(const Image& s);
+std::string dmidecode_string(const Image& s, unsigned number);
+// No control characters.
+bool printable(const std::string& value);
 // "the System Information structure (handle 0100h)"
 std::string structure_words(const Image& s);
 
@@ -88,13 +93,6 @@ std::string structure_words(const Image& s);
 // version that adds the field, or the strings there are).
 bool field_text(const Image& s, const FieldName& name, platform::SmbiosVersion version, std::string& text,
                 std::string& why);
-
-// The Set DMI Structure requests (12-byte header and structure image each) that
-// give the field of `s` the value `value`; none when it holds it already. False
-// with the reason for a value or field that is refused. Numbered strings are
-// changed with edit_numbered_strings instead.
-bool field_requests(const Image& s, const FieldName& name, const std::string& value,
-                    platform::SmbiosVersion version, std::vector<Image>& requests, std::string& error);
 
 // One setting of a numbered string: oem-string-N=VALUE.
 struct NumberedValue {

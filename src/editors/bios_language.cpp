@@ -36,9 +36,9 @@ constexpr Enumeration kCount = {.number = count_number, .digits = 1};
 constexpr Field kFields[] = {
     // A stored count only shows.
     dmi(not_editable(option_field("Installable Languages :", kInstallable, kCount)), "Installable Languages"),
-    // Shown by show_current.
-    dmi(option_field("Current Language :", kCurrent, kCount), "Currently Installed Language",
-        "current-language"),
+    // Shown by show_current (the string the number names); elsewhere its number.
+    dmi_own_format(option_field("Current Language :", kCurrent, kCount), "Currently Installed Language",
+                   "current-language"),
 };
 
 int count_of(const Editor& editor) { return static_cast<int>(editor.value(kCountField)); }

@@ -401,8 +401,9 @@ const char* take_release(std::string_view text, std::span<uint8_t> f, const form
     const size_t dot = text.find('.');
     if (dot == std::string_view::npos) return forms::kNoValue;
     const auto a = read_quantity(text.substr(0, dot), 0), b = read_quantity(text.substr(dot + 1), 0);
-    if (!a || !b || !a->unit.empty() || !b->unit.empty() || a->scaled > 0xFF || b->scaled > 0xFF)
-      return forms::kNoValue;
+    if (!a || !b || !a->unit.empty() || !b->unit.empty()) return forms::kNoValue;
+    // FFh in either byte is the release "Not Supported" (dmidecode then prints none).
+    if (a->scaled >= 0xFF || b->scaled >= 0xFF) return "Too large: a release number goes up to 254";
     major = static_cast<uint32_t>(a->scaled);
     minor = static_cast<uint32_t>(b->scaled);
   }

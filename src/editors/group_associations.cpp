@@ -144,6 +144,8 @@ const forms::TypeDescriptor group_associations_type = {.type = 14,
                                                        .fields = kFields,
                                                        .fixed_length = 8,
                                                        .moves_restart_digits = false,
-                                                       .operations = &kGroupOperations};
+                                                       .operations = &kGroupOperations,
+                                                       .group_first = kFirstItem,
+                                                       .group_size = kItemSize};
 
 }  // namespace editors

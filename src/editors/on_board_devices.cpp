@@ -411,6 +411,8 @@ const forms::TypeDescriptor on_board_devices_type = {.type = 10,
                                                      .fixed_length = 6,
                                                      .new_length = 6,
                                                      .new_fields = kNewDevice,
-                                                     .operations = &kDeviceForm};
+                                                     .operations = &kDeviceForm,
+                                                     .group_first = kFirstDevice,
+                                                     .group_size = 2};
 
 }  // namespace editors

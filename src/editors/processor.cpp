@@ -411,7 +411,17 @@ constexpr std::array<uint16_t, kFamily2Count> kFamily2Codes = [] {
   std::sort(codes.begin(), codes.end());
   return codes;
 }();
-constexpr Enumeration kFamily2 = {.path = kFamily2Codes};
+// Processor Family 2 names every family: the byte's by their form texts, the others
+// by their SMBIOS names (the command line reads and takes the word by these).
+constexpr std::array<Choice, std::size(kOtherFamilies) + std::size(kWordFamilies)> kFamily2Others = [] {
+  std::array<Choice, std::size(kOtherFamilies) + std::size(kWordFamilies)> names{};
+  size_t n = 0;
+  for (const Choice& c : kOtherFamilies) names[n++] = c;
+  for (const Choice& c : kWordFamilies) names[n++] = c;
+  return names;
+}();
+constexpr Enumeration kFamily2 = {
+    .choices = kFamilyTexts, .path = kFamily2Codes, .other_names = kFamily2Others};
 
 const char* const kCharacteristicItems[] = {"$",
                                             "Unknown$",

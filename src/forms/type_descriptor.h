@@ -57,6 +57,12 @@ struct TypeDescriptor {
   bool moves_restart_digits = true;
   // What the type does differently from the common editor; null: nothing.
   const editors::TypeOperations* operations = nullptr;
+  // The type's repeated group (the devices of On Board Devices, the items of Group
+  // Associations): items of `group_size` bytes from `group_first` on, as many as
+  // the formatted area holds whole; the fields whose bytes lie in the first item
+  // stand in every item. group_size 0: none.
+  uint8_t group_first = 0;
+  uint8_t group_size = 0;
 
   // The SMBIOS names of the type and where its string numbers stand: the entry the
   // emulated BIOS reads too.

@@ -50,8 +50,6 @@ bool read_input_file(const std::string& file, std::vector<uint8_t>& bytes, std::
   return error.empty();
 }
 
-namespace {
-
 bool write_whole(const std::string& file, const std::vector<uint8_t>& bytes, std::string& error) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
@@ -72,6 +70,8 @@ bool write_whole(const std::string& file, const std::vector<uint8_t>& bytes, std
   if (::close(fd) != 0 && error.empty()) error = std::strerror(errno);
   return error.empty();
 }
+
+namespace {
 
 // A pool file (Save's format, which the pool layer above owns) begins with "IMD$"
 // and ends with its signature.

@@ -38,6 +38,10 @@ SmbiosVersion flash_version();
 // a line that says what was written; false with the fault.
 bool export_flash(const std::string& file, std::string& message);
 
+// Writes `bytes` to `file` (created or truncated), on the disk before it returns;
+// false with the fault.
+bool write_whole(const std::string& file, const std::vector<uint8_t>& bytes, std::string& error);
+
 // Writes the flash's table alone to `file`: the structures as they lie in the
 // flash, the end-of-table structure included (as QEMU's -smbios file= takes it).
 bool export_raw_table(const std::string& file, std::string& message);

@@ -26,25 +26,32 @@ const char* usage_text() {
          "                        the running machine's /sys/firmware/dmi/tables)\n"
          "  --set KEYWORD=VALUE   change a field (repeatable; all changes or none)\n"
          "  --set-file FILE       the same, from FILE's KEYWORD=VALUE lines (# comments)\n"
-         "  --get KEYWORD         print a field's value as 'dmidecode -s KEYWORD' does\n"
+         "  --get KEYWORD         print a field's value (dmidecode's keywords as\n"
+         "                        'dmidecode -s KEYWORD' prints them)\n"
          "  --export FILE         write the flash as a dmidecode dump\n"
          "  --export-raw FILE     write the table alone (for QEMU's -smbios file=FILE)\n"
          "  --export-pool FILE    write the structures of types 0 to 15 as a pool file, as\n"
          "                        the menu's Save does (tabrix FILE P programs it)\n"
-         "  --list-keywords       list the keywords of --set and --get\n"
+         "  --export-json FILE    write every structure and its fields as JSON (- for\n"
+         "                        standard output)\n"
+         "  --list-keywords [TYPE]\n"
+         "                        list the keywords of --set and --get (or one type's)\n"
          "\n"
          "  -h, --help            show this text\n"
          "  --version             show the version\n"
          "\n"
-         "KEYWORD is one of --list-keywords, with :N (the Nth structure of its type) or\n"
-         ":HANDLEh (a handle) where the flash holds several. Exit status: 0 done, 1 a\n"
+         "KEYWORD is one of --list-keywords: dmidecode's (bios-vendor) or TYPE.FIELD\n"
+         "(memory-device.part-number; .N after a field of a repeated group names its\n"
+         "item: onboard-device.description.2), with :N (the Nth structure of its type)\n"
+         "or :HANDLEh (a handle) where the flash holds several. Exit status: 0 done, 1 a\n"
          "refused file, keyword, value or change (the flash unchanged), 2 an unusable\n"
          "command line or store. See tabrix(1).\n";
 }
 
 bool works_on_table(const Options& o) {
   return !o.import_file.empty() || !o.export_file.empty() || !o.export_raw_file.empty() ||
-         !o.export_pool_file.empty() || !o.sets.empty() || !o.set_files.empty() || !o.get.empty();
+         !o.export_pool_file.empty() || !o.export_json_file.empty() || !o.sets.empty() ||
+         !o.set_files.empty() || !o.get.empty();
 }
 
 Options parse_options(int argc, const char* const* argv) {
@@ -91,6 +98,11 @@ Options parse_options(int argc, const char* const* argv) {
       o.mono = true;
     } else if (std::strcmp(arg, "--list-keywords") == 0) {
       o.list_keywords = true;
+      // An optional TYPE: the fields of one structure type.
+      if (i + 1 < argc && argv[i + 1][0] != '-') o.list_keywords_type = argv[++i];
+    } else if (std::strncmp(arg, "--list-keywords=", 16) == 0) {
+      o.list_keywords = true;
+      o.list_keywords_type = arg + 16;
     } else if (value_of(arg, "--flash", value)) {
       if (!o.error.empty()) break;
       if (value.empty()) o.error = "option --flash needs a path";
@@ -103,6 +115,10 @@ Options parse_options(int argc, const char* const* argv) {
       if (!o.error.empty()) break;
       if (value.empty()) o.error = "option --export-raw needs a file";
       o.export_raw_file = value;
+    } else if (value_of(arg, "--export-json", value)) {
+      if (!o.error.empty()) break;
+      if (value.empty()) o.error = "option --export-json needs a file (- for standard output)";
+      o.export_json_file = value;
     } else if (value_of(arg, "--export-pool", value)) {
       if (!o.error.empty()) break;
       if (value.empty()) o.error = "option --export-pool needs a file";
@@ -144,9 +160,11 @@ Options parse_options(int argc, const char* const* argv) {
   if (o.error.empty())
     for (; i < argc; ++i) o.arguments.emplace_back(argv[i]);
   if (o.error.empty() && works_on_table(o) && !o.arguments.empty())
-    o.error = "--import, --export, --export-raw, --export-pool, --set, --set-file and --get stand alone: no "
-              "FILE [P] "
-              "after them";
+    o.error =
+        "--import, --export, --export-raw, --export-pool, --export-json, --set, --set-file and --get stand "
+        "alone: no FILE [P] after them";
+  if (o.error.empty() && !o.get.empty() && o.export_json_file == "-")
+    o.error = "--get and --export-json - both write to standard output: give --export-json a file";
   if (const char* nc = std::getenv("NO_COLOR"); nc && *nc) o.mono = true;
   return o;
 }

@@ -363,9 +363,9 @@ TEST(FieldKeywords, RefusalsLeaveTheFlashByteIdentical) {
   } cases[] = {
       {"an unknown keyword", {"--set", "system-colour=blue"}, "unknown keyword 'system-colour'"},
       {"no KEYWORD=VALUE", {"--set", "system-version"}, "is not KEYWORD=VALUE"},
-      {"a bad UUID", {"--set", "system-uuid=1234"}, "not a UUID"},
-      {"a bad chassis type", {"--set", "chassis-type=Igloo"}, "not a chassis type"},
-      {"a bad frequency", {"--set", "processor-frequency:1=fast"}, "not a frequency"},
+      {"a bad UUID", {"--set", "system-uuid=1234"}, "not a value this field takes: give it as"},
+      {"a bad chassis type", {"--set", "chassis-type=Igloo"}, "not a value this field takes"},
+      {"a bad frequency", {"--set", "processor-frequency:1=fast"}, "not a number"},
       {"an ambiguous type",
        {"--set", "processor-version=X"},
        "2 Processor Information structures; name one as processor-version:1 (handle 0400h) or "
@@ -380,7 +380,7 @@ TEST(FieldKeywords, RefusalsLeaveTheFlashByteIdentical) {
       {"an OEM string past the one that appends",
        {"--set", "oem-string-4=X"},
        "holds 2 strings: there is no oem-string-4; oem-string-3 adds one"},
-      {"a bad revision", {"--set", "bios-revision=5.255"}, "not a revision"},
+      {"a bad revision", {"--set", "bios-revision=5.255"}, "a release number goes up to 254"},
       {"an OEM string emptied before another", {"--set", "oem-string-1="}, "numbered by their place"},
       {"a control character", {"--set", std::string("system-version=a\tb")}, "control characters"},
       {"a value too long for the storage size",
@@ -392,7 +392,7 @@ TEST(FieldKeywords, RefusalsLeaveTheFlashByteIdentical) {
        "the flash is full (87h); the flash was not changed"},
       {"one refused among good ones",
        {"--set", "system-serial-number=SN1", "--set", "chassis-type=Igloo", "--set", "system-family=F"},
-       "not a chassis type"},
+       "not a value this field takes"},
   };
   const Bytes original = support::read_file(store->flash);
   for (const auto& c : cases) {
@@ -645,7 +645,7 @@ TEST(FieldKeywords, AnImportWithARefusedSettingChangesNothing) {
       {"an unknown keyword", {"--set", "no-such=1"}, "unknown keyword 'no-such'"},
       {"a bad value",
        {"--set", "system-serial-number=ok", "--set", "chassis-type=Igloo"},
-       "not a chassis type"},
+       "not a value this field takes"},
       {"a bad keyword in a file",
        {"--set-file", dir.file("settings.txt")},
        "settings.txt:2: unknown keyword"},
@@ -690,17 +690,17 @@ TEST(FieldKeywords, RefusalsShowControlCharactersEscapedAndLongValuesCut) {
       {"a C1 control in UTF-8",
        {"--set", "chassis-type=\xc2\x9b"
                  "2J"},
-       "chassis-type=\\xC2\\x9B2J: not a chassis type"},
+       "chassis-type=\\xC2\\x9B2J: not a value this field takes"},
       {"a file name",
        {"--set-file", store->dir.file("ma\x1b]0;x\a.txt")},
        "ma\\x1B]0;x\\x07.txt: cannot be read"},
       {"no KEYWORD=VALUE", {"--set", "\x1b[2J"}, "'\\x1B[2J' is not KEYWORD=VALUE"},
       {"a long value the field does not take",
        {"--set", "chassis-type=" + long_value},
-       "chassis-type=" + long_value.substr(0, 60) + "... (70000 bytes): not a chassis type"},
+       "chassis-type=" + long_value.substr(0, 60) + "... (70000 bytes): not a value this field takes"},
       {"a long value the flash has no room for",
        {"--set", "system-version=" + long_value},
-       "system-version=" + long_value.substr(0, 60) + "... (70000 bytes): the flash refuses it"},
+       "system-version=" + long_value.substr(0, 60) + "... (70000 bytes): the BIOS cannot take the change"},
   };
   for (const auto& c : cases) {
     const auto r = store->tabrix(c.args);

@@ -156,7 +156,8 @@ TEST(TextKinds, ATextThatNamesNoValueTheFieldHoldsChangesNothing) {
       {&kVoltage, 0x0E, "70 V"},
       {&kVoltage, 0x0E, "1.5 mV"},
       {&kRelease, 0x0E, "4"},
-      {&kRelease, 0x0E, "256.1"},
+      {&kRelease, 0x0E, "256.1", "Too large: a release number goes up to 254"},
+      {&kRelease, 0x0E, "5.255", "Too large: a release number goes up to 254"},  // FFh is no release
       {&kRomSize, 0x0E, "20000 MB"},
       {&kRomSize, 0x0E, "16 TB"},
       {&kJedec, 0x0E, "Bank 1, Hex 0x2C"},  // shown only

@@ -37,7 +37,11 @@ done
 for section in SYNOPSIS DESCRIPTION OPTIONS KEYWORDS KEYS FILES "EXIT STATUS" EXAMPLES; do
   grep -q "^$section" <<<"$rendered" || fail "the manual page has no $section section"
 done
+# dmidecode's keywords by name; the forms' TYPE.FIELD keywords by their TYPE (the
+# page points to --list-keywords TYPE for the fields).
 while read -r keyword; do
+  keyword=${keyword%% *}
+  keyword=${keyword%%.*}
   grep -qF -- "${keyword%-N}" <<<"$rendered" || fail "the manual page does not name the keyword $keyword"
 done < <("$BIN" --list-keywords)
 
@@ -56,7 +60,8 @@ complete_words tabrix --set chassis-t | grep -x "chassis-type=" >/dev/null || fa
 # Numbered keywords up to the number, which is the user's to type; never a literal N.
 for option in --set --get; do
   words=$(complete_words tabrix "$option" oem-)
-  [ "$words" = "oem-string-" ] || fail "$option oem- completes to: $words"
+  grep -x -- "oem-string-" <<<"$words" >/dev/null || fail "$option oem- completes to: $words"
+  ! grep -E -- '(-N|\.N)$' <<<"$words" >/dev/null || fail "$option oem- completes to a literal N: $words"
 done
 # P after the pool file, also behind options and their arguments; nothing after P.
 [ "$(complete_words tabrix POOL.DMI "")" = "P" ] || fail "no P after FILE: $(complete_words tabrix POOL.DMI "")"
