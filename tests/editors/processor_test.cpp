@@ -169,7 +169,8 @@ TEST(Processor, EveryEnumerationStepsAlongItsPathAndSendsOnlyItsByte) {
       {0x06, 0x30, Keys(family).plus(), 0x01, 44, 10, "Other "},  // above 19h off the path
       {0x06, 0x30, Keys(family).minus(), 0x19, 44, 10, "K5 Family"},
       {0x06, 0x0D, Keys(family).minus(), 0x0C, 44, 10, "Pentium Pro Family"},  // below 19h: one by one
-      {0x06, 0x0D, Keys(family).plus(), 0x0E, 44, 10, "Pentium with MMX technology"},
+      {0x06, 0x0D, Keys(family).plus(), 0x0E, 44, 10,
+       "Pentium MMX "},  // dmidecode's name, off the form's list
       {0x06, 0x13, Keys(family).minus(), 0x12, 44, 10, "M1 Family"},
       {0x06, 0xFE, Keys(family).plus(), 0x01, 44, 10, "Other "},  // the family word follows it too
       {0x05, 0x06, Keys(type).plus(), 0x01, 42, 9, "Other "},

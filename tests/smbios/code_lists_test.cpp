@@ -283,6 +283,9 @@ std::string value_in(const std::string& block, const std::string& before, const 
 struct Agreement {
   const char* list;
   Field field;
+  // Codes dmidecode 3.4 prints as "<OUT OF SPEC>" in this field besides those the
+  // list marks as added after it.
+  std::set<uint16_t> unprinted = {};
 };
 
 const Agreement kAgreements[] = {
@@ -476,6 +479,8 @@ TEST(CodeLists, DmidecodePrintsEachCodeByItsName) {
     for (uint32_t code = 0; code <= f.last; ++code)
       if (f.every_code || platform::find_code(list, static_cast<uint16_t>(code)))
         tried.push_back(static_cast<uint16_t>(code));
+    for (uint16_t code : a.unprinted)
+      ASSERT_NE(platform::find_code(list, code), nullptr) << "unprinted code " << code;
     std::vector<platform::StoredStructure> structures;
     for (size_t i = 0; i < tried.size(); ++i)
       structures.push_back(
@@ -491,7 +496,8 @@ TEST(CodeLists, DmidecodePrintsEachCodeByItsName) {
       }
       const platform::SmbiosCode* entry = platform::find_code(list, code);
       // A code SMBIOS added after dmidecode 3.4 is one it does not know.
-      const std::string expected = entry && !entry->after_dmidecode_3_4 ? entry->dmidecode : kOutOfSpec;
+      const bool printed = entry && !entry->after_dmidecode_3_4 && !a.unprinted.count(code);
+      const std::string expected = printed ? entry->dmidecode : kOutOfSpec;
       EXPECT_EQ(value_in(blocks[i], before, f.after), expected) << "code " << code << "\n" << blocks[i];
     }
     compared.insert(a.list);
