@@ -279,6 +279,17 @@ std::optional<uint64_t> code_of(const Field& g, std::span<const uint8_t> formatt
   if (g.kind == FieldKind::Option && g.choices) {
     code = named_code(value, most, enumeration_name, *g.choices);
     if (!code) code = named_code(value, most, dmidecode_name, *g.choices);
+    // A name of a code past what the structure holds (a family from 100h on in a
+    // processor without Processor Family 2): say so rather than "not a value".
+    if (!code && most < 0xFFFF) {
+      if (const auto past = named_code(value, 0xFFFF, dmidecode_name, *g.choices)) {
+        char text[96];
+        std::snprintf(text, sizeof text, "code %llXh, past what this structure holds (at most %llXh)",
+                      static_cast<unsigned long long>(*past), static_cast<unsigned long long>(most));
+        why = text;
+        return std::nullopt;
+      }
+    }
   }
   if (g.kind == FieldKind::Typed && g.choices) code = named_code(value, most, listed_name, *g.choices);
   if (!code && g.kind == FieldKind::Typed) {

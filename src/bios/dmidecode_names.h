@@ -1,5 +1,7 @@
-// The names dmidecode prints for enumerated values the field keywords read and
-// take: chassis types and processor families. Tables of data only.
+// The names dmidecode 3.4 prints for the enumerated values the field keywords read
+// and take: chassis types and processor families. They are the SMBIOS code lists'
+// (smbios/code_lists.h), less the codes SMBIOS added after dmidecode 3.4, which it
+// prints as "<OUT OF SPEC>".
 #pragma once
 
 #include <cstdint>

@@ -20,23 +20,19 @@ constexpr uint32_t kLevelBits = 0x0007;
 constexpr uint32_t kGranularityBit = 0x8000;
 constexpr uint32_t kSizeBits = 0x7FFF;
 
-constexpr Choice kModes[] = {
-    {0, "Write Through"}, {1, "Write Back"}, {2, "Varies with Memory Address"}, {3, "Unknow"}};
-constexpr Enumeration kMode = {.choices = kModes};
-
-constexpr Choice kEnabledTexts[] = {{0, "Disabled"}, {1, "Enabled"}};
-constexpr Enumeration kEnabled = {.choices = kEnabledTexts};
+constexpr Enumeration kMode = {.codes = &codes::cache_operational_modes, .own_texts = true};
+constexpr Enumeration kEnabled = {.codes = &codes::cache_statuses, .own_texts = true};
 
 // Location 2 is reserved in SMBIOS: shown as such, never produced by + and -, and
 // stepped from to its neighbours on the path.
-constexpr Choice kLocations[] = {{0, "Internal"}, {1, "External"}, {3, "Unknown"}};
 constexpr Choice kLocationNames[] = {{2, "Reserved"}};
 uint16_t location_off_path(uint16_t, int direction) { return direction > 0 ? 3 : 1; }
-constexpr Enumeration kLocation = {
-    .choices = kLocations, .off_path = location_off_path, .other_names = kLocationNames};
+constexpr Enumeration kLocation = {.codes = &codes::cache_locations,
+                                   .own_texts = true,
+                                   .off_path = location_off_path,
+                                   .other_names = kLocationNames};
 
-constexpr Choice kSocketedTexts[] = {{0, "Not Socketed"}, {1, "Socketed"}};
-constexpr Enumeration kSocketed = {.choices = kSocketedTexts};
+constexpr Enumeration kSocketed = {.codes = &codes::cache_socketed, .own_texts = true};
 
 // The level code n is cache level n + 1.
 constexpr uint16_t kLevelCodes[] = {0, 1, 2, 3, 4, 5, 6, 7};

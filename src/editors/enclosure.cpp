@@ -9,59 +9,19 @@ namespace editors {
 
 namespace {
 
-constexpr Choice kLockTexts[] = {{0, "No"}, {1, "Yes"}};
-constexpr Enumeration kLock = {.choices = kLockTexts};
+constexpr Enumeration kLock = {.codes = &codes::chassis_locks, .own_texts = true};
 
-// The chassis types of the form, at their SMBIOS codes. + and - step through 01h
-// to 17h and wrap; a new structure starts at 02h, "Unknown". SMBIOS defines no 00h:
-// a stored one shows as "Unknown (00h)", and + takes it to 01h, - to 17h.
-constexpr Choice kTypeTexts[] = {
-    {0x01, "Other"},
-    {0x02, "Unknown"},
-    {0x03, "Desktop"},
-    {0x04, "Low Profile Desktop"},
-    {0x05, "Pizza Box"},
-    {0x06, "Mini Tower"},
-    {0x07, "Tower"},
-    {0x08, "Portable"},
-    {0x09, "LapTop"},
-    {0x0A, "Notebook"},
-    {0x0B, "Hand Held"},
-    {0x0C, "Docking Station"},
-    {0x0D, "All in One"},
-    {0x0E, "Sub Noteboot"},
-    {0x0F, "Space-saving"},
-    {0x10, "Lunch Box"},
-    {0x11, "Main Server Chassis"},
-    {0x12, "Expansion Chassis"},
-    {0x13, "Sub Chassis"},
-    {0x14, "Bus Expansion Chassis"},
-    {0x15, "Peripheral Chassis"},
-    {0x16, "RAID Chassis"},
-    {0x17, "Rack Mount Chassis"},
-};
-// The types later SMBIOS versions added: shown by their names; + from one of them
-// goes to 01h, - to 17h, as from the ends of the form's list.
-constexpr Choice kLaterTypes[] = {
-    {0x18, "Sealed-case PC"}, {0x19, "Multi-system chassis"}, {0x1A, "Compact PCI"}, {0x1B, "Advanced TCA"},
-    {0x1C, "Blade"},          {0x1D, "Blade Enclosure"},      {0x1E, "Tablet"},      {0x1F, "Convertible"},
-    {0x20, "Detachable"},     {0x21, "IoT Gateway"},          {0x22, "Embedded PC"}, {0x23, "Mini PC"},
-    {0x24, "Stick PC"},
-};
-constexpr Enumeration kType = {.choices = kTypeTexts, .other_names = kLaterTypes};
+// The chassis types: the form's own texts for 01h to 17h, which + and - step
+// through and wrap; the types later SMBIOS versions added show by dmidecode's
+// names, and + from one of them goes to 01h, - to 17h, as from the ends of the
+// form's list. A new structure starts at 02h, "Unknown". SMBIOS defines no 00h: a
+// stored one shows as "Unknown (00h)", and + takes it to 01h, - to 17h.
+constexpr Enumeration kType = {.codes = &codes::chassis_types, .own_texts = true};
 
 // The boot-up, power supply and thermal states, and the security status.
-constexpr Choice kStateTexts[] = {{1, "Other"},   {2, "Unknown"},  {3, "Safe"},
-                                  {4, "Warning"}, {5, "Critical"}, {6, "Non-recoverable"}};
-constexpr Enumeration kState = {.choices = kStateTexts};
-constexpr Choice kSecurityTexts[] = {{1, "Other"},
-                                     {2, "Unknown"},
-                                     {3, "None"},
-                                     {4, "External Interface Locked Out"},
-                                     {5, "External Interface Enabled"}};
-constexpr Enumeration kSecurity = {.choices = kSecurityTexts};
-constexpr Choice kUnspecifiedTexts[] = {{0, "Unspecified"}};
-constexpr Enumeration kUnspecified = {.choices = kUnspecifiedTexts};
+constexpr Enumeration kState = {.codes = &codes::chassis_states, .own_texts = true};
+constexpr Enumeration kSecurity = {.codes = &codes::chassis_security_statuses, .own_texts = true};
+constexpr Enumeration kUnspecified = {.codes = &codes::chassis_unspecified, .own_texts = true};
 
 uint8_t sku_offset(std::span<const uint8_t> formatted) {
   return static_cast<uint8_t>(std::min<size_t>(platform::chassis_sku_offset(formatted), 0xFF));

@@ -19,31 +19,23 @@ const Choice* find(std::span<const Choice> list, uint16_t code) {
   return nullptr;
 }
 
-// The text of a code the enumeration's code list gives the form, or nullptr.
-const char* code_list_text(const Enumeration& e, uint16_t code) {
-  if (!e.codes) return nullptr;
-  const platform::SmbiosCode* c = platform::find_code(*e.codes, code);
-  if (!c) return nullptr;
-  return e.own_texts ? c->form : c->dmidecode;
-}
-
-// The step path: the explicit one, else the listed codes in their order: those of
-// `choices`, then those the code list gives the form.
+// The step path: the explicit one, else the form's codes in the list's order.
 std::vector<uint16_t> step_path(const Enumeration& e) {
   if (!e.path.empty()) return {e.path.begin(), e.path.end()};
   std::vector<uint16_t> path;
-  for (const Choice& c : e.choices) path.push_back(c.code);
   if (e.codes)
     for (const platform::SmbiosCode& c : *e.codes)
-      if ((!e.own_texts || c.form) && !find(e.choices, c.code)) path.push_back(c.code);
+      if (!e.own_texts || e.every_code || c.form) path.push_back(c.code);
   return path;
 }
 
 }  // namespace
 
 const char* listed_text(const Enumeration& e, uint16_t code) {
-  if (const Choice* c = find(e.choices, code)) return c->text;
-  return code_list_text(e, code);
+  if (!e.codes) return nullptr;
+  const platform::SmbiosCode* c = platform::find_code(*e.codes, code);
+  if (!c) return nullptr;
+  return e.own_texts ? c->form : c->dmidecode;
 }
 
 ShownChoice describe(const Enumeration& e, uint16_t code) {

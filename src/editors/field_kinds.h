@@ -21,6 +21,8 @@ using forms::Enumeration;
 using forms::kNoNumber;
 using forms::NumberFormat;
 using forms::TextKind;
+// The SMBIOS code lists the enumerations name their codes from.
+namespace codes = platform::codes;
 
 // What an enumeration field shows for a code.
 struct ShownChoice {

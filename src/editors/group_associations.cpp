@@ -12,62 +12,9 @@ namespace editors {
 
 namespace {
 
-// The item type is the structure type of the member.
-constexpr Choice kItemTypeNames[] = {
-    {0, "BIOS Structure"},
-    {1, "System Structure"},
-    {2, "Base Board Structure"},
-    {3, "System Enclosure or Chassis Structure"},
-    {4, "Processor Structure"},
-    {5, "Memory Controller Structure"},
-    {6, "Memory Module Structure"},
-    {7, "Cache Structure"},
-    {8, "Port Connector Structure"},
-    {9, "System Slot Structure"},
-    {10, "On Board Devices Structure"},
-    {11, "OEM Strings Structure"},
-    {12, "System Configuration Options Structure"},
-    {13, "BIOS Language Structure"},
-    {14, "Group Associations Structure"},
-    {15, "System Event Log Structure"},
-};
-// The structure types later SMBIOS versions define.
-constexpr Choice kLaterTypes[] = {
-    {16, "Physical Memory Array"},
-    {17, "Memory Device"},
-    {18, "32-Bit Memory Error Information"},
-    {19, "Memory Array Mapped Address"},
-    {20, "Memory Device Mapped Address"},
-    {21, "Built-in Pointing Device"},
-    {22, "Portable Battery"},
-    {23, "System Reset"},
-    {24, "Hardware Security"},
-    {25, "System Power Controls"},
-    {26, "Voltage Probe"},
-    {27, "Cooling Device"},
-    {28, "Temperature Probe"},
-    {29, "Electrical Current Probe"},
-    {30, "Out-of-Band Remote Access"},
-    {31, "Boot Integrity Services Entry Point"},
-    {32, "System Boot Information"},
-    {33, "64-Bit Memory Error Information"},
-    {34, "Management Device"},
-    {35, "Management Device Component"},
-    {36, "Management Device Threshold Data"},
-    {37, "Memory Channel"},
-    {38, "IPMI Device Information"},
-    {39, "System Power Supply"},
-    {40, "Additional Information"},
-    {41, "Onboard Devices Extended Information"},
-    {42, "Management Controller Host Interface"},
-    {43, "TPM Device"},
-    {44, "Processor Additional Information"},
-    {45, "Firmware Inventory Information"},
-    {46, "String Property"},
-    {126, "Inactive"},
-    {127, "End-of-Table"},
-};
-constexpr Enumeration kItemTypes = {.choices = kItemTypeNames, .other_names = kLaterTypes};
+// The item type is the structure type of the member: the form's own texts for
+// types 0 to 15, dmidecode's names for the later ones.
+constexpr Enumeration kItemTypes = {.codes = &codes::structure_types, .own_texts = true};
 
 // Formatted length 8 with one item: the group name's string number at 04h, then
 // the item: its structure type at 05h and its handle at 06h (four digits shown, a

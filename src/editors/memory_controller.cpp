@@ -19,20 +19,8 @@ constexpr uint8_t kHandlesOffset = 0x0F;  // their handles, one word each
 // The length byte holds at most 0Fh + 2 x 120.
 constexpr size_t kMostSlots = (0xFF - kHandlesOffset) / 2;
 
-constexpr Choice kMethodTexts[] = {{1, "Other"},        {2, "Unknown"},    {3, "None"},
-                                   {4, "8-bit Parity"}, {5, "32-bit ECC"}, {6, "64-bit ECC"},
-                                   {7, "128-bit ECC"}};
-constexpr Choice kMethodNames[] = {{8, "CRC"}};
-constexpr Enumeration kMethods = {.choices = kMethodTexts, .other_names = kMethodNames};
-
-constexpr Choice kInterleaveTexts[] = {{1, "Other"},
-                                       {2, "Unknown"},
-                                       {3, "One Way Interleave"},
-                                       {4, "Two Way Interleave"},
-                                       {5, "Four Way Interleave"},
-                                       {6, "Eight Way Interleave"},
-                                       {7, "Sixteen Way Interleave"}};
-constexpr Enumeration kInterleaves = {.choices = kInterleaveTexts};
+constexpr Enumeration kMethods = {.codes = &codes::memory_error_detecting_methods, .own_texts = true};
+constexpr Enumeration kInterleaves = {.codes = &codes::memory_interleaves, .own_texts = true};
 
 // 2^k MB; + and - step through the codes 0 to 12 (1 to 4096 MB).
 constexpr uint16_t kSizeCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};

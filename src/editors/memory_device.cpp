@@ -6,37 +6,17 @@ namespace editors {
 
 namespace {
 
-constexpr Choice kErrorHandleNames[] = {{0xFFFE, "Not Provided"}, {0xFFFF, "No Error"}};
-constexpr Enumeration kErrorHandle = {.choices = kErrorHandleNames};
+constexpr Enumeration kErrorHandle = {.codes = &codes::memory_error_handles, .own_texts = true};
 constexpr Enumeration kAnyHandle = {};
-constexpr Choice kUnknownWidthNames[] = {{0xFFFF, "Unknown"}};
-constexpr Enumeration kUnknownWidth = {.choices = kUnknownWidthNames};
-constexpr Choice kSetNames[] = {{0x00, "None"}, {0xFF, "Unknown"}};
-constexpr Enumeration kSet = {.choices = kSetNames};
-constexpr Choice kUnknownZeroNames[] = {{0, "Unknown"}};
-constexpr Enumeration kUnknownZero = {.choices = kUnknownZeroNames};
+constexpr Enumeration kUnknownWidth = {.codes = &codes::memory_device_widths, .own_texts = true};
+constexpr Enumeration kSet = {.codes = &codes::memory_device_sets, .own_texts = true};
+constexpr Enumeration kRank = {.codes = &codes::memory_device_ranks, .own_texts = true};
+constexpr Enumeration kProductId = {.codes = &codes::memory_product_ids, .own_texts = true};
 
-constexpr Choice kFormFactorTexts[] = {
-    {0x01, "Other"},  {0x02, "Unknown"}, {0x03, "SIMM"},         {0x04, "SIP"},
-    {0x05, "Chip"},   {0x06, "DIP"},     {0x07, "ZIP"},          {0x08, "Proprietary Card"},
-    {0x09, "DIMM"},   {0x0A, "TSOP"},    {0x0B, "Row Of Chips"}, {0x0C, "RIMM"},
-    {0x0D, "SODIMM"}, {0x0E, "SRIMM"},   {0x0F, "FB-DIMM"},      {0x10, "Die"},
-};
-constexpr Enumeration kFormFactor = {.choices = kFormFactorTexts};
+constexpr Enumeration kFormFactor = {.codes = &codes::memory_device_form_factors, .own_texts = true};
 
-// 15h to 17h are reserved.
-constexpr Choice kMemoryTypeTexts[] = {
-    {0x01, "Other"},  {0x02, "Unknown"}, {0x03, "DRAM"},   {0x04, "EDRAM"},
-    {0x05, "VRAM"},   {0x06, "SRAM"},    {0x07, "RAM"},    {0x08, "ROM"},
-    {0x09, "Flash"},  {0x0A, "EEPROM"},  {0x0B, "FEPROM"}, {0x0C, "EPROM"},
-    {0x0D, "CDRAM"},  {0x0E, "3DRAM"},   {0x0F, "SDRAM"},  {0x10, "SGRAM"},
-    {0x11, "RDRAM"},  {0x12, "DDR"},     {0x13, "DDR2"},   {0x14, "DDR2 FB-DIMM"},
-    {0x18, "DDR3"},   {0x19, "FBD2"},    {0x1A, "DDR4"},   {0x1B, "LPDDR"},
-    {0x1C, "LPDDR2"}, {0x1D, "LPDDR3"},  {0x1E, "LPDDR4"}, {0x1F, "Logical non-volatile device"},
-    {0x20, "HBM"},    {0x21, "HBM2"},    {0x22, "DDR5"},   {0x23, "LPDDR5"},
-    {0x24, "HBM3"},
-};
-constexpr Enumeration kMemoryType = {.choices = kMemoryTypeTexts};
+// 15h to 17h are reserved: shown as such, never reached by stepping.
+constexpr Enumeration kMemoryType = {.codes = &codes::memory_device_types, .own_texts = true};
 
 // Bit 0 is reserved.
 const char* const kTypeDetailItems[] = {"$",
@@ -58,14 +38,7 @@ const char* const kTypeDetailItems[] = {"$",
                                         ""};
 constexpr BitItems kTypeDetail = {"Type Detail", kTypeDetailItems};
 
-constexpr Choice kTechnologyTexts[] = {{1, "Other"},
-                                       {2, "Unknown"},
-                                       {3, "DRAM"},
-                                       {4, "NVDIMM-N"},
-                                       {5, "NVDIMM-F"},
-                                       {6, "NVDIMM-P"},
-                                       {7, "Intel Optane persistent memory"}};
-constexpr Enumeration kTechnology = {.choices = kTechnologyTexts};
+constexpr Enumeration kTechnology = {.codes = &codes::memory_device_technologies, .own_texts = true};
 
 const char* const kModeItems[] = {"$",
                                   "Other$",
@@ -101,7 +74,7 @@ constexpr Field kFields[] = {
     later(dmi(string_field("Serial Number :", 0x18), "Serial Number")),
     later(dmi(string_field("Asset Tag :", 0x19), "Asset Tag")),
     later(dmi(string_field("Part Number :", 0x1A), "Part Number")),
-    later(dmi(with_names(plain_number("Rank :", 0x1B, 1, 0x0F), kUnknownZero), "Rank")),
+    later(dmi(with_names(plain_number("Rank :", 0x1B, 1, 0x0F), kRank), "Rank")),
     later(dmi(with_twin(text_field("Configured Memory Speed :", 0x20, 2, speed_text), 0x58, 4),
               "Configured Memory Speed")),
     later(dmi(text_field("Minimum Voltage :", 0x22, 2, voltage_text), "Minimum Voltage")),
@@ -113,11 +86,11 @@ constexpr Field kFields[] = {
     later(dmi(not_editable(string_field("Firmware Version :", 0x2B)), "Firmware Version")),
     later(dmi(not_editable(text_field("Module Manufacturer ID :", 0x2C, 2, jedec_id_text)),
               "Module Manufacturer ID")),
-    later(dmi(not_editable(with_names(c_hex(hex_field("Module Product ID :", 0x2E, 2, 4)), kUnknownZero)),
+    later(dmi(not_editable(with_names(c_hex(hex_field("Module Product ID :", 0x2E, 2, 4)), kProductId)),
               "Module Product ID")),
     later(dmi(not_editable(text_field("Controller Manufacturer ID :", 0x30, 2, jedec_id_text)),
               "Memory Subsystem Controller Manufacturer ID", "controller-manufacturer-id")),
-    later(dmi(not_editable(with_names(c_hex(hex_field("Controller Product ID :", 0x32, 2, 4)), kUnknownZero)),
+    later(dmi(not_editable(with_names(c_hex(hex_field("Controller Product ID :", 0x32, 2, 4)), kProductId)),
               "Memory Subsystem Controller Product ID", "controller-product-id")),
     later(dmi(not_editable(text_field("Non-Volatile Size :", 0x34, 8, byte_size_text)), "Non-Volatile Size")),
     later(dmi(not_editable(text_field("Volatile Size :", 0x3C, 8, byte_size_text)), "Volatile Size")),

@@ -13,41 +13,45 @@ namespace {
 using ui::kFormColour;
 const char* const kMegabytes[] = {FORM_LABEL "MB$"};  // after a size, in the label colours
 
-// The bank connections + and - choose from: each nibble a RAS# line, Fh none.
-constexpr Choice kBankTexts[] = {
-    {0x0F, "RAS# 0"},   {0x1F, "RAS# 1"},   {0x2F, "RAS# 2"},        {0x3F, "RAS# 3"},   {0x4F, "RAS# 4"},
-    {0x5F, "RAS# 5"},   {0x6F, "RAS# 6"},   {0x7F, "RAS# 7"},        {0x01, "RAS# 0&1"}, {0x23, "RAS# 2&3"},
-    {0x45, "RAS# 4&5"}, {0x67, "RAS# 6&7"}, {0xFF, "No Connections"}};
+// The bank connections + and - choose from, each nibble a RAS# line, Fh none: the
+// single lines first, then the pairs, then "No Connections", as the form's list
+// has always run (not the codes' order).
+constexpr uint16_t kBankPath[] = {0x0F, 0x1F, 0x2F, 0x3F, 0x4F, 0x5F, 0x6F,
+                                  0x7F, 0x01, 0x23, 0x45, 0x67, 0xFF};
 constexpr uint8_t kNoConnections = 0xFF;
 // A byte the table does not hold stands where "No Connections" does: + gives the
 // first entry, - the one before it.
 uint16_t bank_off_table(uint16_t, int direction) { return direction > 0 ? 0x0F : 0x67; }
-constexpr Enumeration kBanks = {.choices = kBankTexts, .off_path = bank_off_table};
+constexpr Enumeration kBanks = {.codes = &codes::memory_module_bank_connections,
+                                .own_texts = true,
+                                .path = kBankPath,
+                                .off_path = bank_off_table};
 
 // Size codes: 2^n MB for 0 to 12, three special codes, and larger codes shown as
 // SMBIOS means them (off the path: + to the first special code, - to 4096 MB).
-constexpr Choice kSizeTexts[] = {
-    {0x7D, "Not determinable"}, {0x7E, "Module is installed"}, {0x7F, "Module not installed"}};
 constexpr uint16_t kSizePath[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x7D, 0x7E, 0x7F};
 uint16_t size_off_path(uint16_t, int direction) { return direction > 0 ? 0x7D : 12; }
-constexpr Enumeration kSizes = {.choices = kSizeTexts,
+constexpr Enumeration kSizes = {.codes = &codes::memory_module_sizes,
+                                .own_texts = true,
                                 .path = kSizePath,
                                 .off_path = size_off_path,
                                 .other_names = memory_size_names,
                                 .number = memory_size_mb,
                                 .digits = 4};
 
-constexpr Choice kBankKindTexts[] = {{0, "Single Bank"}, {1, "Double Bank"}};
-constexpr Enumeration kBankKinds = {.choices = kBankKindTexts};
+constexpr Enumeration kBankKinds = {.codes = &codes::memory_module_bank_kinds, .own_texts = true};
 
 // The error status: bit 0 uncorrectable and bit 1 correctable errors, stepped as
 // one value that cycles through "None"; bit 2 (see the event log) and the reserved
-// bits are kept as stored.
-constexpr Choice kErrorTexts[] = {{0, "None"}, {1, "Uncorectable errors"}, {2, "Corectable errors"}};
-constexpr Choice kErrorNames[] = {{3, "Uncorrectable+correctable"}};
+// bits are kept as stored. Both errors at once have a short name of the form's own:
+// dmidecode's, "Correctable and Uncorrectable Errors", with ", see event log" behind
+// it, would run past the form's edge.
+constexpr Choice kBothErrors[] = {{3, "Uncorrectable+correctable"}};
 uint16_t error_off_path(uint16_t, int direction) { return direction > 0 ? 1 : 2; }
-constexpr Enumeration kErrors = {
-    .choices = kErrorTexts, .off_path = error_off_path, .other_names = kErrorNames};
+constexpr Enumeration kErrors = {.codes = &codes::memory_module_error_statuses,
+                                 .own_texts = true,
+                                 .off_path = error_off_path,
+                                 .other_names = kBothErrors};
 
 constexpr BitItems kMemoryTypes = {"Memory Types", memory_type_items};
 

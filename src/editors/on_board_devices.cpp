@@ -35,19 +35,11 @@ constexpr size_t kMostAddedDevices = 20;  // F3 adds devices up to this many
 // A new structure holds one device: type 1 (Other), not enabled, described by string 1.
 constexpr uint8_t kNewDevice[] = {0x01, 0x01};
 
-const char* const kStatusTexts[] = {"Device Disabled", "Device Enabled"};
-
-constexpr Choice kTypeNames[] = {{1, "Other"},    {2, "Unknown"},    {3, "Video"}, {4, "SCSI"},
-                                 {5, "Ethernet"}, {6, "Token Ring"}, {7, "Sound"}};
-// The device types later SMBIOS versions define.
-constexpr Choice kLaterTypes[] = {{8, "PATA Controller"}, {9, "SATA Controller"},  {10, "SAS Controller"},
-                                  {11, "Wireless LAN"},   {12, "Bluetooth"},       {13, "WWAN"},
-                                  {14, "eMMC"},           {15, "NVMe Controller"}, {16, "UFS Controller"}};
-// + and - step 1 to 7 and wrap; a type off that path goes to "Other" with + and to
-// "Sound" with -.
-constexpr Enumeration kTypes = {.choices = kTypeNames, .other_names = kLaterTypes};
-constexpr Choice kStatusNames[] = {{0, "Device Disabled"}, {1, "Device Enabled"}};
-constexpr Enumeration kStatus = {.choices = kStatusNames};
+// The device types: + and - step through the form's own list, 1 to 7, and wrap;
+// a type off that path goes to "Other" with + and to "Sound" with -. The types
+// later SMBIOS versions define show by dmidecode's names.
+constexpr Enumeration kTypes = {.codes = &codes::on_board_device_types, .own_texts = true};
+constexpr Enumeration kStatus = {.codes = &codes::on_board_device_statuses, .own_texts = true};
 
 // The labels of one device, repeated for each device the window shows.
 constexpr Field kFields[] = {
@@ -102,7 +94,7 @@ void show_device_number(size_t number, uint8_t row) {
 }
 
 void show_status_value(uint8_t status, uint8_t row) {
-  show_value_text(kStatusColumn, row, kStatusNames[status & 1].text, true);
+  show_value_text(kStatusColumn, row, listed_text(kStatus, status & 1), true);
 }
 
 void show_type_value(uint8_t type, uint8_t row) {
@@ -139,7 +131,8 @@ void draw_window(const DeviceList& devices, size_t first_shown_device, bool up_m
 
 // The cells of the value on a status or type line.
 int value_cells(int line, uint8_t status, uint8_t type) {
-  if (line % kLinesPerDevice == kStatusLine) return static_cast<int>(std::strlen(kStatusTexts[status & 1]));
+  if (line % kLinesPerDevice == kStatusLine)
+    return static_cast<int>(std::strlen(listed_text(kStatus, status & 1)));
   if (line % kLinesPerDevice == kTypeLine) return static_cast<int>(type_text(type).text.size());
   return 0;
 }

@@ -6,37 +6,11 @@ namespace editors {
 
 namespace {
 
-constexpr Choice kLocationTexts[] = {
-    {0x01, "Other"},
-    {0x02, "Unknown"},
-    {0x03, "System Board Or Motherboard"},
-    {0x04, "ISA Add-on Card"},
-    {0x05, "EISA Add-on Card"},
-    {0x06, "PCI Add-on Card"},
-    {0x07, "MCA Add-on Card"},
-    {0x08, "PCMCIA Add-on Card"},
-    {0x09, "Proprietary Add-on Card"},
-    {0x0A, "NuBus"},
-    {0xA0, "PC-98/C20 Add-on Card"},
-    {0xA1, "PC-98/C24 Add-on Card"},
-    {0xA2, "PC-98/E Add-on Card"},
-    {0xA3, "PC-98/Local Bus Add-on Card"},
-    {0xA4, "CXL Add-on Card"},
-};
-constexpr Enumeration kLocation = {.choices = kLocationTexts};
-
-constexpr Choice kUseTexts[] = {{0x01, "Other"},        {0x02, "Unknown"},      {0x03, "System Memory"},
-                                {0x04, "Video Memory"}, {0x05, "Flash Memory"}, {0x06, "Non-volatile RAM"},
-                                {0x07, "Cache Memory"}};
-constexpr Enumeration kUse = {.choices = kUseTexts};
-
-constexpr Choice kCorrectionTexts[] = {{0x01, "Other"},  {0x02, "Unknown"},        {0x03, "None"},
-                                       {0x04, "Parity"}, {0x05, "Single-bit ECC"}, {0x06, "Multi-bit ECC"},
-                                       {0x07, "CRC"}};
-constexpr Enumeration kCorrection = {.choices = kCorrectionTexts};
-
-constexpr Choice kErrorHandleNames[] = {{0xFFFE, "Not Provided"}, {0xFFFF, "No Error"}};
-constexpr Enumeration kErrorHandle = {.choices = kErrorHandleNames};
+// The array's lists, by dmidecode's names.
+constexpr Enumeration kLocation = {.codes = &codes::memory_array_locations};
+constexpr Enumeration kUse = {.codes = &codes::memory_array_uses};
+constexpr Enumeration kCorrection = {.codes = &codes::memory_array_error_corrections};
+constexpr Enumeration kErrorHandle = {.codes = &codes::memory_error_handles};
 
 // Formatted length 0Fh (SMBIOS 2.1): location, use and error correction at 04h to
 // 06h, the maximum capacity in kB at 07h (80000000h: the extended capacity holds

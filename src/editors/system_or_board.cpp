@@ -6,11 +6,7 @@ namespace editors {
 
 namespace {
 
-constexpr Choice kWakeUpTexts[] = {{1, "Other"},      {2, "Unknown"},          {3, "APM Timer"},
-                                   {4, "Modem Ring"}, {5, "LAN Remote"},       {6, "Power Switch"},
-                                   {7, "PCI PME#"},   {8, "AC Power Restored"}};
-constexpr Choice kWakeUpNames[] = {{0, "Reserved"}};
-constexpr Enumeration kWakeUp = {.choices = kWakeUpTexts, .other_names = kWakeUpNames};
+constexpr Enumeration kWakeUp = {.codes = &codes::system_wake_up_types, .own_texts = true};
 
 // Formatted length 8: the string numbers of the manufacturer, the product name,
 // the version and the serial number at 04h to 07h. Later versions add a System's
@@ -35,22 +31,7 @@ const char* const kFeatureItems[] = {
     "Board is hot swappable$",   ""};
 constexpr BitItems kFeatures = {"Feature Flags", kFeatureItems};
 
-constexpr Choice kBoardTypeTexts[] = {
-    {0x01, "Unknown"},
-    {0x02, "Other"},
-    {0x03, "Server Blade"},
-    {0x04, "Connectivity Switch"},
-    {0x05, "System Management Module"},
-    {0x06, "Processor Module"},
-    {0x07, "I/O Module"},
-    {0x08, "Memory Module"},
-    {0x09, "Daughter Board"},
-    {0x0A, "Motherboard"},
-    {0x0B, "Processor+Memory Module"},
-    {0x0C, "Processor+I/O Module"},
-    {0x0D, "Interconnect Board"},
-};
-constexpr Enumeration kBoardType = {.choices = kBoardTypeTexts};
+constexpr Enumeration kBoardType = {.codes = &codes::board_types, .own_texts = true};
 constexpr Enumeration kAnyHandle = {};
 
 constexpr Field kBoardFields[] = {

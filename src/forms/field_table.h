@@ -22,8 +22,8 @@ namespace forms {
 inline constexpr uint8_t kLabelColumn = 25;
 inline constexpr uint8_t kFirstFieldRow = 8;  // field i stands on row 8 + i
 
-// One value of an enumeration: its stored code and the plain text the form shows
-// (the editor adds the value colour).
+// A code the form names with a text of its own outside the field's SMBIOS code
+// list (a reserved code, a size code shown as a number), and that text.
 struct Choice {
   uint16_t code;
   const char* text;
@@ -33,29 +33,31 @@ inline constexpr uint64_t kNoNumber = ~0ull;
 
 // The values an enumeration field shows and the order + and - step through them.
 struct Enumeration {
-  // The form's list: every code it names, with its text.
-  std::span<const Choice> choices = {};
+  // The field's SMBIOS code list (smbios/code_lists.h): the codes it holds, each
+  // with dmidecode's name. With `own_texts`, the form's list is the codes that carry
+  // a text of the form's own (the original lists of the SMBIOS 2.0 forms), shown by
+  // that text and stepped through; the list's other codes show by dmidecode's name,
+  // in the colour of values outside the lists. Without it, every code of the list
+  // is the form's, shown by dmidecode's name.
+  const platform::CodeList* codes = nullptr;
+  bool own_texts = false;
+  // With `own_texts`: + and - step through every code of the list (Processor
+  // Family 2), not only those with a text of the form's; each shows as above.
+  bool every_code = false;
   // The codes + steps through, in order (- goes back); wraps at both ends. Empty:
-  // the codes of `choices` in their order.
+  // the form's codes in the list's order.
   std::span<const uint16_t> path = {};
   // Where + (direction 1) or - (-1) takes a code that is not on the path. Null: +
   // to the first code of the path, - to the last.
   uint16_t (*off_path)(uint16_t code, int direction) = nullptr;
-  // SMBIOS names of codes the form's list does not name: shown as stored, in the
-  // colour of values outside the lists, and never reached by stepping.
+  // Texts of the form's own for codes off its list (a reserved code the code list
+  // does not hold, a name of dmidecode's too long for the form): shown as stored, in
+  // the colour of values outside the lists, and never reached by stepping.
   std::span<const Choice> other_names = {};
   // Codes shown as numbers (sizes stored as codes): the number a code stands for,
-  // or kNoNumber. `choices` texts come first.
+  // or kNoNumber. The form's texts come first.
   uint64_t (*number)(uint16_t code) = nullptr;
   uint8_t digits = 0;  // a number's digits at least (zero-padded)
-  // The SMBIOS code list of the field (smbios/code_lists.h): the codes it holds and
-  // dmidecode's names for them. With `own_texts`, the form's list is the codes that
-  // carry a text of the form's own (the original lists of the SMBIOS 2.0 forms),
-  // shown by that text and stepped through; the others show by dmidecode's name, in
-  // the colour of values outside the lists. Without it, every code of the list is
-  // the form's, shown by dmidecode's name. `choices` come first where both name a code.
-  const platform::CodeList* codes = nullptr;
-  bool own_texts = false;
 };
 
 // How a number is shown: at least `digits` digits, zero-padded; a wider value is

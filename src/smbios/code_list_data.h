@@ -42,6 +42,9 @@ constexpr auto with_runs() {
   return codes;
 }
 
+// Marks a code SMBIOS added after dmidecode 3.4 ({code, name, nullptr, kAfterDmidecode34}).
+inline constexpr bool kAfterDmidecode34 = true;
+
 // A count or an ID whose 0 stands for "unknown": the processor's counts, the
 // memory device's rank and product IDs.
 inline constexpr SmbiosCode kUnknownZero[] = {{0x00, "Unknown", "Unknown"}};

@@ -5,9 +5,10 @@
 // codes a form's original list names carry that form's own text as well.
 //
 // Where a list holds a code dmidecode 3.4 does not name (SMBIOS added it later),
-// its name is the one later dmidecode versions print, or one in their style taken
-// from the SMBIOS standard; where dmidecode prints a field only as bytes (type 44,
-// the format fields of type 45, type 46), the names are the standard's.
+// the code says so, and its name is the one later dmidecode versions print, or one
+// in their style taken from the SMBIOS standard; where dmidecode prints a field
+// only as bytes (type 44, the format fields of type 45, type 46), the names are the
+// standard's.
 //
 // The lists are sorted by code, without repeats. Each names the field it serves by
 // structure type and offset; a list that serves several fields says so.
@@ -24,6 +25,9 @@ struct SmbiosCode {
   uint16_t code;
   const char* dmidecode;       // dmidecode's name; never null
   const char* form = nullptr;  // the form's own text, only where the original form list names the code
+  // SMBIOS added the code after dmidecode 3.4, which prints "<OUT OF SPEC>" for it:
+  // `dmidecode` is a later version's name, which the forms show but `--get` does not.
+  bool after_dmidecode_3_4 = false;
 };
 using CodeList = std::span<const SmbiosCode>;
 

@@ -8,6 +8,7 @@ namespace platform {
 
 namespace {
 
+using code_lists::kAfterDmidecode34;
 using code_lists::kUnknownZero;
 using code_lists::Run;
 using code_lists::with_runs;
@@ -109,7 +110,7 @@ constexpr SmbiosCode kMemoryDeviceTypes[] = {
     {0x21, "HBM2", "HBM2"},
     {0x22, "DDR5", "DDR5"},
     {0x23, "LPDDR5", "LPDDR5"},
-    {0x24, "HBM3", "HBM3"},
+    {0x24, "HBM3", "HBM3", kAfterDmidecode34},
 };
 
 constexpr SmbiosCode kMemoryDeviceTechnologies[] = {

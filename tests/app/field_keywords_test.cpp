@@ -342,7 +342,8 @@ TEST(FieldKeywords, AUuidIsStoredInTheByteOrderOfTheTablesVersionAndAFamilyBeyon
   const auto sample = sample_store();
   const auto r = sample->tabrix({"--set", "processor-family=ARMv8"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("SMBIOS 2.6"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("code 101h, past what this structure holds (at most FFh)"), std::string::npos)
+      << r.err;
   EXPECT_EQ(support::read_file(sample->flash), support::ScriptedMachine::sample_table());
 }
 

@@ -34,7 +34,6 @@
 
 namespace {
 
-using editors::Choice;
 using editors::Enumeration;
 using editors::Field;
 using support::attr_at;
@@ -46,12 +45,14 @@ using support::screen_text;
 namespace key = ui::key;
 namespace pnp = platform::pnp;
 
-constexpr Choice kLockChoices[] = {{0, "No"}, {1, "Yes"}};
-constexpr Enumeration kLock = {.choices = kLockChoices};
-// Codes with a gap: 3 is not listed, and + skips it.
-constexpr Choice kKindChoices[] = {{1, "Short"}, {2, "A much longer text"}, {4, "Mid text"}};
-constexpr Choice kKindNames[] = {{5, "Later name"}};
-constexpr Enumeration kKinds = {.choices = kKindChoices, .other_names = kKindNames};
+constexpr platform::SmbiosCode kLockCodes[] = {{0, "No", "No"}, {1, "Yes", "Yes"}};
+constexpr platform::CodeList kLockList = kLockCodes;
+constexpr Enumeration kLock = {.codes = &kLockList, .own_texts = true};
+// Codes with a gap: 3 is not listed, and + skips it; 5 has no text of the form's.
+constexpr platform::SmbiosCode kKindCodes[] = {
+    {1, "Short", "Short"}, {2, "Long", "A much longer text"}, {4, "Mid", "Mid text"}, {5, "Later name"}};
+constexpr platform::CodeList kKindList = kKindCodes;
+constexpr Enumeration kKinds = {.codes = &kKindList, .own_texts = true};
 const char* const kBitItems[] = {"Zero$", "One$", "$", "Three$", "Four$", "Five$", "Six$", "Seven$", ""};
 constexpr editors::BitItems kBits = {"Test bits", kBitItems};
 constexpr uint16_t kSizePath[] = {0, 1, 2, 3};

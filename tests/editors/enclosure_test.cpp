@@ -42,7 +42,7 @@ TEST(Enclosure, TheFormShowsTheLockAndTheTypeAsStored) {
       {0x83, "Yes", "Desktop", 0x79},
       {0x00, "No ", "Unknown (00h)", 0x71},  // SMBIOS defines no 00h
       {0x17, "No ", "Rack Mount Chassis", 0x79},
-      {0x99, "Yes", "Multi-system chassis", 0x71},  // an SMBIOS type added after the list
+      {0x99, "Yes", "Multi-system", 0x71},  // an SMBIOS type added after the list: dmidecode's name
       {0x24, "No ", "Stick PC", 0x71},
       {0xFF, "Yes", "Unknown (7Fh)", 0x71},
   };

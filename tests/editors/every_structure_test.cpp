@@ -415,7 +415,7 @@ TEST(EveryStructure, EachFormOfTheSmbios3MachineShowsWhatItsBytesMean) {
                     {
                         "Socket Designation : CPU 0",
                         "Processor Type : Central Processor",
-                        "Processor Family : Intel Core i7",
+                        "Processor Family : Core i7",
                         "Processor Manufacturer : GenuineIntel",
                         "Processor ID : 00591522",
                         "Processor Version : Intel(R) Core(TM) i7-10700 CPU @ 2\xAF",
@@ -436,7 +436,7 @@ TEST(EveryStructure, EachFormOfTheSmbios3MachineShowsWhatItsBytesMean) {
                         "Core Enabled : 8",
                         "Thread Count : 16",
                         "Processor Characteristics : Press [ENTER] for detail",
-                        "Processor Family 2 : Intel Core i7",
+                        "Processor Family 2 : Core i7",
                         "Core Count 2 : 8",
                         "Core Enabled 2 : 8",
                         "Thread Count 2 : 16",
@@ -467,8 +467,8 @@ TEST(EveryStructure, EachFormOfTheSmbios3MachineShowsWhatItsBytesMean) {
                    {0x0900,
                     {
                         "Slot Designation : PCIE1",
-                        "Slot Type : PCI Express Gen 3 x16",
-                        "Slot Data Bus Width : 16x or x16",
+                        "Slot Type : PCI Express 3 x16",
+                        "Slot Data Bus Width : x16",
                         "Current Usage : In use",
                         "Slot Length : Full Length",
                         "Slot ID : 0001",

@@ -7,10 +7,10 @@ namespace editors {
 
 namespace {
 
-constexpr Choice kLockTexts[] = {{0, "No"}, {1, "Yes"}};
-constexpr Enumeration kLock = {.choices = kLockTexts};
-constexpr Choice kKindTexts[] = {{1, "Other"}, {2, "Unknown"}, {3, "Desktop"}};
-constexpr Enumeration kKind = {.choices = kKindTexts};
+// Each enumeration names its SMBIOS code list (smbios/code_lists.h); with own_texts
+// the form shows the list's texts of the form's own and steps through them.
+constexpr Enumeration kLock = {.codes = &codes::chassis_locks, .own_texts = true};
+constexpr Enumeration kKind = {.codes = &codes::chassis_types, .own_texts = true};
 
 // Field i stands on row 8 + i; its value one blank after the label's colon. Each
 // field names dmidecode's line for it; its keyword is made from that name.

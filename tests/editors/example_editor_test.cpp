@@ -54,16 +54,16 @@ TEST(ExampleEditor, ShowsAndChangesItsFields) {
   EXPECT_EQ(screen_text(25, 9, 18), "Chassis lock : Yes");
   EXPECT_EQ(screen_text(25, 10, 14), "Type : Desktop");
 
-  // The lock to "No" and the kind to "Other": one byte, sent once.
-  ASSERT_TRUE(support::with_keys(machine, Keys().down().minus().down().plus().f10(), [&] {
+  // The lock to "No" and the kind to "Unknown": one byte, sent once.
+  ASSERT_TRUE(support::with_keys(machine, Keys().down().minus().down().minus().f10(), [&] {
     forms::send_changes(form.panels, editors::run_editor(form, example));
   }));
   const auto requests = support::requests(machine);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].command, platform::pnp::ByteChanged);
   EXPECT_EQ(requests[0].field_offset, 0x05);
-  EXPECT_EQ(requests[0].change_value, 0x01u);
-  EXPECT_EQ(support::stored(machine, 7).formatted[5], 0x01);
+  EXPECT_EQ(requests[0].change_value, 0x02u);
+  EXPECT_EQ(support::stored(machine, 7).formatted[5], 0x02);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(PortConnector, CodesOutsideTheListsShowTheirSmbiosNameOrTheirCodeNeverNone)
        0x1F,
        0x23,
        {{41, 9, "Unknown (25h)", 0x71},
-        {41, 11, "Mini-jack (headphones)", 0x71},
+        {41, 11, "Mini Jack (headphones)", 0x71},
         {37, 12, "Thunderbolt", 0x71}}},
       {0x00, 0xA2, 0x40, {{41, 9, "None", 0x79}, {41, 11, "PC-H98", 0x79}, {37, 12, "Unknown (40h)", 0x71}}},
       {0x1E,

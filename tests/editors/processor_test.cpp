@@ -13,6 +13,7 @@
 #include "smbios/bytes.h"
 #include "smbios/pnp_codes.h"
 #include "support/editor_scenario.h"
+#include "support/real_tables.h"
 #include "support/screen_reader.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST(Processor, TheFormShowsEveryFieldOfAnSmbios3Structure) {
       {23, 6, "Type : Processor Information", 0x75},
       {25, 8, "Socket Designation : CPU0", 0x75},
       {42, 9, "Central Processor", 0x79},
-      {44, 10, "Intel Core i7 ", 0x71},  // an SMBIOS family the form's list does not hold
+      {44, 10, "Core i7 ", 0x71},  // an SMBIOS family the form's list does not hold: dmidecode's name
       {50, 11, "Intel(R) Corporation", 0x79},
       {40, 12, "00591594 ", 0x79},
       {45, 13, "Core i7-8700 @ 3.20GHz", 0x79},
@@ -87,9 +88,9 @@ TEST(Processor, ValuesOutsideTheListsShowTheirSmbiosMeaningAndNumbersShowWhole) 
       {{{0x08, 0xC1}, {0x09, 0xD0}, {0x0A, 0x0F}, {0x0B, 0x41}}, 40, 12, "1091555521", 0x79},  // ten digits
       {{{0x16, 0xFF}, {0x17, 0xFF}}, 41, 17, "65535", 0x79},
       {{{0x06, 0x0C}}, 44, 10, "Pentium Pro Family", 0x79},  // at its SMBIOS code
-      {{{0x06, 0x30}}, 44, 10, "Alpha Family ", 0x71},       // not Pentium Pro
+      {{{0x06, 0x30}}, 44, 10, "Alpha ", 0x71},              // not Pentium Pro
       {{{0x06, 0x0D}}, 44, 10, "Pentium II ", 0x71},
-      {{{0x06, 0xBE}}, 44, 10, "Unknown (BEh) ", 0x71},
+      {{{0x06, 0xBE}}, 44, 10, "Core 2 or K7 ", 0x71},
       {{{0x06, 0xFE}, {0x28, 0x01}, {0x29, 0x01}}, 44, 10, "ARMv8 ", 0x71},  // the family word at 28h
       {{{0x06, 0xFE}, {0x28, 0x0B}, {0x29, 0x00}}, 44, 10, "Pentium Family ", 0x71},
       {{{0x05, 0x07}}, 42, 9, "Unknown (07h) ", 0x71},
@@ -111,6 +112,38 @@ TEST(Processor, ValuesOutsideTheListsShowTheirSmbiosMeaningAndNumbersShowWhole) 
     s.view(kHandle);
     EXPECT_EQ(screen_text(c.column, c.row, static_cast<int>(c.shown.size())), c.shown);
     EXPECT_EQ(attr_at(c.column, c.row), c.attribute);
+  }
+}
+
+// The family byte and Processor Family 2 name their codes from one list: a code
+// of the form's original list by the form's own text, any other by the name
+// dmidecode prints for the same structure.
+TEST(Processor, FamiliesOffTheFormsListShowByTheNamesDmidecodePrints) {
+  struct Case {
+    Bytes bytes;
+    std::string form;
+    uint8_t attribute;
+    std::string dmidecode;
+  };
+  const Case cases[] = {
+      {{{0x06, 0xCD}, {0x28, 0xCD}}, "Core i5", 0x71, "Core i5"},
+      {{{0x06, 0x6B}, {0x28, 0x6B}}, "Zen", 0x71, "Zen"},
+      {{{0x06, 0xB3}, {0x28, 0xB3}}, "Xeon", 0x71, "Xeon"},
+      {{{0x06, 0xFE}, {0x28, 0x18}, {0x29, 0x01}}, "ARM", 0x71, "ARM"},  // in the word only
+      {{{0x06, 0x0B}, {0x28, 0x0B}}, "Pentium Family", 0x79, "Pentium"},
+      {{{0x06, 0xA0}, {0x28, 0xA0}}, "V30 Family", 0x79, "V30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    EditorScenario s({processor(c.bytes)});
+    s.view(kHandle);
+    EXPECT_EQ(screen_text(44, 10, static_cast<int>(c.form.size()) + 1), c.form + " ");
+    EXPECT_EQ(attr_at(44, 10), c.attribute);
+    support::TempDir dir;
+    const std::string dump = dir.file("dump.bin");
+    support::write_file(dump, support::dump_3x(s.machine().flash_bytes(), 3, 0, 0));
+    const std::string block = support::dmidecode_blocks(support::dmidecode_reading(dump)).at("Handle 0x0004");
+    EXPECT_NE(block.find("\tFamily: " + c.dmidecode + "\n"), std::string::npos) << block;
   }
 }
 
@@ -136,7 +169,8 @@ TEST(Processor, EveryEnumerationStepsAlongItsPathAndSendsOnlyItsByte) {
       {0x06, 0x30, Keys(family).plus(), 0x01, 44, 10, "Other "},  // above 19h off the path
       {0x06, 0x30, Keys(family).minus(), 0x19, 44, 10, "K5 Family"},
       {0x06, 0x0D, Keys(family).minus(), 0x0C, 44, 10, "Pentium Pro Family"},  // below 19h: one by one
-      {0x06, 0x0D, Keys(family).plus(), 0x0E, 44, 10, "Pentium with MMX technology"},
+      {0x06, 0x0D, Keys(family).plus(), 0x0E, 44, 10,
+       "Pentium MMX "},  // dmidecode's name, off the form's list
       {0x06, 0x13, Keys(family).minus(), 0x12, 44, 10, "M1 Family"},
       {0x06, 0xFE, Keys(family).plus(), 0x01, 44, 10, "Other "},  // the family word follows it too
       {0x05, 0x06, Keys(type).plus(), 0x01, 42, 9, "Other "},

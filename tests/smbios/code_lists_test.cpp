@@ -283,19 +283,10 @@ std::string value_in(const std::string& block, const std::string& before, const 
 struct Agreement {
   const char* list;
   Field field;
-  std::set<uint16_t> newer = {};  // codes SMBIOS added after dmidecode 3.4: it prints "<OUT OF SPEC>"
+  // Codes dmidecode 3.4 prints as "<OUT OF SPEC>" in this field besides those the
+  // list marks as added after it.
+  std::set<uint16_t> unprinted = {};
 };
-
-// Processor Family codes that came after dmidecode 3.4.
-const std::set<uint16_t> kNewerFamilies = {
-    0x016, 0x0D0, 0x102, 0x258, 0x259, 0x25A, 0x25B, 0x25C, 0x25D, 0x25E, 0x25F, 0x260, 0x261, 0x262,
-    0x26C, 0x26D, 0x26E, 0x26F, 0x270, 0x271, 0x300, 0x301, 0x302, 0x303, 0x304, 0x305, 0x306, 0x307};
-
-std::set<uint16_t> codes_from(uint16_t first, uint16_t last) {
-  std::set<uint16_t> out;
-  for (uint32_t c = first; c <= last; ++c) out.insert(static_cast<uint16_t>(c));
-  return out;
-}
 
 const Agreement kAgreements[] = {
     {"system_wake_up_types", {1, 0x1B, 0x18, 1, 0, 0xFF, true, "\tWake-up Type: ", ""}},
@@ -307,13 +298,11 @@ const Agreement kAgreements[] = {
     {"chassis_unspecified", {3, 0x16, 0x11, 1, 0, 0, false, "\tHeight: ", ""}},
     {"processor_types", {4, 0x30, 0x05, 1, 0, 0xFF, true, "\tType: ", ""}},
     // The family byte, FEh aside (it sends dmidecode to the word), and the word.
-    {"processor_families", {4, 0x30, 0x06, 1, 0, 0xFD, true, "\tFamily: ", ""}, kNewerFamilies},
-    {"processor_families",
-     {4, 0x30, 0x28, 2, 0, 0x3FF, true, "\tFamily: ", "", {{0x06, 0xFE}}},
-     kNewerFamilies},
+    {"processor_families", {4, 0x30, 0x06, 1, 0, 0xFD, true, "\tFamily: ", ""}},
+    {"processor_families", {4, 0x30, 0x28, 2, 0, 0x3FF, true, "\tFamily: ", "", {{0x06, 0xFE}}}},
     {"processor_sockets", {4, 0x30, 0x18, 1, 6, 1, true, "\tStatus: ", ", Unknown"}},
     {"processor_statuses", {4, 0x30, 0x18, 1, 0, 7, true, "\tStatus: Populated, ", "", {{0x18, 0x40}}}},
-    {"processor_upgrades", {4, 0x30, 0x19, 1, 0, 0xFF, true, "\tUpgrade: ", ""}, codes_from(0x40, 0x57)},
+    {"processor_upgrades", {4, 0x30, 0x19, 1, 0, 0xFF, true, "\tUpgrade: ", ""}},
     {"cache_handles", {4, 0x30, 0x1C, 2, 0, 0xFFFF, false, "\tL2 Cache Handle: ", ""}},
     {"memory_error_detecting_methods", {5, 0x10, 0x04, 1, 0, 0xFF, true, "\tError Detecting Method: ", ""}},
     {"memory_interleaves", {5, 0x10, 0x07, 1, 0, 0xFF, true, "\tCurrent Interleave: ", ""}},
@@ -362,7 +351,7 @@ const Agreement kAgreements[] = {
     {"memory_device_widths", {17, 0x5C, 0x0A, 2, 0, 0xFFFF, false, "\tData Width: ", "", {{0x0D, 0x04}}}},
     {"memory_device_form_factors", {17, 0x5C, 0x0E, 1, 0, 0xFF, true, "\tForm Factor: ", "", {{0x0D, 0x04}}}},
     {"memory_device_sets", {17, 0x5C, 0x0F, 1, 0, 0xFF, false, "\tSet: ", "", {{0x0D, 0x04}}}},
-    {"memory_device_types", {17, 0x5C, 0x12, 1, 0, 0xFF, true, "\tType: ", "", {{0x0D, 0x04}}}, {0x24}},
+    {"memory_device_types", {17, 0x5C, 0x12, 1, 0, 0xFF, true, "\tType: ", "", {{0x0D, 0x04}}}},
     {"memory_device_ranks", {17, 0x5C, 0x1B, 1, 0, 0x0F, false, "\tRank: ", "", {{0x0D, 0x04}}}},
     {"memory_device_technologies",
      {17, 0x5C, 0x28, 1, 0, 0xFF, true, "\tMemory Technology: ", "", {{0x0D, 0x04}}}},
@@ -490,8 +479,8 @@ TEST(CodeLists, DmidecodePrintsEachCodeByItsName) {
     for (uint32_t code = 0; code <= f.last; ++code)
       if (f.every_code || platform::find_code(list, static_cast<uint16_t>(code)))
         tried.push_back(static_cast<uint16_t>(code));
-    for (uint16_t code : a.newer)
-      ASSERT_NE(platform::find_code(list, code), nullptr) << "newer code " << code;
+    for (uint16_t code : a.unprinted)
+      ASSERT_NE(platform::find_code(list, code), nullptr) << "unprinted code " << code;
     std::vector<platform::StoredStructure> structures;
     for (size_t i = 0; i < tried.size(); ++i)
       structures.push_back(
@@ -506,7 +495,9 @@ TEST(CodeLists, DmidecodePrintsEachCodeByItsName) {
         before.replace(hex, 4, digits);
       }
       const platform::SmbiosCode* entry = platform::find_code(list, code);
-      const std::string expected = entry && !a.newer.count(code) ? entry->dmidecode : kOutOfSpec;
+      // A code SMBIOS added after dmidecode 3.4 is one it does not know.
+      const bool printed = entry && !entry->after_dmidecode_3_4 && !a.unprinted.count(code);
+      const std::string expected = printed ? entry->dmidecode : kOutOfSpec;
       EXPECT_EQ(value_in(blocks[i], before, f.after), expected) << "code " << code << "\n" << blocks[i];
     }
     compared.insert(a.list);
