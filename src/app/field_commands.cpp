@@ -176,6 +176,10 @@ int apply_settings(bios::Dmi& dmi, const std::vector<Setting>& settings, bool qu
   }
 
   const bios::ApplyOutcome outcome = bios::apply_all_or_nothing(dmi, requests);
+  if (outcome.unwritten) {
+    say(outcome.reason + "; the flash was not changed");
+    return 1;
+  }
   if (!outcome.applied) {
     const Change& c = changes[owner.empty() ? 0 : owner[std::min(outcome.refused, owner.size() - 1)]];
     say(c.origin + c.name.text + "=" + c.value + ": the flash refuses it: " + outcome.reason +

@@ -90,12 +90,6 @@ void show_failure(ui::Input& input, const std::string& title, const std::vector<
                  nullptr, 0, ui::kFramed, 0);
 }
 
-std::string hex_byte(unsigned value) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02Xh", value & 0xFF);
-  return buf;
-}
-
 // ---- the panels ----
 
 void run_action(forms::Panels& panels, FileSelection& selection, ui::ScreenText panel,
@@ -293,21 +287,7 @@ void show_message(ui::Input& input, const std::string& title, const std::vector<
   show_failure(input, title, lines);
 }
 
-std::string dos_error_text(uint16_t error) {
-  switch (error) {
-    case Dos::kFileNotFound: return "File not found";
-    case Dos::kPathNotFound: return "Path not found";
-    case Dos::kTooManyOpenFiles: return "Too many open files";
-    case Dos::kAccessDenied: return "Access denied";
-    case Dos::kInvalidDrive: return "Invalid drive";
-    case Dos::kDriveNotReady: return "Drive not ready";
-    case Dos::kWriteFault: return "Write fault";
-    case Dos::kReadFault: return "Read fault";
-    case Dos::kDiskFull: return "Disk full";
-    case Dos::kFileExists: return "File exists";
-    default: return "DOS error " + hex_byte(error);
-  }
-}
+std::string dos_error_text(uint16_t error) { return Dos::error_text(error); }
 
 void save_dmi_file_action(forms::Panels& panels, FileSelection& selection) {
   run_action(panels, selection, kSavePanel, save_pool);

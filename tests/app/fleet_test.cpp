@@ -34,8 +34,7 @@ TEST(Fleet, ThreeHostsGetThePoolThenTheirOwnValues) {
     const std::string flash = dir.file(std::string(h.name) + ".smbios");
     const auto programmed = run_process(tabrix_binary(), {"--flash", flash, pool, "P"});
     ASSERT_EQ(programmed.status, 0) << h.name << ": " << programmed.err;
-    EXPECT_NE(programmed.err.find("holding the built-in sample machine"), std::string::npos)
-        << programmed.err;
+    EXPECT_NE(programmed.err.find("from the built-in sample machine"), std::string::npos) << programmed.err;
     const auto set = run_process(
         tabrix_binary(), {"--flash", flash, "--set", std::string("system-serial-number=") + h.serial, "--set",
                           std::string("chassis-asset-tag=") + h.asset_tag});
