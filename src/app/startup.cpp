@@ -47,7 +47,11 @@ int low_memory_exit() {
 
 bool find_installation_structure(platform::FarPtr& found) {
   for (uint16_t segment : {uint16_t{0xF000}, uint16_t{0xE000}}) {
+    const uint8_t* bytes = platform::machine().rom.segment_bytes(segment);
     for (uint32_t offset = 0; offset <= 0xFFFE; ++offset) {
+      const void* hit = std::memchr(bytes + offset, '$', 0xFFFF - offset);
+      if (!hit) break;
+      offset = static_cast<uint32_t>(static_cast<const uint8_t*>(hit) - bytes);
       const platform::FarPtr p{segment, static_cast<uint16_t>(offset)};
       if (is_pnp_signature(p)) {
         found = p;

@@ -74,9 +74,13 @@ class Dos {
   void far_free(uint8_t* block);
 
   // Standard output. The real machine writes to file descriptor 1; a capturing
-  // machine keeps the text.
+  // machine keeps the text (a capture starts empty).
   void write_stdout(std::string_view text);
-  void capture_stdout(bool on) { capturing_ = on; }
+  void capture_stdout(bool on) {
+    capturing_ = on;
+    std::string().swap(captured_);
+    std::string().swap(captured_error_);
+  }
   const std::string& captured_stdout() const { return captured_; }
   // Standard error (handle 2), captured with standard output's switch.
   void write_stderr(std::string_view text);
@@ -132,6 +136,10 @@ class Dos {
   bool change_directory(const std::string& name);
   // The host path a DOS name stands for; "" when its drive does not exist or is not ready.
   std::string host_path(const std::string& dos_name) const;
+  // The DOS name that reaches the host file `path` (an absolute path): on the
+  // drive whose root holds it most closely ("C:\\..." from the host root), the
+  // first such drive by letter; "" when no ready drive holds it.
+  std::string name_of_host_file(const std::string& path) const;
 
   // The directory search (functions 4Eh and 4Fh): the entries of a directory whose
   // names match the last component of `pattern` by the DOS wildcard rules, without

@@ -66,6 +66,13 @@ std::unique_ptr<FlashStore> FlashStore::open(const std::string& given_path,
   store->given_size_ = storage_size;
   store->storage_size_ = storage_size.value_or(kDefaultSize);
   const std::string dir = directory_of(path);
+  // The names beside the store, as absolute paths (DOS reaches the journal by one).
+  std::string absolute_dir = dir;
+  if (char* real = ::realpath(dir.c_str(), nullptr)) {
+    absolute_dir = real;
+    std::free(real);
+  }
+  store->absolute_base_ = (absolute_dir == "/" ? "" : absolute_dir) + "/" + base_name_of(path);
 
   FileStatus dst;
   if (files.status(dir, dst) != 0 || dst.kind != FileStatus::Kind::Directory) {
@@ -159,33 +166,46 @@ bool FlashStore::take_lock(std::string& error) {
   const std::string lock_path = path_ + ".lock";
   FileStatus like_status;
   const FileStatus* like = store_status(like_status);
-  // Made anew with the store's mode and owner, or the one there opened; never
-  // through a link (two instances could lock different files), never replaced.
-  int fd = files_.open(lock_path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, like ? 0600 : 0666);
-  if (fd >= 0 && like) take_mode_and_owner(files_, fd, *like);
-  if (fd < 0 && errno == EEXIST) fd = files_.open(lock_path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error =
-        "flash store " + path_ + ": cannot open its lock file " + lock_path + ": " +
-        (errno == ELOOP ? std::string("it is a symbolic link, which Tabrix never follows beside the store "
-                                      "(remove it)")
-                        : system_error());
-    return false;
-  }
-  FileStatus st;
-  if (files_.file_status(fd, st) != 0 || !st.regular()) {
-    files_.close(fd);
-    error = "flash store " + path_ + ": its lock file " + lock_path + " is not a regular file";
-    return false;
-  }
-  if (files_.lock(fd) == 0) {
+  // A lock file is removed by the run that made it for a store it never created
+  // (see the destructor): a lock taken on a file that has left its name since it
+  // was opened is given back and taken again on the file there now.
+  for (int attempt = 0;; ++attempt) {
+    // Made anew with the store's mode and owner, or the one there opened; never
+    // through a link (two instances could lock different files), never replaced.
+    int fd = files_.open(lock_path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, like ? 0600 : 0666);
+    const bool made = fd >= 0;
+    if (made && like) take_mode_and_owner(files_, fd, *like);
+    if (fd < 0 && errno == EEXIST) fd = files_.open(lock_path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && attempt < 20) continue;  // removed between the two opens
+    if (fd < 0) {
+      error = "flash store " + path_ + ": cannot open its lock file " + lock_path + ": " +
+              (errno == ELOOP ? std::string("it is a symbolic link, which Tabrix never follows beside the "
+                                            "store (remove it)")
+                              : system_error());
+      return false;
+    }
+    FileStatus st;
+    if (files_.file_status(fd, st) != 0 || !st.regular()) {
+      files_.close(fd);
+      error = "flash store " + path_ + ": its lock file " + lock_path + " is not a regular file";
+      return false;
+    }
+    if (files_.lock(fd) != 0) {
+      files_.close(fd);
+      access_ = Access::Locked;
+      return true;
+    }
+    FileStatus named;
+    if (attempt < 20 && (files_.status(lock_path, named, false) != 0 || named.device != st.device ||
+                         named.inode != st.inode)) {
+      files_.close(fd);
+      continue;
+    }
     lock_fd_ = fd;
+    lock_made_ = made;
     access_ = Access::ReadWrite;
-  } else {
-    files_.close(fd);
-    access_ = Access::Locked;
+    return true;
   }
-  return true;
 }
 
 const FileStatus* FlashStore::store_status(FileStatus& out) const {
@@ -205,17 +225,14 @@ uint16_t FlashStore::fitting_storage_size(size_t bytes) {
   return static_cast<uint16_t>(std::min<size_t>((bytes + 4095) / 4096 * 4096, kLargestStorageSize));
 }
 
-std::string FlashStore::beside(const std::string& suffix) const {
-  std::string dir = directory_of(path_);
-  if (char* real = ::realpath(dir.c_str(), nullptr)) {
-    dir = real;
-    std::free(real);
-  }
-  return (dir == "/" ? "" : dir) + "/" + base_name_of(path_) + suffix;
-}
+std::string FlashStore::beside(const std::string& suffix) const { return absolute_base_ + suffix; }
 
 FlashStore::~FlashStore() {
-  if (lock_fd_ >= 0) files_.close(lock_fd_);
+  if (lock_fd_ < 0) return;
+  // A run that never created the store leaves nothing of it: the lock file it made
+  // goes, while it still holds the lock (take_lock sees to one that races this).
+  if (!on_disk_ && lock_made_) files_.unlink(path_ + ".lock");
+  files_.close(lock_fd_);
 }
 
 bool FlashStore::create() {

@@ -18,7 +18,8 @@
 // files) are created anew without following a symbolic link, get the store's
 // permission bits and owner before any data, and are renamed over their name,
 // which replaces a link rather than what it points to. The lock is opened without
-// following a link and never replaced. A new store gets the mode the umask gives;
+// following a link and never replaced; a run that never creates the store removes
+// the lock file it made, so that it leaves nothing. A new store gets the mode the umask gives;
 // an existing one keeps its own. Every file operation goes through the store's
 // HostFiles (smbios/host_files.h).
 #pragma once
@@ -205,6 +206,7 @@ class FlashStore {
 
   HostFiles& files_;
   std::string path_;
+  std::string absolute_base_;           // the store's path with its directory made absolute
   std::optional<uint16_t> given_size_;  // the command line's
   uint16_t storage_size_ = 0;
   uint16_t kept_size_ = 0;
@@ -212,6 +214,7 @@ class FlashStore {
   std::string notice_;
   Access access_ = Access::ReadOnly;
   int lock_fd_ = -1;
+  bool lock_made_ = false;  // this instance created the lock file
   bool on_disk_ = true;
   bool created_ = false;
   int readings_held_ = 0;

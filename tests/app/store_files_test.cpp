@@ -131,6 +131,8 @@ TEST(StoreFiles, ANewStoreIsCreatedOnceByTheStepThatSucceedsWithTheUmasksMode) {
   EXPECT_EQ(set.status, 2);
   EXPECT_NE(set.err.find("does not exist"), std::string::npos) << set.err;
   EXPECT_FALSE(fs::exists(flash));
+  // Nothing else of the store either: the lock file those runs made went with them.
+  EXPECT_FALSE(fs::exists(flash + ".lock"));
 }
 
 TEST(StoreFiles, AReaderLeavesNothingBesideTheStore) {

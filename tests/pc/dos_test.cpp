@@ -269,6 +269,9 @@ TEST_F(DriveFixture, AFileMadeBesideAnotherNeverGoesThroughALink) {
   touch(dir.file("secret"), 6);
   ::chmod(dir.file("secret").c_str(), 0600);
   fs::create_symlink("secret", dir.file("store.journal"));
+  // The program reaches a host file by the drive whose root holds it most closely.
+  EXPECT_EQ(dos.name_of_host_file(dir.file("store")), "D:\\store");
+  EXPECT_EQ(dos.name_of_host_file("/etc/hosts"), "C:\\etc\\hosts");
   std::string created;
   const int h = dos.create_unique_file("D:\\store.tmp-", "D:\\store", created);
   ASSERT_GE(h, 0);
