@@ -19,7 +19,9 @@ namespace {
 
 using bios::Image;
 
-void say(const std::string& text) { platform::machine().dos.write_stderr("tabrix: " + text + "\n"); }
+void say(const std::string& text) {
+  platform::machine().dos.write_stderr("tabrix: " + bios::escaped(text) + "\n");
+}
 
 // The structures of the flash as the BIOS delivers them, in its chain's order.
 std::vector<Image> read_structures(bios::Dmi& dmi) {
@@ -44,7 +46,7 @@ std::string trimmed(const std::string& s) {
 bool split_setting(const std::string& text, const std::string& origin, Setting& out, std::string& message) {
   const auto equals = text.find('=');
   if (equals == std::string::npos || trimmed(text.substr(0, equals)).empty()) {
-    message = origin + "'" + text + "' is not KEYWORD=VALUE";
+    message = origin + "'" + bios::shown(text) + "' is not KEYWORD=VALUE";
     return false;
   }
   out.field = trimmed(text.substr(0, equals));
@@ -58,6 +60,132 @@ bool split_setting(const std::string& text, const std::string& origin, Setting& 
 // number and the structure picked.
 using Place = std::tuple<const bios::Keyword*, unsigned, uint16_t>;
 
+// The work a run's settings make of a table: the Set DMI Structure requests, the
+// change each one carries out, and the structures added.
+struct Plan {
+  struct Change {
+    bios::FieldName name;
+    const Image* structure;  // nullptr: a structure the settings add
+    uint16_t handle;
+    std::string value, origin;
+  };
+  std::vector<Change> changes;
+  std::vector<Image> requests;
+  std::vector<size_t> owner;       // the change each request carries out
+  std::vector<std::string> added;  // which structure was added, for each one
+};
+
+std::string setting_words(const Plan::Change& c) {
+  return c.origin + bios::shown(c.name.text) + "=" + bios::shown(c.value);
+}
+
+// The lowest handle from 1 on that no structure of `table` and none of `taken` has.
+uint16_t free_handle(const std::vector<Image>& table, const std::map<uint8_t, uint16_t>& taken) {
+  std::vector<bool> used(0x10000, false);
+  for (const Image& s : table) used[bios::image_handle(s)] = true;
+  for (const auto& [type, handle] : taken) used[handle] = true;
+  uint16_t h = 1;
+  while (h < 0xFEFF && used[h]) ++h;
+  return h;
+}
+
+// Plans the settings on `table` (read by `version`). Returns 0, or 1 with the
+// reason the first refused setting is refused.
+int plan_settings(const std::vector<Image>& table, platform::SmbiosVersion version,
+                  const std::vector<Setting>& settings, Plan& plan, std::string& message) {
+  // Each place once, with the value of its last setting, in the order first given.
+  std::map<Place, size_t> seen;
+  std::map<uint8_t, uint16_t> adding;  // type: the handle of the structure added for it
+  for (const Setting& s : settings) {
+    bios::FieldName name;
+    std::string error;
+    std::vector<const Image*> picked;
+    if (!bios::parse_field_name(s.field, name, error)) {
+      message = s.origin + error;
+      return 1;
+    }
+    const bios::Keyword& k = *name.keyword;
+    // oem-string-N and system-configuration-option-N on a table without their
+    // structure: one is added (only string 1 on can be given to it).
+    const bool absent =
+        std::none_of(table.begin(), table.end(), [&](const Image& t) { return t[0] == k.type; });
+    if (absent && k.kind == bios::FieldKind::NumberedString && !name.ordinal && !name.by_handle) {
+      if (!adding.count(k.type)) adding[k.type] = free_handle(table, adding);
+    } else if (!bios::pick_structures(table, name, picked, error)) {
+      message = s.origin + error;
+      return 1;
+    } else if (picked.size() > 1) {
+      std::string choices;
+      for (size_t i = 0; i < picked.size(); ++i)
+        choices += std::string(i == 0                   ? ""
+                               : i + 1 == picked.size() ? " or "
+                                                        : ", ") +
+                   s.field + ":" + std::to_string(i + 1) + " (handle " +
+                   bios::hex_handle(bios::image_handle(*picked[i])) + ")";
+      message = s.origin + s.field + ": the flash holds " + std::to_string(picked.size()) + " " +
+                bios::type_heading(k.type) + " structures; name one as " + choices;
+      return 1;
+    }
+    const Image* structure = picked.empty() ? nullptr : picked[0];
+    const uint16_t handle = structure ? bios::image_handle(*structure) : adding[k.type];
+    const Place place{&k, name.number, handle};
+    if (const auto it = seen.find(place); it != seen.end()) {
+      plan.changes[it->second].value = s.value;
+      plan.changes[it->second].origin = s.origin;
+      continue;
+    }
+    seen[place] = plan.changes.size();
+    plan.changes.push_back({name, structure, handle, s.value, s.origin});
+  }
+
+  // The requests, in the order the fields were given; the numbered strings of a
+  // structure change together in a working copy, written back whole (or added)
+  // after the others.
+  std::map<uint16_t, std::vector<size_t>> numbered;  // handle: its changes
+  for (size_t i = 0; i < plan.changes.size(); ++i) {
+    const Plan::Change& c = plan.changes[i];
+    if (c.name.keyword->kind == bios::FieldKind::NumberedString) {
+      numbered[c.handle].push_back(i);
+      continue;
+    }
+    std::string error;
+    if (!bios::field_requests(*c.structure, c.name, c.value, version, plan.requests, error)) {
+      message = c.origin + error;
+      return 1;
+    }
+    plan.owner.resize(plan.requests.size(), i);
+  }
+  const auto rewrite = [&](const Image* old_image, const Image& empty, const std::vector<size_t>& indices) {
+    std::vector<bios::NumberedValue> values;
+    for (size_t i : indices) values.push_back({&plan.changes[i].name, plan.changes[i].value});
+    Image working = old_image ? *old_image : empty;
+    size_t refused = 0;
+    std::string error;
+    if (!bios::edit_numbered_strings(working, values, !old_image, refused, error)) {
+      message = plan.changes[indices[refused]].origin + error;
+      return false;
+    }
+    if (old_image && working != *old_image) {
+      for (Image& r : bios::structure_rewrite(*old_image, working)) plan.requests.push_back(std::move(r));
+    } else if (!old_image && working[4] > 0) {
+      plan.requests.push_back(bios::structure_addition(working));
+      plan.added.push_back("added " + std::string(working[0] == 11 ? "an " : "a ") +
+                           bios::type_heading(working[0]) + " structure (type " + std::to_string(working[0]) +
+                           ") with handle " + bios::hex_handle(bios::image_handle(working)) + " for " +
+                           plan.changes[indices.front()].name.text);
+    }
+    plan.owner.resize(plan.requests.size(), indices.back());
+    return true;
+  };
+  for (const Image& s : table)
+    if (const auto it = numbered.find(bios::image_handle(s));
+        it != numbered.end() && !rewrite(&s, {}, it->second))
+      return 1;
+  for (const auto& [type, handle] : adding)
+    if (!rewrite(nullptr, bios::empty_numbered_structure(type, handle), numbered[handle])) return 1;
+  return 0;
+}
+
 }  // namespace
 
 int gather_settings(const platform::Options& options, std::vector<Setting>& settings, std::string& message) {
@@ -66,10 +194,11 @@ int gather_settings(const platform::Options& options, std::vector<Setting>& sett
     std::vector<uint8_t> bytes;
     std::string fault;
     if (!platform::read_input_file(file, bytes, fault)) {
-      message = file + ": cannot be read: " + fault;
+      message = bios::shown(file) + ": cannot be read: " + fault;
       return 2;
     }
-    const std::string text(bytes.begin(), bytes.end());
+    std::string text(bytes.begin(), bytes.end());
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // a UTF-8 byte order mark
     size_t at = 0;
     for (unsigned line = 1; at < text.size(); ++line) {
       size_t end = text.find('\n', at);
@@ -79,8 +208,8 @@ int gather_settings(const platform::Options& options, std::vector<Setting>& sett
       const std::string content = trimmed(row);
       if (content.empty() || content[0] == '#') continue;
       Setting s;
-      if (!split_setting(row.substr(row.find_first_not_of(" \t")), file + ":" + std::to_string(line) + ": ",
-                         s, message))
+      if (!split_setting(row.substr(row.find_first_not_of(" \t")),
+                         bios::shown(file) + ":" + std::to_string(line) + ": ", s, message))
         return 1;
       settings.push_back(std::move(s));
     }
@@ -91,7 +220,30 @@ int gather_settings(const platform::Options& options, std::vector<Setting>& sett
     s.origin = "";
     settings.push_back(std::move(s));
   }
+  // Every keyword and value, before anything changes.
+  bios::FieldName name;
+  for (const Setting& s : settings)
+    if (!bios::parse_field_name(s.field, name, message) || !bios::check_value(name, s.value, message)) {
+      message = s.origin + message;
+      return 1;
+    }
+  if (!options.get.empty() && !bios::parse_field_name(options.get, name, message)) return 1;
   return 0;
+}
+
+int check_settings_on(const platform::TableFile& file, const std::vector<Setting>& settings,
+                      std::string& message) {
+  std::string fault;
+  const auto parsed = platform::parse_table(file.table.data(), file.table.size(), fault);
+  if (!parsed) {
+    message = fault;
+    return 1;
+  }
+  std::vector<Image> table;
+  for (const auto& s : *parsed) s.append_to(table.emplace_back());
+  Plan plan;
+  return plan_settings(table, file.version.known() ? file.version : platform::implied_version(*parsed),
+                       settings, plan, message);
 }
 
 std::string keyword_list() {
@@ -102,95 +254,29 @@ std::string keyword_list() {
 
 int apply_settings(bios::Dmi& dmi, const std::vector<Setting>& settings, bool quiet) {
   const std::vector<Image> table = read_structures(dmi);
-  const platform::SmbiosVersion version = platform::flash_version();
-
-  // Each place once, with the value of its last setting, in the order first given.
-  struct Change {
-    bios::FieldName name;
-    const Image* structure;
-    std::string value, origin;
-  };
-  std::vector<Change> changes;
-  std::map<Place, size_t> seen;
-  for (const Setting& s : settings) {
-    bios::FieldName name;
-    std::string error;
-    std::vector<const Image*> picked;
-    if (!bios::parse_field_name(s.field, name, error) || !bios::pick_structures(table, name, picked, error)) {
-      say(s.origin + error + "; the flash was not changed");
-      return 1;
-    }
-    if (picked.size() > 1) {
-      std::string choices;
-      for (size_t i = 0; i < picked.size(); ++i)
-        choices += std::string(i == 0                   ? ""
-                               : i + 1 == picked.size() ? " or "
-                                                        : ", ") +
-                   s.field + ":" + std::to_string(i + 1) + " (handle " +
-                   bios::hex_handle(bios::image_handle(*picked[i])) + ")";
-      say(s.origin + s.field + ": the flash holds " + std::to_string(picked.size()) + " " +
-          bios::type_heading(name.keyword->type) + " structures; name one as " + choices +
-          "; the flash was not changed");
-      return 1;
-    }
-    const Place place{name.keyword, name.number, bios::image_handle(*picked[0])};
-    if (const auto it = seen.find(place); it != seen.end()) {
-      changes[it->second].value = s.value;
-      changes[it->second].origin = s.origin;
-      continue;
-    }
-    seen[place] = changes.size();
-    changes.push_back({name, picked[0], s.value, s.origin});
+  Plan plan;
+  std::string message;
+  if (plan_settings(table, platform::flash_version(), settings, plan, message) != 0) {
+    say(message + "; the flash was not changed");
+    return 1;
   }
-
-  // The requests, in the order the fields were given; numbered strings change a
-  // working copy of their structure, written back whole after the others.
-  std::vector<Image> requests;
-  std::vector<size_t> owner;  // the change each request carries out
-  std::map<uint16_t, Image> rewritten;
-  for (size_t i = 0; i < changes.size(); ++i) {
-    const Change& c = changes[i];
-    std::string error;
-    bool ok = true;
-    if (c.name.keyword->kind == bios::FieldKind::NumberedString) {
-      const uint16_t handle = bios::image_handle(*c.structure);
-      auto it = rewritten.try_emplace(handle, *c.structure).first;
-      ok = bios::edit_numbered_string(it->second, c.name, c.value, error);
-    } else {
-      ok = bios::field_requests(*c.structure, c.name, c.value, version, requests, error);
-      owner.resize(requests.size(), i);
-    }
-    if (!ok) {
-      say(c.origin + error + "; the flash was not changed");
-      return 1;
-    }
-  }
-  for (const Image& s : table) {
-    const auto it = rewritten.find(bios::image_handle(s));
-    if (it == rewritten.end() || it->second == s) continue;
-    size_t last = 0;
-    for (size_t i = 0; i < changes.size(); ++i)
-      if (bios::image_handle(*changes[i].structure) == it->first) last = i;
-    for (Image& r : bios::structure_rewrite(s, it->second)) requests.push_back(std::move(r));
-    owner.resize(requests.size(), last);
-  }
-
-  const bios::ApplyOutcome outcome = bios::apply_all_or_nothing(dmi, requests);
+  const bios::ApplyOutcome outcome = bios::apply_all_or_nothing(dmi, plan.requests);
   if (outcome.unwritten) {
     say(outcome.reason + "; the flash was not changed");
     return 1;
   }
   if (!outcome.applied) {
-    const Change& c = changes[owner.empty() ? 0 : owner[std::min(outcome.refused, owner.size() - 1)]];
-    say(c.origin + c.name.text + "=" + c.value + ": the flash refuses it: " + outcome.reason +
-        "; the flash was not changed");
+    const size_t refused = std::min(outcome.refused, plan.owner.size() - 1);
+    say(setting_words(plan.changes[plan.owner.empty() ? 0 : plan.owner[refused]]) +
+        ": the flash refuses it: " + outcome.reason + "; the flash was not changed");
     return 1;
   }
   if (!quiet)
-    platform::machine().dos.write_stdout("tabrix: " + std::to_string(changes.size()) + " field" +
-                                         (changes.size() == 1 ? "" : "s") + " set in the flash store " +
-                                         platform::machine().store->path() +
-                                         (requests.empty() ? " (it held these values already)" : "") + "\n");
+    platform::machine().dos.write_stdout(
+        "tabrix: " + std::to_string(plan.changes.size()) + " field" + (plan.changes.size() == 1 ? "" : "s") +
+        " set in the flash store " + bios::escaped(platform::machine().store->path()) +
+        (plan.requests.empty() ? " (it held these values already)" : "") + "\n");
+  for (const std::string& line : plan.added) say(line);
   return 0;
 }
 
@@ -215,6 +301,25 @@ int print_field(bios::Dmi& dmi, const std::string& field) {
     }
   }
   return printed ? 0 : 1;
+}
+
+std::string uuid_order_warning(bios::Dmi& dmi) {
+  const platform::SmbiosVersion version = platform::flash_version();
+  if (version.major > 2 || (version.major == 2 && version.minor >= 6)) return "";
+  bios::FieldName name;
+  std::string ignored;
+  bios::parse_field_name("system-uuid", name, ignored);
+  for (const Image& s : read_structures(dmi)) {
+    std::string here, guest;
+    if (s[0] != 1 || !bios::field_text(s, name, version, here, ignored) ||
+        !bios::field_text(s, name, {2, 6, 0}, guest, ignored) || here == guest)
+      continue;
+    return "warning: the UUID of " + bios::structure_words(s) + ", " + here +
+           ", is stored in the byte order of the table's SMBIOS " + version.text() +
+           "; a guest that QEMU boots with the table reads it by the rules of SMBIOS 2.6 and later, as " +
+           guest + " (see the README's section on VMs)";
+  }
+  return "";
 }
 
 }  // namespace app

@@ -39,7 +39,6 @@ void set_up_screen(Session& session) {
   ui::show_text(1, 1, main_screen_text);
   // The menu starts on Edit DMI: the browser's hint line, with its raw view key.
   ui::show_text(1, 25, session.dmi.inventory.structure_count > 0 ? forms::hint_browse : forms::hint_menu);
-  init_menu(session);
 }
 
 // Writes the command line's pool file into the flash in place of its structures.

@@ -3,6 +3,7 @@
 #include "bios/inventory.h"
 #include "forms/add_structure.h"
 #include "forms/raw_view.h"
+#include "ui/key_result.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
@@ -98,53 +99,40 @@ void show_item_hint(const Session& session) {
     ui::show_text(1, 25, nothing_to_act_on ? forms::hint_menu_no_enter : forms::hint_menu);
 }
 
-void erase_marker(uint16_t q) {
-  // The marker lives on the track rows 5 to 22.
-  if (q <= 17) ui::put_cell(1, static_cast<int8_t>(5 + q), forms::kScrollTrack, forms::kScrollTrackColour);
-}
-
 }  // namespace
 
-void init_menu(Session& session) {
-  session.panels.menu_state = forms::kMenuDrawPanel;
-  session.panels.list_redraw = 1;
-}
-
-void run_menu_action(Session& session) {
-  const forms::Panels& panels = session.panels;
-  if (session.previous_menu_item == 0) {
-    // The browser's marker: the cursor's ordinal scaled to 17 steps, in 16-bit arithmetic.
-    const uint16_t count = session.dmi.inventory.structure_count;
-    const uint16_t d = count == 1 ? 1 : static_cast<uint16_t>(count - 1);
-    const auto product = static_cast<uint16_t>((panels.browse_row + panels.browse_top) * 17);
-    erase_marker(static_cast<uint16_t>(product / d));
-  } else if (session.previous_menu_item == 1) {
-    erase_marker(static_cast<uint16_t>(panels.add_row * 17 / 15));
+ui::KeyResult run_menu_action(Session& session, std::optional<uint16_t> key) {
+  forms::Panels& panels = session.panels;
+  if (session.previous_menu_item == 0)
+    panels.browse_list.erase_marker();
+  else if (session.previous_menu_item == 1)
+    panels.add_list.erase_marker();
+  const MenuAction& action = session.menu_actions[static_cast<size_t>(session.menu_item)];
+  if (!key) {
+    if (action.draw) action.draw(session);
+    return ui::KeyResult::Handled;
   }
-  if (MenuAction action = session.menu_actions[static_cast<size_t>(session.menu_item)]) action(session);
+  return action.on_key ? action.on_key(session, *key) : ui::KeyResult::Ignored;
 }
 
 void run_main_menu(Session& session) {
-  forms::Panels& panels = session.panels;
   ui::Input& input = session.input;
   int8_t& menu_item = session.menu_item;
-  bool running = true;
-  while (running) {
-    highlight_current_item(session);
-    if (panels.menu_state != forms::kMenuIdle) run_menu_action(session);
-    if (panels.menu_state == forms::kMenuHandleKey) ui::show_text(1, 25, hint_after_action(session));
-    input.read_key();
-    highlight_current_item(session);
+  highlight_current_item(session);
+  run_menu_action(session);  // the first item's panel, its list drawn
+  for (;;) {
+    const uint16_t k = input.read_key();
     session.previous_menu_item = static_cast<uint8_t>(menu_item);
-    panels.menu_state = forms::kMenuIdle;
-
-    switch (input.last_key) {
-      case ui::key::Esc:
+    switch (k) {
+      case ui::key::Esc: {
+        highlight_current_item(session);  // no item is highlighted while the question stands
         ui::show_text(1, 25, quit_prompt);
-        input.read_key();
-        if (ui::is_yes(input.last_key)) running = false;
+        const bool quit = ui::is_yes(input.read_key());
         show_item_hint(session);
+        if (quit) return;
+        highlight_current_item(session);
         break;
+      }
       case ui::key::Enter:
       case ui::key::Up:
       case ui::key::Down:
@@ -153,18 +141,22 @@ void run_main_menu(Session& session) {
       case ui::key::PgDn:
       case ui::key::Home:
       case ui::key::End:
-      case forms::kRawViewKey: panels.menu_state = forms::kMenuHandleKey; break;
-      case ui::key::Left:
-        menu_item = static_cast<int8_t>(menu_item == 0 ? kMenuItems - 1 : menu_item - 1);
-        panels.list_redraw = 1;
-        panels.menu_state = forms::kMenuDrawPanel;
-        show_item_hint(session);
+      case forms::kRawViewKey:
+        // A cursor move leaves the hint line; after anything else (a form, a box, a
+        // dialog) it is written again.
+        if (run_menu_action(session, k) != ui::KeyResult::Moved)
+          ui::show_text(1, 25, hint_after_action(session));
         break;
+      case ui::key::Left:
       case ui::key::Right:
-        menu_item = static_cast<int8_t>(menu_item == kMenuItems - 1 ? 0 : menu_item + 1);
-        panels.list_redraw = 1;
-        panels.menu_state = forms::kMenuDrawPanel;
+        highlight_current_item(session);
+        if (k == ui::key::Left)
+          menu_item = static_cast<int8_t>(menu_item == 0 ? kMenuItems - 1 : menu_item - 1);
+        else
+          menu_item = static_cast<int8_t>(menu_item == kMenuItems - 1 ? 0 : menu_item + 1);
         show_item_hint(session);
+        highlight_current_item(session);
+        run_menu_action(session);  // the new item's panel, its list drawn
         break;
       default: break;
     }

@@ -1,13 +1,15 @@
 // The main screen and the program's one key loop: a title row, a menu bar of four
 // items, the framed list and form areas, and the hint line. Left and Right choose
-// the item, Esc asks whether to quit, and Enter, Up, Down and Del are handed to the
-// current item's action through the panels' menu_state and last_key
-// (forms/panels.h). The menu's state is the run's (app/session.h).
+// the item, Esc asks whether to quit, and Enter, Up, Down, PgUp, PgDn, Home, End,
+// Del and F2 are handed to the current item's panel, which answers what it did
+// (ui::KeyResult). The menu's state is the run's (app/session.h).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "app/session.h"
+#include "ui/key_result.h"
 #include "ui/screen_text.h"
 
 namespace app {
@@ -21,11 +23,12 @@ extern const char* const main_screen_text[];
 // The quit question on row 25.
 extern const char* const quit_prompt[];
 
-// Prepares the loop's first pass: the first item's panel is drawn with its list.
-void init_menu(Session& session);
-// The loop; it returns when the user has confirmed Quit.
+// The loop, from drawing the current item's panel on; it returns when the user has
+// confirmed Quit.
 void run_main_menu(Session& session);
-// Erases the scroll marker of the panel shown last, then runs the current item's action.
-void run_menu_action(Session& session);
+// Erases the scroll marker of the panel shown last, then draws the current item's
+// panel whole (no key) or hands it `key`: what the panel did (Ignored for an empty
+// entry, Handled after drawing).
+ui::KeyResult run_menu_action(Session& session, std::optional<uint16_t> key = std::nullopt);
 
 }  // namespace app

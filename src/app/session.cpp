@@ -5,6 +5,8 @@
 namespace app {
 
 // The forms reach the structure editors only through the registry handed to them here.
-Session::Session() : panels(dmi, input, editors::type_registry()) {}
+Session::Session() : Session(editors::type_registry()) {}
+
+Session::Session(const forms::TypeRegistry& registry) : panels(dmi, input, registry) {}
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "forms/panels.h"
 #include "pool/file_dialog.h"
 #include "pool/pool_file.h"
+#include "ui/key_result.h"
 #include "ui/keyboard.h"
 
 namespace app {
@@ -20,14 +21,23 @@ namespace app {
 struct Session;
 
 inline constexpr int kMenuItems = 4;
-// An action of the main menu; an empty entry does nothing.
-using MenuAction = void (*)(Session& session);
+// The panel of a main-menu item, as the main loop uses it: drawn whole when the
+// item becomes current, and handed the keys the loop does not handle itself, to
+// which it answers what it did (a cursor move leaves the hint line as it is; after
+// anything else the loop writes it again). An entry without functions does nothing.
+struct MenuAction {
+  void (*draw)(Session& session) = nullptr;
+  ui::KeyResult (*on_key)(Session& session, uint16_t key) = nullptr;
+};
 // The action of each item in menu order ("Edit DMI", "Add DMI", "Load DMI FILE",
 // "Save DMI FILE"), as the program is built. Defined in menu_actions.cpp.
 extern const std::array<MenuAction, kMenuItems> built_in_menu_actions;
 
 struct Session {
+  // A run of the program with the structure types it is built with, or with
+  // `registry`'s.
   Session();
+  explicit Session(const forms::TypeRegistry& registry);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <optional>
 
@@ -9,12 +10,15 @@
 #include "app/interactive.h"
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
+#include "bios/keywords.h"
 #include "bios/pool_programming.h"
 #include "bios/programming_journal.h"
 #include "bios/structure_requests.h"
 #include "pc/flash_transfer.h"
 #include "pc/machine.h"
 #include "pool/pool_file.h"
+#include "pool/save_load.h"
+#include "smbios/bytes.h"
 #include "smbios/smbios_types.h"
 #include "terminal/boot.h"
 #include "ui/keyboard.h"
@@ -69,7 +73,13 @@ void free_buffers() {
   m.dmi_buffers = platform::DmiBuffers{};
 }
 
-void say(const std::string& text) { platform::machine().dos.write_stderr("tabrix: " + text + "\n"); }
+void say(const std::string& text) {
+  platform::machine().dos.write_stderr("tabrix: " + bios::escaped(text) + "\n");
+}
+
+// A message before the machine is installed: on standard error, its control
+// characters escaped (file names and values in it are the user's).
+void complain(const std::string& text) { std::cerr << "tabrix: " << bios::escaped(text) << "\n"; }
 
 // Programs the file without any screen. Standard output gets the progress lines,
 // standard error why it failed; the status is 0 only when the flash now holds the
@@ -83,7 +93,7 @@ int auto_program(Session& session, const std::string& file) {
     return low_memory_exit();
   }
   int status = 1;
-  if (pool::load_pool_file(session.dmi, session.input, file, pool_image) != 0) {
+  if (pool::load_pool_file(session.dmi, session.input, file, pool_image) == pool::PoolLoad::NotAPoolFile) {
     say(file + ": not a DMI pool file, or it cannot be read; the flash was not changed");
   } else {
     ReplaceProgress progress;
@@ -121,6 +131,31 @@ int auto_program(Session& session, const std::string& file) {
   return status;
 }
 
+// --export-pool: the pool image the menu's Save builds (the structures of types 0
+// to 15, read through the BIOS), written as Save writes it. True with the line that
+// says what was written; false with the fault.
+bool export_pool_file(Session& session, const std::string& file, std::string& message) {
+  pool::PoolImage& image = session.pool_image;
+  if (!pool::allocate_pool_image(session.dmi, image)) {
+    message = "not enough memory for the DMI pool";
+    return false;
+  }
+  std::vector<std::string> failure;
+  bool written = pool::build_pool_image(session.dmi, image);
+  if (!written) {
+    message = "the structures of types 0 to 15 do not fit a pool file of at most " +
+              std::to_string(image.capacity - 1) + " bytes (see --storage-size); nothing was written";
+  } else if (written = pool::write_pool_file(file, image, failure); !written) {
+    message = file + ": " + (failure.empty() ? "cannot be written" : failure.front());
+    if (!message.empty() && message.back() == ':') message.pop_back();
+  } else {
+    message = "exported the pool of " + std::to_string(platform::get_word(image.bytes + 4)) +
+              " structures of types 0 to 15 (" + std::to_string(image.length) + " bytes) to " + file;
+  }
+  pool::release_pool_image(image);
+  return written;
+}
+
 }  // namespace
 
 std::string renumbered_text(const bios::Renumbered& r) {
@@ -140,38 +175,51 @@ int work_on_table(const platform::Options& options, const platform::TableFile* i
     // The import removes the journal of the table it replaces; a damaged one is
     // kept aside first, as a start does.
     if (const std::string note = bios::set_aside_damaged_journal(); !note.empty()) say(note);
+    const std::string unusable = platform::machine().store->unusable_content();
     if (!platform::import_into_flash(options.import_file, *imported, message)) {
       say(message);
       return 2;
     }
-    dos.write_stdout("tabrix: " + message + "\n");
+    if (!unusable.empty())
+      say("the flash store " + platform::machine().store->path() + " held no SMBIOS table (" + unusable +
+          "); the import replaced it");
+    dos.write_stdout("tabrix: " + bios::escaped(message) + "\n");
   }
   if (settings.empty() && options.get.empty() && options.export_file.empty() &&
-      options.export_raw_file.empty())
+      options.export_raw_file.empty() && options.export_pool_file.empty())
     return 0;
   // A start like any other: a programming that a kill interrupted is completed first.
   Session session;
   int status = 0;
   if (!initialise_program(session, status)) return status == 0 ? 2 : status;
   if (!settings.empty()) status = apply_settings(session.dmi, settings, !options.get.empty());
+  if (status != 0 && imported)
+    say("the flash holds the table imported from " + options.import_file + ", without the settings");
   if (status == 0 && !options.get.empty()) status = print_field(session.dmi, options.get);
-  free_buffers();
-  if (status != 0) return status;
+  const std::string uuid_warning =
+      status == 0 && !options.export_raw_file.empty() ? uuid_order_warning(session.dmi) : "";
+  const auto export_pool = [&](const std::string& file, std::string& line) {
+    return export_pool_file(session, file, line);
+  };
   struct Export {
     const std::string& file;
-    bool (*write)(const std::string&, std::string&);
+    std::function<bool(const std::string&, std::string&)> write;
   } exports[] = {{options.export_file, platform::export_flash},
-                 {options.export_raw_file, platform::export_raw_table}};
+                 {options.export_raw_file, platform::export_raw_table},
+                 {options.export_pool_file, export_pool}};
   for (const Export& e : exports) {
-    if (e.file.empty()) continue;
+    if (status != 0 || e.file.empty()) continue;
     if (!e.write(e.file, message)) {
       say(message);
-      return 2;
+      status = 2;
+      continue;
     }
     // The export's line would mix with the value --get printed.
-    if (options.get.empty()) dos.write_stdout("tabrix: " + message + "\n");
+    if (options.get.empty()) dos.write_stdout("tabrix: " + bios::escaped(message) + "\n");
+    if (&e.file == &options.export_raw_file && !uuid_warning.empty()) say(uuid_warning);
   }
-  return 0;
+  free_buffers();
+  return status;
 }
 
 uint8_t is_pnp_signature(platform::FarPtr p) {
@@ -251,12 +299,13 @@ int start_program(Session& session, const std::vector<std::string>& arguments) {
       free_buffers();
       return low_memory_exit();
     }
-    if (pool::load_pool_file(session.dmi, session.input, arguments[0], pool_image) != 0) {
+    const pool::PoolLoad loaded = pool::load_pool_file(session.dmi, session.input, arguments[0], pool_image);
+    if (loaded == pool::PoolLoad::NotAPoolFile) {
       pool::release_pool_image(pool_image);
       free_buffers();
       return 1;
     }
-    load_confirmed = ui::is_yes(session.input.last_key);
+    load_confirmed = loaded == pool::PoolLoad::Confirmed;
   }
   status = run_interactive(session, load_confirmed, n == 1 ? arguments[0] : "");
   pool::release_pool_image(pool_image);
@@ -267,7 +316,8 @@ int start_program(Session& session, const std::vector<std::string>& arguments) {
 int run_tabrix(int argc, const char* const* argv, platform::HostFiles& files) {
   const platform::Options options = platform::parse_options(argc, argv);
   if (!options.error.empty()) {
-    std::cerr << "tabrix: " << options.error << "\nTry 'tabrix --help'.\n";
+    complain(options.error);
+    std::cerr << "Try 'tabrix --help'.\n";
     return 2;
   }
   if (options.help) {
@@ -294,26 +344,31 @@ int run_tabrix(int argc, const char* const* argv, platform::HostFiles& files) {
             options.import_file,
             options.storage_size_given ? std::optional<uint16_t>(options.storage_size) : std::nullopt,
             imported, message)) {
-      std::cerr << "tabrix: " << message << "\n";
+      complain(message);
       return 2;
     }
-    if (const int status = gather_settings(options, settings, message); status != 0) {
-      std::cerr << "tabrix: " << message << "; the flash was not changed\n";
+    // Every keyword and value, and with an import the fields on the table it brings,
+    // before anything changes.
+    int status = gather_settings(options, settings, message);
+    if (status == 0 && !options.import_file.empty()) status = check_settings_on(imported, settings, message);
+    if (status != 0) {
+      complain(message + "; the flash was not changed");
       return status;
     }
   }
   // Only the menus and FILE P start a new store with the sample machine; --import
   // starts it with the imported table; other work needs a store that is there. A
   // new store is created by the step that succeeds (an import, a programming, a
-  // change, the end of a run of the menus), and a run that fails leaves none.
+  // change, the menus once their screen is up), and a run that fails leaves none.
   // A run that only reads takes no lock.
   platform::StoreCreation creation;
   creation.allowed = !table_work || !options.import_file.empty();
+  creation.replacing = !options.import_file.empty();
   if (!options.import_file.empty()) creation.table = &imported.table;
   creation.look_only = table_work && options.import_file.empty() && settings.empty();
   std::string error;
   if (!platform::boot_machine(options, creation, error, files)) {
-    std::cerr << "tabrix: " << error << "\n";
+    complain(error);
     return 2;
   }
   int status = 0;
@@ -330,7 +385,7 @@ int run_tabrix(int argc, const char* const* argv, platform::HostFiles& files) {
   }
   if (store.created() && options.import_file.empty())
     say("created the flash store " + store.path() +
-        " from the built-in sample machine; use --import to bring a real table");
+        " holding the built-in sample machine; use --import to bring a real table");
   platform::remove_machine();
   return status;
 }

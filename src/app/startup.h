@@ -32,7 +32,7 @@ int start_program(Session& session, const std::vector<std::string>& arguments);
 
 // The work on the table without any screen, on the installed machine, in this
 // order: --import (the table read and checked before), the settings of --set and
-// --set-file, --get, --export, --export-raw. Returns the exit status.
+// --set-file, --get, --export, --export-raw, --export-pool. Returns the exit status.
 int work_on_table(const platform::Options& options, const platform::TableFile* imported,
                   const std::vector<Setting>& settings);
 

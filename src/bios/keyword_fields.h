@@ -42,4 +42,15 @@ std::string version_words(const Keyword& k);
 // No control characters.
 bool printable(const std::string& value);
 
+// A value as the field of kind `k` stores it: `number` for a code, a frequency or
+// a revision (its two bytes as a little-endian word), `uuid` for a UUID in the
+// byte order of `version`. False with the reason for a value the field does not
+// take. Strings are checked for control characters only.
+struct ParsedValue {
+  unsigned long number = 0;
+  uint8_t uuid[16] = {};
+};
+bool parse_value(const Keyword& k, const std::string& value, platform::SmbiosVersion version,
+                 ParsedValue& out, std::string& why);
+
 }  // namespace bios::keyword_fields

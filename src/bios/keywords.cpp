@@ -19,12 +19,15 @@ namespace {
 using platform::SmbiosVersion;
 namespace pnp = platform::pnp;
 
-// The keywords: dmidecode's string keywords with the fields they read, and the
-// numbered strings of types 11 and 12.
+// The keywords: dmidecode's string keywords with the fields they read (the BIOS's
+// and the embedded controller's firmware revisions among them: their major and
+// minor release bytes), and the numbered strings of types 11 and 12.
 constexpr Keyword kKeywords[] = {
     {"bios-vendor", 0, 0x04, 1, FieldKind::String, 2, 0},
     {"bios-version", 0, 0x05, 1, FieldKind::String, 2, 0},
     {"bios-release-date", 0, 0x08, 1, FieldKind::String, 2, 0},
+    {"bios-revision", 0, 0x14, 2, FieldKind::Revision, 2, 4},
+    {"firmware-revision", 0, 0x16, 2, FieldKind::Revision, 2, 4},
     {"system-manufacturer", 1, 0x04, 1, FieldKind::String, 2, 0},
     {"system-product-name", 1, 0x05, 1, FieldKind::String, 2, 0},
     {"system-version", 1, 0x06, 1, FieldKind::String, 2, 0},
@@ -243,6 +246,47 @@ bool printable(const std::string& value) {
 
 using namespace keyword_fields;
 
+std::string escaped(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = byte(i);
+    // A whole UTF-8 character stays, but for U+0080 to U+009F (the C1 controls,
+    // C2h 80h to C2h 9Fh); a byte that begins no whole character is escaped.
+    const size_t length = c < 0x80                 ? 1
+                          : c >= 0xC2 && c <= 0xDF ? 2
+                          : c >= 0xE0 && c <= 0xEF ? 3
+                          : c >= 0xF0 && c <= 0xF4 ? 4
+                                                   : 0;
+    bool whole = length != 0 && i + length <= text.size();
+    for (size_t k = 1; whole && k < length; ++k) whole = (byte(i + k) & 0xC0) == 0x80;
+    const bool control = c < 0x20 || c == 0x7F || (c == 0xC2 && whole && byte(i + 1) <= 0x9F);
+    if (whole && !control) {
+      out.append(text, i, length);
+      i += length - 1;
+      continue;
+    }
+    switch (c) {
+      case '\t': out += "\\t"; continue;
+      case '\r': out += "\\r"; continue;
+      case '\n': out += "\\n"; continue;
+      default: break;
+    }
+    out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+  }
+  return out;
+}
+
+std::string shown(const std::string& text) {
+  constexpr size_t kLongest = 80;
+  if (text.size() <= kLongest) return escaped(text);
+  // Cut where no UTF-8 character is split.
+  size_t cut = kLongest - 20;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return escaped(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 std::span<const Keyword> keywords() { return kKeywords; }
 
 std::string listed_name(const Keyword& k) {
@@ -268,14 +312,14 @@ bool parse_field_name(const std::string& text, FieldName& out, std::string& erro
     const std::string digits = key.substr(stem.size());
     if (digits.empty() || digits.size() > 3 || !all_digits(digits) || std::stoul(digits) < 1 ||
         std::stoul(digits) > 255) {
-      error = "'" + name + "': the string's number must be 1 to 255 (" + listed_name(k) + ")";
+      error = "'" + shown(name) + "': the string's number must be 1 to 255 (" + listed_name(k) + ")";
       return false;
     }
     out.keyword = &k;
     out.number = static_cast<unsigned>(std::stoul(digits));
   }
   if (!out.keyword) {
-    error = "unknown keyword '" + name + "' (tabrix --list-keywords lists them)";
+    error = "unknown keyword '" + shown(name) + "' (tabrix --list-keywords lists them)";
     return false;
   }
   if (text.find(':') == std::string::npos) return true;
@@ -290,7 +334,7 @@ bool parse_field_name(const std::string& text, FieldName& out, std::string& erro
       });
   if (ok) n = std::stoul(digits, nullptr, (hex || h_suffix) ? 16 : 10);
   if (!ok || ((hex || h_suffix) ? n > 0xFFFF : n == 0)) {
-    error = "'" + text +
+    error = "'" + shown(text) +
             "': after the colon comes the structure's place among those of its type (1, 2, ...) "
             "or its handle (0400h or 0x0400)";
     return false;
@@ -372,6 +416,13 @@ bool field_text(const Image& s, const FieldName& name, SmbiosVersion version, st
       text = mhz ? std::to_string(mhz) + " MHz" : "Unknown";
       break;
     }
+    case FieldKind::Revision:
+      if (p[0] == 0xFF || p[1] == 0xFF) {
+        why = structure_words(s) + " gives no " + k.name + " (FFh: the field is not used)";
+        return false;
+      }
+      text = std::to_string(p[0]) + "." + std::to_string(p[1]);
+      break;
     case FieldKind::NumberedString: break;
   }
   return true;

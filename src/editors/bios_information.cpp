@@ -1,7 +1,6 @@
 #include "editors/bios_information.h"
 
 #include "editors/editor.h"
-#include "editors/structure_strings.h"
 
 namespace editors {
 
@@ -106,32 +105,36 @@ constexpr uint8_t kRomSizeField = 5;
 constexpr uint8_t kExtendedRomSize = 0x18;
 
 uint64_t extended_rom_size(const Editor& editor, uint8_t field) {
-  if (field != kRomSizeField || editor.value(field) != 0xFF || formatted_length() < kExtendedRomSize + 2)
+  if (field != kRomSizeField || editor.value(field) != 0xFF || editor.stored.length() < kExtendedRomSize + 2)
     return kNoNumber;
-  const uint32_t word = stored_value(kExtendedRomSize, 2);
-  const uint32_t unit = word >> 14, size = word & 0x3FFF;
+  const uint64_t word = editor.stored.value(kExtendedRomSize, 2);
+  const uint64_t unit = word >> 14, size = word & 0x3FFF;
   if (unit > 1 || size == 0) return kNoNumber;  // a reserved unit, or no size given
   return size * (unit == 0 ? 1024ull : 1024ull * 1024ull);
 }
 
 // A size code below FFh holds the whole size: the extended word then names none.
-uint32_t rom_size_as_word(uint32_t code, uint32_t word) { return code == 0xFF ? word : 0; }
-constexpr Twin kRomSizeTwin[] = {{0x09, kExtendedRomSize, 2, rom_size_as_word}};
+uint64_t rom_size_as_word(uint64_t code, uint64_t word) { return code == 0xFF ? word : 0; }
 
 // Formatted length 12h: vendor, version and release date strings at 04h, 05h and
 // 08h, the starting segment at 06h, the ROM size at 09h, the characteristics at 0Ah
 // (with the extension bytes at 12h and 13h behind them). Later versions add the
 // BIOS and embedded controller releases (14h, 16h) and the extended ROM size (18h).
 constexpr Field kFields[] = {
-    string_field("Vendor Name :", 0x04),
-    string_field("BIOS Version :", 0x05),
-    hex_field("BIOS starting Address Segment :", 0x06, 2, 4),
-    string_field("BIOS Build Date :", 0x08),
-    with_later_bytes(bit_list_field("BIOS Characteristics :", 0x0A, 10, kCharacteristicsList), 2),
-    before_unit(option_field("Size of BIOS ROM :     K", 0x09, kRomSize)),
-    later(text_field("System BIOS Release :", 0x14, 2, release_text)),
-    later(text_field("Embedded Controller Release :", 0x16, 2, release_text)),
-    later(text_field("Extended BIOS ROM Size :", kExtendedRomSize, 2, rom_size_text)),
+    dmi(string_field("Vendor Name :", 0x04), "Vendor"),
+    dmi(string_field("BIOS Version :", 0x05), "Version"),
+    dmi_own_format(hex_field("BIOS starting Address Segment :", 0x06, 2, 4), "Address"),
+    dmi(string_field("BIOS Build Date :", 0x08), "Release Date"),
+    dmi_own_format(
+        with_later_bytes(bit_list_field("BIOS Characteristics :", 0x0A, 10, kCharacteristicsList), 2),
+        "Characteristics"),
+    dmi_own_format(with_twin(before_unit(option_field("Size of BIOS ROM :     K", 0x09, kRomSize)),
+                             kExtendedRomSize, 2, rom_size_as_word),
+                   "ROM Size"),
+    later(dmi(text_field("System BIOS Release :", 0x14, 2, release_text), "BIOS Revision")),
+    later(dmi(text_field("Embedded Controller Release :", 0x16, 2, release_text), "Firmware Revision")),
+    later(dmi(text_field("Extended BIOS ROM Size :", kExtendedRomSize, 2, rom_size_text), "ROM Size",
+              "extended-rom-size")),
 };
 
 // In a show-only form F10 writes only when the socketed bit was toggled in the list.
@@ -142,31 +145,26 @@ void clear_socketed_flags(Editor& editor) {
   editor.form.f10_prompt_shown = 0;
 }
 
-constexpr EditorLayout kBiosInformation = {
-    .fixed_length = 0x12,
-    .fields = kFields,
-    .add_change_mask = 0xFFFFFFFF,
-    .twins = kRomSizeTwin,
+constexpr TypeOperations kBiosOperations = {
     .shown_number = extended_rom_size,
     .show_only_f10 = socketed_bit_toggled,
     .finish = clear_socketed_flags,
 };
-
-void display_bios_information(forms::EditSession& form) { display_structure(form, kBiosInformation); }
-forms::Changes edit_bios_information(forms::EditSession& form) { return run_editor(form, kBiosInformation); }
 
 }  // namespace
 
 const forms::TypeDescriptor bios_information_type = {
     .type = 0,
     .form_name = "BIOS Information",
+    .keyword = "bios",
     .fields = kFields,
-    .display = display_bios_information,
-    .edit = edit_bios_information,
+    .fixed_length = 0x12,
     .addable = false,
     .editable = false,
+    .add_change_mask = 0xFFFFFFFF,
     .show_only_bit_field = kCharacteristicsField,
     .show_only_bit = kSocketedBit,
+    .operations = &kBiosOperations,
 };
 
 }  // namespace editors

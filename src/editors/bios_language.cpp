@@ -4,10 +4,10 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "bios/dmi_services.h"
 #include "editors/editor.h"
-#include "editors/structure_strings.h"
 
 namespace editors {
 
@@ -34,8 +34,11 @@ constexpr Enumeration kCount = {.number = count_number, .digits = 1};
 // changes only in a new structure (it says how many strings the set holds); the
 // current language is one of the structure's own strings, shown by its text.
 constexpr Field kFields[] = {
-    not_editable(option_field("Installable Languages :", kInstallable, kCount)),  // a stored count only shows
-    option_field("Current Language :", kCurrent, kCount),                         // shown by show_current
+    // A stored count only shows.
+    dmi(not_editable(option_field("Installable Languages :", kInstallable, kCount)), "Installable Languages"),
+    // Shown by show_current.
+    dmi(option_field("Current Language :", kCurrent, kCount), "Currently Installed Language",
+        "current-language"),
 };
 
 int count_of(const Editor& editor) { return static_cast<int>(editor.value(kCountField)); }
@@ -44,7 +47,7 @@ int count_of(const Editor& editor) { return static_cast<int>(editor.value(kCount
 // one that names no string; in a new structure, the languages it will hold.
 int highest_current(const Editor& editor) {
   if (editor.form.add_mode != 0) return std::clamp(count_of(editor), 1, kOffered);
-  return std::min(count_of(editor), static_cast<int>(structure_strings().size()));
+  return std::min(count_of(editor), static_cast<int>(editor.stored.strings().size()));
 }
 
 // The current language's text: the string its number names (the program's
@@ -55,11 +58,11 @@ struct CurrentText {
   uint8_t dangling = 0;
 };
 CurrentText current_text(const Editor& editor) {
-  const uint32_t number = editor.value(kCurrentField);
+  const auto number = static_cast<uint32_t>(editor.value(kCurrentField));
   if (editor.form.add_mode != 0)
     return {number >= 1 && number <= static_cast<uint32_t>(kOffered) ? kLanguageStrings[number - 1] : ""};
-  CurrentText shown{std::string(structure_string(number))};
-  if (shown.text.empty() && number > structure_strings().size())
+  CurrentText shown{std::string(editor.stored.string(number))};
+  if (shown.text.empty() && number > editor.stored.strings().size())
     shown.dangling = static_cast<uint8_t>(number);
   return shown;
 }
@@ -114,28 +117,21 @@ bool step_language(Editor& editor, uint8_t field, int direction) {
 
 // Add mode: the languages the count names as the strings, the count matching them
 // and the current language one of them.
-size_t write_languages(Editor& editor, size_t) {
+bool write_languages(const Editor& editor, std::vector<uint8_t>& image) {
   const int count = std::clamp(count_of(editor), 1, kOffered);
-  uint8_t* s = bios::StructureBuffer();
-  size_t at = kFormattedLength;
-  for (int i = 0; i < count; ++i) at += std::strlen(kLanguageStrings[i]) + 1;
-  if (at + 1 > bios::structure_buffer_size()) return 0;
-  s[kInstallable] = static_cast<uint8_t>(count);
-  s[kCurrent] = static_cast<uint8_t>(std::clamp(static_cast<int>(editor.value(kCurrentField)), 1, count));
-  at = kFormattedLength;
+  image.resize(kFormattedLength);
+  image[kInstallable] = static_cast<uint8_t>(count);
+  image[kCurrent] = static_cast<uint8_t>(std::clamp(static_cast<int>(editor.value(kCurrentField)), 1, count));
   for (int i = 0; i < count; ++i) {
-    const size_t n = std::strlen(kLanguageStrings[i]);
-    std::memcpy(s + at, kLanguageStrings[i], n + 1);
-    at += n + 1;
+    const std::string_view language = kLanguageStrings[i];
+    image.insert(image.end(), language.begin(), language.end());
+    image.push_back(0);
   }
-  s[at++] = 0;
-  return at;
+  image.push_back(0);
+  return true;
 }
 
-constexpr EditorLayout kBiosLanguage = {
-    .fixed_length = kFormattedLength,
-    .fields = kFields,
-    .check_other_keys = false,
+constexpr TypeOperations kLanguageOperations = {
     .show_value = show_current,
     .value_cells = current_cells,
     .hint = language_hint,
@@ -146,17 +142,16 @@ constexpr EditorLayout kBiosLanguage = {
 // A new structure: one installable language, the first current.
 constexpr uint8_t kNewLanguage[kCurrent - 4 + 1] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 
-void display_bios_language(forms::EditSession& form) { display_structure(form, kBiosLanguage); }
-forms::Changes edit_bios_language(forms::EditSession& form) { return run_editor(form, kBiosLanguage); }
-
 }  // namespace
 
 const forms::TypeDescriptor bios_language_type = {.type = 13,
                                                   .form_name = "BIOS Language Information",
+                                                  .keyword = "bios-language",
                                                   .fields = kFields,
-                                                  .display = display_bios_language,
-                                                  .edit = edit_bios_language,
+                                                  .fixed_length = kFormattedLength,
                                                   .new_length = kFormattedLength,
-                                                  .new_fields = kNewLanguage};
+                                                  .new_fields = kNewLanguage,
+                                                  .check_other_keys = false,
+                                                  .operations = &kLanguageOperations};
 
 }  // namespace editors

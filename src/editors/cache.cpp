@@ -1,7 +1,6 @@
 #include "editors/cache.h"
 
 #include "editors/editor.h"
-#include "editors/structure_strings.h"
 #include "forms/component_form.h"
 #include "ui/keyboard.h"
 
@@ -60,28 +59,50 @@ constexpr uint8_t kMaximumSizeField = 7;
 constexpr uint8_t kInstalledGranularityField = 8;
 constexpr uint8_t kInstalledSizeField = 9;
 
+// SMBIOS 3.1 keeps both sizes twice more, as dwords at 13h and 17h: bit 31 the
+// granularity, bits 0-30 the size. A size word of FFFFh stands for a size too large
+// for it, which only the dword holds; the form shows that one then. An edited size
+// word (its size or its granularity) is written to its dword too, so that readers
+// of either see the same size.
+constexpr uint8_t kMaximumSize2 = 0x13;
+constexpr uint8_t kInstalledSize2 = 0x17;
+constexpr uint32_t kSeeSize2 = 0xFFFF;
+
+uint64_t size_as_dword(uint64_t word, uint64_t) {
+  return (word & kSizeBits) | ((word & kGranularityBit) << 16);
+}
+
 // Formatted length 0Fh: the socket designation's string number at 04h, the
 // configuration word at 05h, the size words at 07h and 09h, the SRAM words at 0Bh
 // and 0Dh.
 constexpr Field kFields[] = {
-    string_field("Socket Designation :", 0x04),
-    option_field("Operational Mode :", 0x05, kMode, kModeBits, 2),
-    option_field("Cache Memory :", 0x05, kEnabled, kEnabledBit, 2),
-    option_field("Location, relative to the CPU module :", 0x05, kLocation, kLocationBits, 2),
-    option_field("Cache Socketed :", 0x05, kSocketed, kSocketedBit, 2),
-    option_field("Cache Level :", 0x05, kLevel, kLevelBits, 2),
-    option_field("Maximum Granularity :   K", 0x07, kGranularity, kGranularityBit, 2),
-    before_unit(decimal_field("Maximum Size :     KB", 0x07, 2, 4, kSizeBits)),
-    option_field("Installed Granularity :   K", 0x09, kGranularity, kGranularityBit, 2),
-    before_unit(decimal_field("Installed Size :     KB", 0x09, 2, 4, kSizeBits)),
-    bit_list_field("Supported SRAM Type :", 0x0B, 2, kSupportedSram),
-    bit_list_field("Current SRAM :", 0x0D, 2, kCurrentSram),
+    dmi(string_field("Socket Designation :", 0x04), "Socket Designation"),
+    dmi(option_field("Operational Mode :", 0x05, kMode, kModeBits, 2), "Operational Mode"),
+    keyword(option_field("Cache Memory :", 0x05, kEnabled, kEnabledBit, 2), "enabled"),
+    dmi_own_format(option_field("Location, relative to the CPU module :", 0x05, kLocation, kLocationBits, 2),
+                   "Location"),
+    keyword(option_field("Cache Socketed :", 0x05, kSocketed, kSocketedBit, 2), "socketed"),
+    keyword(option_field("Cache Level :", 0x05, kLevel, kLevelBits, 2), "level"),
+    keyword(with_twin(option_field("Maximum Granularity :   K", 0x07, kGranularity, kGranularityBit, 2),
+                      kMaximumSize2, 4, size_as_dword),
+            "maximum-granularity"),
+    dmi_own_format(with_twin(before_unit(decimal_field("Maximum Size :     KB", 0x07, 2, 4, kSizeBits)),
+                             kMaximumSize2, 4, size_as_dword),
+                   "Maximum Size"),
+    keyword(with_twin(option_field("Installed Granularity :   K", 0x09, kGranularity, kGranularityBit, 2),
+                      kInstalledSize2, 4, size_as_dword),
+            "installed-granularity"),
+    dmi_own_format(with_twin(before_unit(decimal_field("Installed Size :     KB", 0x09, 2, 4, kSizeBits)),
+                             kInstalledSize2, 4, size_as_dword),
+                   "Installed Size"),
+    dmi_own_format(bit_list_field("Supported SRAM Type :", 0x0B, 2, kSupportedSram), "Supported SRAM Types"),
+    dmi_own_format(bit_list_field("Current SRAM :", 0x0D, 2, kCurrentSram), "Installed SRAM Type"),
 };
 
 // A digit on a size field. The first digit of the editor's run clears the size;
-// each digit is appended, and while the size would pass what bits 0-14 hold (32767)
-// its oldest digits fall off, so every size up to 32767 can be typed whole and
-// 9999 followed by 1 gives 9991. The granularity bit does not change.
+// each digit is appended, so every size up to 32767 (what bits 0-14 hold) can be
+// typed whole; a digit past that is refused with a message, and the size goes back
+// to what it was before typing began. The granularity bit does not change.
 bool type_size_digit(Editor& editor) {
   const uint8_t field = editor.field;
   if (field != kMaximumSizeField && field != kInstalledSizeField) return false;
@@ -92,66 +113,50 @@ bool type_size_digit(Editor& editor) {
   if (editor.form.value_change_refused == 1) return true;
   const uint32_t digit = c - '0';
   last_key = static_cast<uint16_t>(digit);
-  uint32_t size = editor.value(field);
+  uint64_t size = editor.value(field);
+  if (editor.digit_entry == 0 || editor.typing_field != field) {
+    editor.typing_from = size;
+    editor.typing_field = field;
+  }
   if (editor.digit_entry == 0) {
     size = 0;
     editor.digit_entry = 1;
   }
   size = size * 10 + digit;
-  while (size > kSizeBits) {
-    uint32_t leading = 1;
-    while (leading * 10 <= size) leading *= 10;
-    size %= leading;
+  if (size > kSizeBits) {
+    refuse_typed_value(editor, field, "Too large: this field holds at most 32767");
+    return true;
   }
   erase_field_value(editor, field);
   editor.set_value(field, size);
   show_field_value(editor, field);
+  after_change(editor, field);
   return true;
 }
-
-// SMBIOS 3.1 keeps both sizes twice more, as dwords at 13h and 17h: bit 31 the
-// granularity, bits 0-30 the size. A size word of FFFFh stands for a size too large
-// for it, which only the dword holds; the form shows that one then. An edited size
-// word is written to its dword too, so that readers of either see the same size.
-constexpr uint8_t kMaximumSize2 = 0x13;
-constexpr uint8_t kInstalledSize2 = 0x17;
-constexpr uint32_t kSeeSize2 = 0xFFFF;
-
-uint32_t size_as_dword(uint32_t word, uint32_t) {
-  return (word & kSizeBits) | ((word & kGranularityBit) << 16);
-}
-constexpr Twin kSizeTwins[] = {{0x07, kMaximumSize2, 4, size_as_dword},
-                               {0x09, kInstalledSize2, 4, size_as_dword}};
 
 uint64_t size_from_dword(const Editor& editor, uint8_t field) {
   const bool maximum = field == kMaximumGranularityField || field == kMaximumSizeField;
   const bool installed = field == kInstalledGranularityField || field == kInstalledSizeField;
   if (!maximum && !installed) return kNoNumber;
   const uint8_t word = maximum ? 0x07 : 0x09, dword = maximum ? kMaximumSize2 : kInstalledSize2;
-  if (editor.raw(word, 2) != kSeeSize2 || formatted_length() < dword + 4) return kNoNumber;
-  const uint32_t size2 = stored_value(dword, 4);
+  if (editor.raw(word, 2) != kSeeSize2 || editor.stored.length() < dword + 4) return kNoNumber;
+  const uint64_t size2 = editor.stored.value(dword, 4);
   if (field == kMaximumSizeField || field == kInstalledSizeField) return size2 & 0x7FFFFFFF;
   return (size2 & 0x80000000) != 0 ? 64 : 1;  // the granularity field
 }
 
-constexpr EditorLayout kCache = {
-    .fixed_length = 0x0F,
-    .fields = kFields,
-    .twins = kSizeTwins,
-    .moves_restart_digits = false,  // the first digit of the whole run clears a size
-    .shown_number = size_from_dword,
-    .key = type_size_digit,
-};
-
-void display_cache(forms::EditSession& form) { display_structure(form, kCache); }
-forms::Changes edit_cache(forms::EditSession& form) { return run_editor(form, kCache); }
+constexpr TypeOperations kCacheOperations = {.shown_number = size_from_dword, .key = type_size_digit};
 
 }  // namespace
 
-const forms::TypeDescriptor cache_type = {.type = 7,
-                                          .form_name = "Cache Information",
-                                          .fields = kFields,
-                                          .display = display_cache,
-                                          .edit = edit_cache};
+const forms::TypeDescriptor cache_type = {
+    .type = 7,
+    .form_name = "Cache Information",
+    .keyword = "cache",
+    .fields = kFields,
+    .fixed_length = 0x0F,
+    .moves_restart_digits = false,  // the first digit of the whole run clears a size
+    .operations = &kCacheOperations,
+};
 
 }  // namespace editors

@@ -16,6 +16,7 @@
 #include "ui/colours.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
+#include "ui/list_panel.h"
 #include "ui/screen.h"
 
 namespace editors {
@@ -23,6 +24,18 @@ namespace editors {
 namespace {
 
 bool is_plus(uint16_t k) { return k == ui::key::Plus || k == ui::key::PadPlus; }
+
+// A typed value refused: the message in a box until a key, the cursor staying on
+// the field (unless the key was Esc, which leaves the form).
+void show_refusal(Editor& editor, const std::string& why) {
+  const std::string message = std::string(NOTE_TEXT " ") + why + " $";
+  const char* const lines[] = {message.c_str()};
+  ui::Input& input = editor.form.input;
+  const uint16_t ended_by = input.last_key;
+  ui::edit_field(input, 22, 10, lines, nullptr, 0, ui::kFramed, 0);
+  input.last_key = input.last_key == ui::key::Esc || ended_by == ui::key::Esc ? ui::key::Esc : 0;
+  if (editor.first_shown != 0) show_window(editor);  // the box may have covered rows of a scrolled form
+}
 bool is_minus(uint16_t k) { return k == ui::key::Minus || k == ui::key::PadMinus; }
 
 // + and - on an Option field: the next or previous value of its enumeration.
@@ -44,17 +57,11 @@ bool change_refused(const Editor& editor, uint8_t field) {
   return true;
 }
 
-// After the user changed a field: the type's own rule for the fields that hold the
-// same value in another form, and the form drawn again to show them.
-void after_change(Editor& editor, uint8_t field) {
-  if (!editor.layout->changed) return;
-  editor.layout->changed(editor, field);
-  show_window(editor);
-}
-
-// A typed key on a Typed field: the first digit replaces the value, each further
-// digit is appended and the oldest falls off past the field's digits. A digit that
-// would take the value past what the field holds is refused.
+// A typed key on a Typed field: the first digit replaces the value (so does a
+// digit on a value the field shows by a name, "Not Provided"), each further digit
+// is appended. A digit that would take the value past what the field holds, or
+// past the digits it takes, is refused with a message, and the field goes back to
+// the value it had before typing began.
 void type_digit(Editor& editor, uint8_t field) {
   if (change_refused(editor, field)) return;
   const Field& f = editor.layout_of(field);
@@ -64,18 +71,33 @@ void type_digit(Editor& editor, uint8_t field) {
   if (digit < 0 || (!f.number.hex && digit > 9)) return;
   last_key = static_cast<uint16_t>(digit);
   uint64_t v = editor.value(field);
-  if (editor.digit_entry == 0) {
+  if (editor.digit_entry == 0 || editor.typing_field != field) {
+    editor.typing_from = v;
+    editor.typing_field = field;
+  }
+  const bool named = f.choices && listed_text(*f.choices, static_cast<uint16_t>(v)) != nullptr;
+  if (editor.digit_entry == 0 || named) {
     v = 0;
     editor.digit_entry = 1;
   }
   const uint64_t base = f.number.hex ? 16 : 10;
-  uint64_t limit = 1;
-  const unsigned typed = std::max(f.number.digits, f.number.typed);
-  for (unsigned i = 0; i < std::clamp<unsigned>(typed, 1, 10); ++i) limit *= base;
-  v = (v * base + static_cast<uint64_t>(digit)) % limit;
-  if (v > field_maximum(f)) return;
+  const unsigned most =
+      std::clamp<unsigned>(std::max(f.number.digits, f.number.typed), 1, f.number.hex ? 16 : 19);
+  uint64_t below_top = 1;  // base^(most - 1): a value from there on has all its digits
+  for (unsigned i = 1; i < most; ++i) below_top *= base;
+  if (v >= below_top) {
+    return refuse_typed_value(editor, field, "Too many digits: this field takes " + std::to_string(most));
+  }
+  v = v * base + static_cast<uint64_t>(digit);
+  if (v > field_maximum(f)) {
+    NumberFormat shown = f.number;
+    shown.unit = nullptr;
+    shown.unpadded = true;
+    return refuse_typed_value(
+        editor, field, "Too large: this field holds at most " + format_number(field_maximum(f), shown));
+  }
   erase_field_value(editor, field);
-  editor.set_value(field, static_cast<uint32_t>(v));
+  editor.set_value(field, v);
   show_field_value(editor, field);
   after_change(editor, field);
 }
@@ -117,53 +139,52 @@ void edit_text_field(Editor& editor, uint8_t field) {
   const Field& f = editor.layout_of(field);
   forms::EditSession& form = editor.form;
   forms::check_string_change(form, field);
-  const std::string shown = f.text->show(editor.bytes(), f, bios_revision(editor));
+  const std::string shown = f.text->show(editor.bytes(), f, editor.smbios_revision());
   char text[kStringLength + 2] = {};
   std::memcpy(text, shown.data(), std::min<size_t>(shown.size(), kStringLength));
   const uint8_t row = editor.row_of(field);
   ui::edit_field(form.input, f.column, row, nullptr, text, kStringLength, ui::kFormField | ui::kClipValue, 0,
                  &form);
   if (form.string_read_only == 0 && shown != text) {
-    if (f.text->take(text, editor.bytes(), f, bios_revision(editor))) {
+    if (const char* why = f.text->take(text, editor.bytes(), f, editor.smbios_revision()); !why) {
       after_change(editor, field);
     } else {
-      const std::string message =
-          std::string(NOTE_TEXT " Not a value of this field: type e.g. ") + f.text->example + " $";
-      const char* const lines[] = {message.c_str()};
-      const uint16_t ended_by = form.input.last_key;
-      ui::edit_field(form.input, 22, 10, lines, nullptr, 0, ui::kFramed, 0);
-      form.input.last_key = ended_by == ui::key::Esc ? ended_by : 0;  // stay on the field, unless leaving
+      show_refusal(editor, *why ? std::string(why)
+                                : std::string("Not a value of this field: type e.g. ") + f.text->example);
     }
   }
   ui::fill_window(f.column, row, 79, row, kFormColour);
   show_field_value(editor, field);
 }
 
-// Up (-1) and Down (1): the previous or next field the structure holds, wrapping
-// at both ends. The form scrolls a row when the cursor passes its top or bottom
-// row, and to its top or bottom when the cursor wraps.
-void move_cursor(Editor& editor, int direction) {
-  const int count = editor.present_count;
-  if (count == 0) return;
-  const int place = (std::max(editor.place_of(editor.field), 0) + direction + count) % count;
-  editor.field = editor.order[place];
-  int first = editor.first_shown;
-  if (place < first) first = place;
-  if (place >= first + kFormRows) first = place - kFormRows + 1;
-  if (first == editor.first_shown) return;
-  editor.first_shown = static_cast<uint8_t>(first);
+// Up, Down, PgUp, PgDn, Home and End over the fields the structure holds, through
+// the one list component: Up and Down wrap at both ends, the form scrolling a row
+// as the cursor passes its top or bottom row and to its top or bottom as the cursor
+// wraps; PgUp and PgDn move a page (16 rows), Home and End go to the first and last
+// field. Returns false for any other key.
+bool move_cursor(Editor& editor, uint16_t key) {
+  if (!is_moving_key(key)) return false;
+  const unsigned count = editor.present_count;
+  if (count == 0) return true;
+  ui::ListPanel list({.top = kFirstFieldRow, .rows = kFormRows, .wrap = ui::ListPanel::Wrap::Always});
+  list.set_count(count);
+  list.set_view(editor.first_shown, static_cast<unsigned>(std::max(editor.place_of(editor.field), 0)));
+  list.on_key(key);
+  editor.field = editor.order[list.place()];
+  if (list.first() == editor.first_shown) return true;
+  editor.first_shown = static_cast<uint8_t>(list.first());
   show_window(editor);
+  return true;
 }
 
 void end_editor(Editor& editor) {
   editor.form.show_only_mode = 0;
-  if (editor.layout->finish) editor.layout->finish(editor);
+  if (editor.ops.finish) editor.ops.finish(editor);
   editor.ended = true;
 }
 
 void handle_f10(Editor& editor) {
-  if (editor.form.show_only_mode == 1 &&
-      !(editor.layout->show_only_f10 && editor.layout->show_only_f10(editor)))
+  if (editor.form.show_only_mode == 1 && !(editor.ops.show_only_f10 && editor.ops.show_only_f10(editor)))
     return;
   if (editor.form.add_mode != 0) {
     editor.changes = {assemble_structure(editor)};
@@ -189,8 +210,30 @@ void edit_string(forms::EditSession& form, uint8_t column, uint8_t row, std::str
   text = buffer.data();
 }
 
-forms::Changes run_editor(forms::EditSession& form, const EditorLayout& layout) {
-  Editor editor(form, layout);
+void refuse_typed_value(Editor& editor, uint8_t field, const std::string& why) {
+  erase_field_value(editor, field);  // as wide as the digits typed so far
+  editor.set_value(field, editor.typing_from);
+  editor.digit_entry = 0;
+  show_refusal(editor, why);
+  show_field_value(editor, field);
+}
+
+void after_change(Editor& editor, uint8_t field) {
+  const Field& f = editor.layout_of(field);
+  if (!f.twin.follow || !forms::twin_present(f, editor.bytes())) return;
+  const uint64_t value = editor.raw(editor.offset_of(field), f.width);
+  const uint64_t twin = editor.raw(f.twin.offset, f.twin.width);
+  const uint64_t follows = f.twin.follow(value, twin) & width_mask(f.twin.width);
+  if (follows == twin) return;
+  editor.set_raw(f.twin.offset, f.twin.width, follows);
+  show_window(editor);
+}
+
+forms::Changes run_editor(forms::EditSession& form, const forms::TypeDescriptor& type) {
+  if (form.add_mode != 0 && type.operations && type.operations->prepare_new)
+    type.operations->prepare_new(form.structure);
+  if (type.operations && type.operations->edit_form) return type.operations->edit_form(form);
+  Editor editor(form, type);
   load_working_copies(editor, true);
   if (editor.field_count() == 0) {
     end_editor(editor);
@@ -198,14 +241,15 @@ forms::Changes run_editor(forms::EditSession& form, const EditorLayout& layout) 
   }
   while (!editor.ended) {
     const uint8_t field = editor.field;
-    const Field& f = layout.fields[field];
+    const Field& f = editor.layout_of(field);
     if (f.kind == FieldKind::Text) {
       edit_text_field(editor, field);
     } else if (f.kind == FieldKind::String) {
       forms::check_string_change(form, field);
       const uint8_t row = editor.row_of(field);
       edit_string(form, f.column, row, editor.strings[field],
-                  stored_string(f, editor.offset_of(field)).size(), ui::kFormField | ui::kClipValue);
+                  stored_string(editor.stored, f, editor.offset_of(field)).size(),
+                  ui::kFormField | ui::kClipValue);
       ui::fill_window(f.column, row, 79, row, kFormColour);
       show_field_value(editor, field);
     } else {
@@ -214,15 +258,15 @@ forms::Changes run_editor(forms::EditSession& form, const EditorLayout& layout) 
       highlight_field(editor, field);
     }
 
-    if (layout.key && layout.key(editor)) continue;
+    if (editor.ops.key && editor.ops.key(editor)) continue;
     const uint16_t k = form.input.last_key;
-    if (k == ui::key::Up || k == ui::key::Down) {
-      move_cursor(editor, k == ui::key::Up ? -1 : 1);
-      if (layout.moves_restart_digits) editor.digit_entry = 0;
+    if (move_cursor(editor, k)) {
+      if (type.moves_restart_digits) editor.digit_entry = 0;
     } else if (is_plus(k) || is_minus(k)) {
       if (change_refused(editor, field)) continue;
       const int direction = is_plus(k) ? 1 : -1;
-      if (!(layout.step && layout.step(editor, field, direction))) step_option(editor, field, direction);
+      if (!(editor.ops.step && editor.ops.step(editor, field, direction)))
+        step_option(editor, field, direction);
       after_change(editor, field);
     } else if (k == ui::key::Enter) {
       form.bit_list_field = field;
@@ -236,7 +280,7 @@ forms::Changes run_editor(forms::EditSession& form, const EditorLayout& layout) 
       end_editor(editor);
     } else if (f.kind == FieldKind::Typed) {
       type_digit(editor, field);
-    } else if (layout.check_other_keys) {
+    } else if (type.check_other_keys) {
       change_refused(editor, field);
     }
   }

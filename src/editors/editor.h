@@ -1,48 +1,65 @@
 // What every structure editor shares: the form geometry, the field cursor, the
 // common key map, how each kind of field is shown and changed, the working copies,
-// the requests F10 sends for an existing structure and the structure it assembles
+// the requests F10 asks for an existing structure and the structure it assembles
 // in add mode.
+//
+// An editor works on the copy of its structure that the form hands it
+// (forms::OpenStructure: the structure's bytes, the table's SMBIOS version and the
+// other structures' types and handles): it loads its working copies from that
+// copy, compares them with it, and returns the Set DMI Structure requests F10 asks
+// for. It calls no BIOS function; the component form sends what it returns.
 //
 // A type's module describes its fields in one table of Field entries, each with its
 // label, built with the small constexpr builders of forms/field_table.h from the
 // shared field kinds (strings, enumerations with their SMBIOS codes, typed numbers,
-// bit lists, values shown only), and gets its display and edit operations from
-// display_structure and run_editor. What F10 asks to send follows from that table:
-// every value a field changes is compared and sent once, the values in the order
-// of their offsets, fields that share a byte or word together; the editor returns
-// the requests and the component form sends them. What a type does
-// differently goes into the optional operations of its EditorLayout. The module
-// exports its type's descriptor (forms/type_descriptor.h); the registry
-// (registry.h) lists them.
+// bit lists, values shown only), and defines its type's descriptor
+// (forms/type_descriptor.h) around that table; the registry (registry.h) lists the
+// descriptors. What F10 asks to send follows from the table: every value a field
+// changes, and its twin, is compared and sent once, the strings first, the values
+// in the order of their offsets, fields that share a byte or word together. Only
+// what a type does differently goes into its TypeOperations.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editors/field_kinds.h"
 #include "forms/changes.h"
 #include "forms/edit_session.h"
+#include "forms/open_structure.h"
+#include "forms/type_descriptor.h"
+#include "pc/key_codes.h"
 #include "ui/screen_text.h"
 
 namespace editors {
 
 // Characters a string field takes; a stored string longer than that is edited whole.
 inline constexpr int kStringLength = 64;
-inline constexpr int kMaxFields = 40;  // field indexes of the longest form (the Memory Device's)
+inline constexpr int kMaxFields = 64;  // field indexes of the longest form
 inline constexpr int kFormRows = 16;   // rows 8 to 23: a form with more fields scrolls
+
+// The keys that move the form's cursor: Up, Down, PgUp, PgDn, Home and End.
+constexpr bool is_moving_key(uint16_t k) {
+  return k == platform::key::Up || k == platform::key::Down || k == platform::key::PgUp ||
+         k == platform::key::PgDn || k == platform::key::Home || k == platform::key::End;
+}
 
 // The field description and its builders are the forms' (forms/field_table.h).
 using forms::before_unit;
 using forms::bit_list_field;
 using forms::c_hex;
 using forms::decimal_field;
+using forms::dmi;
+using forms::dmi_own_format;
 using forms::Field;
 using forms::FieldKind;
 using forms::fixed_string;
 using forms::handle_field;
 using forms::hex_field;
+using forms::keyword;
 using forms::kFirstFieldRow;
 using forms::label_only;
 using forms::later;
@@ -54,6 +71,7 @@ using forms::shown_number;
 using forms::sign_extended;
 using forms::string_field;
 using forms::text_field;
+using forms::Twin;
 using forms::typed_digits;
 using forms::with_later_bytes;
 using forms::with_names;
@@ -62,32 +80,22 @@ using forms::with_unit;
 
 struct Editor;
 
-// A later field that holds a value the form edits in another form (SMBIOS 3.1's
-// 32-bit cache sizes, Processor Family 2): where the structure holds it, F10 sends
-// it right after the value it follows, so that readers of either see the same.
-struct Twin {
-  uint8_t offset;       // the value the form edits, as F10 sends it
-  uint8_t twin_offset;  // the twin: a byte, word or dword at its offset
-  uint8_t twin_width;
-  // The twin for the value's new bytes, given the twin as the form holds it.
-  uint32_t (*follow)(uint32_t value, uint32_t twin);
-};
-
-struct EditorLayout {
-  uint8_t fixed_length;  // the SMBIOS 2.0 formatted length: where add mode puts the strings
-  std::span<const Field> fields;
-  uint32_t add_change_mask = 0x0000FFFF;
-  std::span<const Twin> twins = {};
-  // false for a type whose unhandled keys do not call check_value_change.
-  bool check_other_keys = true;
-  // true: Up and Down clear the digit-entry flag, so the first digit typed after the
-  // cursor came to a field replaces its value. false: the flag, once set by the
-  // first digit of the run, stays set until the editor ends.
-  bool moves_restart_digits = true;
-
-  // Optional operations of the type (null: the common behaviour).
+// What a type does differently from the common editor; every operation is
+// optional (null: the common behaviour).
+struct TypeOperations {
+  // The whole form, for a type whose form is not a list of fields (On Board
+  // Devices): what display and edit do instead of the common editor.
+  void (*display_form)(forms::EditSession& form) = nullptr;
+  forms::Changes (*edit_form)(forms::EditSession& form) = nullptr;
+  // Add mode, before the form shows or edits the new structure: the type fills in
+  // what follows from the table (a Memory Controller's module handles).
+  void (*prepare_new)(forms::OpenStructure& structure) = nullptr;
+  // After the common display: what the form shows beside the fields.
+  void (*after_display)(const Editor&) = nullptr;
   // Loading rules: defaults put into the working copies when the editor starts.
   void (*load)(Editor&) = nullptr;
+  // The form shows the structure with the loading rules applied: what F10 writes.
+  bool rules_on_display = false;
   // Prints a field's value; true when it did.
   bool (*show_value)(const Editor&, uint8_t field) = nullptr;
   // The number a field shows where the type reads it from more than the field's
@@ -104,40 +112,41 @@ struct EditorLayout {
   bool (*key)(Editor&) = nullptr;
   // F10 in show-only mode: true when the type sends its changes all the same.
   bool (*show_only_f10)(Editor&) = nullptr;
-  // Add mode, after the common assembly: the type's own bytes (the structure being
-  // built in the StructureBuffer, `length` bytes long so far); returns the new
-  // length, or 0 when the structure does not fit.
-  size_t (*assemble)(Editor&, size_t length) = nullptr;
+  // Add mode, after the common assembly: the type's own bytes in `image` (the
+  // structure built so far, with its string-set); false when it cannot build them.
+  bool (*assemble)(const Editor&, std::vector<uint8_t>& image) = nullptr;
   // Every exit, by Esc or F10: the type's own flags back to 0.
   void (*finish)(Editor&) = nullptr;
-  // After the user changed a field's value (typed, stepped, in the check list or
-  // as a text): the type keeps the fields that hold the same value in another form
-  // in step with it. The form is drawn again afterwards.
-  void (*changed)(Editor&, uint8_t field) = nullptr;
 };
 
 // The working copies of one run of an editor, in the form's edit session.
 struct Editor {
-  Editor(forms::EditSession& session, const EditorLayout& editor_layout)
-      : form(session), layout(&editor_layout) {}
+  Editor(forms::EditSession& session, const forms::TypeDescriptor& descriptor);
 
   forms::EditSession& form;
-  const EditorLayout* layout;
+  const forms::TypeDescriptor& type;
+  const TypeOperations& ops;
+  // The structure as the form handed it: what the working copies are compared with.
+  const forms::OpenStructure& stored;
   std::string strings[kMaxFields];   // by field index
   uint8_t formatted[264] = {};       // the formatted area as loaded, and the values as changed
   uint8_t length = 0;                // the structure's length byte: where its formatted area ends
   uint8_t offsets[kMaxFields] = {};  // where each field's value stands in this structure
   uint8_t order[kMaxFields] = {};    // the fields this structure holds, in form order
   uint8_t present_count = 0;
-  uint8_t first_shown = 0;  // the place in `order` of the field on row 8 (the form scrolls)
-  uint8_t field = 0;        // the field cursor
-  uint8_t digit_entry = 0;  // 1 once a digit was typed on the field under the cursor
+  uint8_t first_shown = 0;      // the place in `order` of the field on row 8 (the form scrolls)
+  uint8_t field = 0;            // the field cursor
+  uint8_t digit_entry = 0;      // 1 once a digit was typed on the field under the cursor
+  uint64_t typing_from = 0;     // the value the field had before typing began on it
+  uint8_t typing_field = 0xFF;  // the field typing_from belongs to
   bool ended = false;
   forms::Changes changes;  // what F10 asked to send
 
-  uint8_t field_count() const { return static_cast<uint8_t>(layout->fields.size()); }
-  const Field& layout_of(uint8_t f) const { return layout->fields[f]; }
+  uint8_t field_count() const { return static_cast<uint8_t>(type.fields.size()); }
+  const Field& layout_of(uint8_t f) const { return type.fields[f]; }
   uint8_t offset_of(uint8_t f) const { return offsets[f]; }
+  // The table's SMBIOS version (the DMI BIOS revision): how the text kinds store some values.
+  uint8_t smbios_revision() const { return stored.smbios_revision; }
   // The working bytes of the formatted area, as far as the length byte reaches.
   std::span<uint8_t> bytes() { return {formatted, length}; }
   std::span<const uint8_t> bytes() const { return {formatted, length}; }
@@ -149,25 +158,30 @@ struct Editor {
   // The row of a visible field: 8 for the field at the top of the form.
   uint8_t row_of(uint8_t f) const;
   // The field's value: its bits of the stored value, shifted down.
-  uint32_t value(uint8_t f) const;
-  void set_value(uint8_t f, uint32_t v);
-  uint32_t raw(unsigned offset, unsigned width) const;
-  void set_raw(unsigned offset, unsigned width, uint32_t v);
+  uint64_t value(uint8_t f) const;
+  void set_value(uint8_t f, uint64_t v);
+  uint64_t raw(unsigned offset, unsigned width) const;
+  void set_raw(unsigned offset, unsigned width, uint64_t v);
   // True when the structure as stored holds the field's bytes (its length byte
   // reaches past them): loading rules leave the other fields alone.
   bool stored_here(uint8_t f) const;
 };
 
-// Loads the working copies from the StructureBuffer (strings the SMBIOS way, whole;
-// values from their offsets). `apply_rules`: run the type's loading rules.
+// Loads the working copies from the structure the form handed (strings the SMBIOS
+// way, whole; values from their offsets). `apply_rules`: run the type's loading rules.
 void load_working_copies(Editor& editor, bool apply_rules);
 
-// The display operation: every field's value as the StructureBuffer holds it
-// (`apply_rules`: with the type's loading rules, for a type whose form shows its
-// defaults). The buffer is not changed.
-void display_structure(forms::EditSession& form, const EditorLayout& layout, bool apply_rules = false);
+// The display operation: every field's value as the open structure holds it (with
+// the type's loading rules where the type shows its defaults).
+void display_structure(forms::EditSession& form, const forms::TypeDescriptor& type);
 // The edit operation: the key loop until Esc or F10; what F10 asked to send.
-forms::Changes run_editor(forms::EditSession& form, const EditorLayout& layout);
+forms::Changes run_editor(forms::EditSession& form, const forms::TypeDescriptor& type);
+// A typed value the field cannot hold: `why` in a box until a key, and the field
+// back to the value it had before typing began.
+void refuse_typed_value(Editor& editor, uint8_t field, const std::string& why);
+// After the user changed a field's value: its twin follows it (where the structure
+// holds the twin and the field says how), and the form is drawn again when it did.
+void after_change(Editor& editor, uint8_t field);
 
 // Draws the rows of the form again: the labels and values of the fields from the
 // scroll position on, and the marks of rows above and below.
@@ -180,9 +194,6 @@ void show_window(const Editor& editor);
 void show_string_value(uint8_t column, uint8_t row, std::string_view text, uint8_t dangling = 0);
 // The cells show_string_value takes.
 int string_value_cells(std::string_view text, uint8_t dangling = 0);
-// The number at `number_offset` when it names no string of the set (past its end); 0
-// when it names one or none.
-uint8_t dangling_number(unsigned number_offset);
 // Edits a string working copy in the line editor at the value position: at most 64
 // characters, or, when the stored text is longer, up to 255 or its own length if
 // that is more, so that a long string is edited whole (never cut), its view
@@ -195,13 +206,13 @@ void show_value_text(uint8_t column, uint8_t row, const std::string& text, bool 
 void show_field_value(const Editor& editor, uint8_t field);
 void erase_field_value(const Editor& editor, uint8_t field);
 void highlight_field(const Editor& editor, uint8_t field);
-// F10 in edit mode: one request per changed field, strings first in field order,
-// the structure read again after them, then the changed values in the order of
-// their offsets. F10 in add mode: the whole structure assembled in the
-// StructureBuffer and one AddStructure request for it; refused
-// (DMI_ADD_STRUCTURE_FAILED) when it does not fit the buffer.
+// F10 in edit mode: one request per changed string, in field order, then one per
+// changed value (twins included) in the order of their offsets; a value wider than
+// a dword goes as dwords. F10 in add mode: the whole structure assembled and one
+// AddStructure request for it; refused (DMI_ADD_STRUCTURE_FAILED) when it is larger
+// than the BIOS takes.
 forms::Changes changes_to_send(const Editor& editor);
-forms::Change assemble_structure(Editor& editor);
+forms::Change assemble_structure(const Editor& editor);
 
 // Hint lines of the fields (string fields use the line editor's).
 extern const char* const hint_option_field[];

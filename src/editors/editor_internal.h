@@ -15,14 +15,14 @@ namespace editors {
 // The form's background: what a value's cells go back to when it is erased.
 using ui::kFormColour;
 
-// The bits of a value `width` bytes wide.
-uint32_t width_mask(unsigned width);
+// The bits of a value `width` bytes wide (up to 8).
+uint64_t width_mask(unsigned width);
 // The largest value a field can hold: its bits of the stored value.
-uint32_t field_maximum(const Field& f);
-// The DMI BIOS revision as the BIOS reports it now: how the text kinds store some values.
-uint8_t bios_revision(const Editor& editor);
-// The string a field shows: the one its number byte (at `offset`) names, or its
-// fixed number.
-std::string_view stored_string(const Field& f, uint8_t offset);
+uint64_t field_maximum(const Field& f);
+// The string a field shows as stored: the one its number byte (at `offset`) names,
+// or its fixed number.
+std::string_view stored_string(const forms::OpenStructure& stored, const Field& f, uint8_t offset);
+// The operations of a type without any of its own.
+const TypeOperations& no_operations();
 
 }  // namespace editors

@@ -1,20 +1,18 @@
 // The working copies of an editor: a field's value read from and written to its
 // bits of the formatted area, where each field stands in this structure and on the
-// form's rows, and the copies loaded from the StructureBuffer.
+// form's rows, and the copies loaded from the structure the form handed.
 #include <algorithm>
 #include <string>
 
-#include "bios/dmi_services.h"
 #include "editors/editor.h"
 #include "editors/editor_internal.h"
-#include "editors/structure_strings.h"
 
 namespace editors {
 
 namespace {
 
 // The lowest set bit of a mask: how far the field's bits are shifted up.
-unsigned shift_of(uint32_t mask) {
+unsigned shift_of(uint64_t mask) {
   unsigned s = 0;
   while (mask != 0 && (mask & 1u) == 0) {
     mask >>= 1;
@@ -25,49 +23,55 @@ unsigned shift_of(uint32_t mask) {
 
 }  // namespace
 
-// The DMI BIOS revision as the BIOS reports it now: how the text kinds store some values.
-uint8_t bios_revision(const Editor& editor) { return bios::current_bios_revision(editor.form.dmi); }
+const TypeOperations& no_operations() {
+  static constexpr TypeOperations kNone{};
+  return kNone;
+}
 
-uint32_t width_mask(unsigned width) { return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1; }
+Editor::Editor(forms::EditSession& session, const forms::TypeDescriptor& descriptor)
+    : form(session),
+      type(descriptor),
+      ops(descriptor.operations ? *descriptor.operations : no_operations()),
+      stored(session.structure) {}
 
-// The largest value a field can hold: its bits of the stored value.
-uint32_t field_maximum(const Field& f) {
-  const uint32_t bits = f.mask != 0 ? f.mask : width_mask(f.width);
+uint64_t width_mask(unsigned width) { return width >= 8 ? ~0ull : (1ull << (8 * width)) - 1; }
+
+uint64_t field_maximum(const Field& f) {
+  const uint64_t bits = f.mask != 0 ? f.mask : width_mask(f.width);
   return bits >> shift_of(bits);
 }
 
-std::string_view stored_string(const Field& f, uint8_t offset) {
-  return f.string_number != 0 ? structure_string(f.string_number) : field_string(offset);
+std::string_view stored_string(const forms::OpenStructure& stored, const Field& f, uint8_t offset) {
+  return f.string_number != 0 ? stored.string(f.string_number) : stored.field_string(offset);
 }
 
-uint32_t Editor::raw(unsigned offset, unsigned width) const {
-  uint32_t v = 0;
-  for (unsigned i = 0; i < width && offset + i < sizeof formatted; ++i)
-    v |= static_cast<uint32_t>(formatted[offset + i]) << (8 * i);
+uint64_t Editor::raw(unsigned offset, unsigned width) const {
+  uint64_t v = 0;
+  for (unsigned i = 0; i < width && i < 8 && offset + i < sizeof formatted; ++i)
+    v |= static_cast<uint64_t>(formatted[offset + i]) << (8 * i);
   return v;
 }
 
-void Editor::set_raw(unsigned offset, unsigned width, uint32_t v) {
-  for (unsigned i = 0; i < width && offset + i < sizeof formatted; ++i)
+void Editor::set_raw(unsigned offset, unsigned width, uint64_t v) {
+  for (unsigned i = 0; i < width && i < 8 && offset + i < sizeof formatted; ++i)
     formatted[offset + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-uint32_t Editor::value(uint8_t f) const {
+uint64_t Editor::value(uint8_t f) const {
   const Field& s = layout_of(f);
-  const uint32_t all = raw(offset_of(f), std::min<unsigned>(s.width, 4));
+  const uint64_t all = raw(offset_of(f), s.width);
   if (s.mask == 0) return all;
   return (all & s.mask) >> shift_of(s.mask);
 }
 
-void Editor::set_value(uint8_t f, uint32_t v) {
+void Editor::set_value(uint8_t f, uint64_t v) {
   const Field& s = layout_of(f);
-  const unsigned width = std::min<unsigned>(s.width, 4);
   if (s.mask == 0) {
-    set_raw(offset_of(f), width, v);
+    set_raw(offset_of(f), s.width, v);
     return;
   }
-  const uint32_t all = raw(offset_of(f), width);
-  set_raw(offset_of(f), width, (all & ~s.mask) | ((v << shift_of(s.mask)) & s.mask));
+  const uint64_t all = raw(offset_of(f), s.width);
+  set_raw(offset_of(f), s.width, (all & ~uint64_t{s.mask}) | ((v << shift_of(s.mask)) & s.mask));
 }
 
 bool Editor::stored_here(uint8_t f) const {
@@ -90,19 +94,18 @@ uint8_t Editor::row_of(uint8_t f) const {
 }
 
 void load_working_copies(Editor& editor, bool apply_rules) {
-  const EditorLayout& layout = *editor.layout;
   // The whole formatted area: the fields of the 2.0 layout past a short structure's
   // length load as zeros.
-  editor.length = formatted_length();
-  for (unsigned b = 0; b < editor.length; ++b) editor.formatted[b] = stored_byte(b);
+  editor.length = editor.stored.length();
+  for (unsigned b = 0; b < editor.length; ++b) editor.formatted[b] = editor.stored.byte(b);
   for (uint8_t i = 0; i < editor.field_count() && i < kMaxFields; ++i) {
-    const Field& f = layout.fields[i];
+    const Field& f = editor.layout_of(i);
     const unsigned offset = forms::field_offset(f, editor.bytes());
     editor.offsets[i] = static_cast<uint8_t>(std::min(offset, 255u));
     if (forms::field_present(f, editor.bytes())) editor.order[editor.present_count++] = i;
-    if (f.kind == FieldKind::String) editor.strings[i] = stored_string(f, editor.offsets[i]);
+    if (f.kind == FieldKind::String) editor.strings[i] = stored_string(editor.stored, f, editor.offsets[i]);
   }
-  if (apply_rules && layout.load) layout.load(editor);
+  if (apply_rules && editor.ops.load) editor.ops.load(editor);
 }
 
 }  // namespace editors

@@ -6,7 +6,6 @@
 
 #include "editors/editor.h"
 #include "editors/editor_internal.h"
-#include "editors/structure_strings.h"
 #include "forms/component_form.h"
 #include "ui/colours.h"
 #include "ui/line_editor.h"
@@ -64,12 +63,11 @@ Placed place_value(const Editor& editor, uint8_t field) {
       p.detail = true;
       p.text = "Press [ENTER] for detail";
       break;
-    case FieldKind::Text: p.text = f.text->show(editor.bytes(), f, bios_revision(editor)); break;
+    case FieldKind::Text: p.text = f.text->show(editor.bytes(), f, editor.smbios_revision()); break;
     case FieldKind::Option:
     case FieldKind::Typed:
     case FieldKind::Shown: {
-      const uint64_t own =
-          editor.layout->shown_number ? editor.layout->shown_number(editor, field) : kNoNumber;
+      const uint64_t own = editor.ops.shown_number ? editor.ops.shown_number(editor, field) : kNoNumber;
       if (own != kNoNumber) {
         p.text = format_number(own, {.digits = f.choices ? f.choices->digits : f.number.digits});
       } else if (f.kind == FieldKind::Typed) {
@@ -97,8 +95,8 @@ int common_value_cells(const Editor& editor, uint8_t field) {
 
 // The cells a field's value takes from its value column on.
 int value_cells(const Editor& editor, uint8_t field) {
-  if (editor.layout->value_cells) {
-    const int cells = editor.layout->value_cells(editor, field);
+  if (editor.ops.value_cells) {
+    const int cells = editor.ops.value_cells(editor, field);
     if (cells >= 0) return cells;
   }
   return common_value_cells(editor, field);
@@ -107,7 +105,7 @@ int value_cells(const Editor& editor, uint8_t field) {
 // Where a field's value starts: left of its value column for a wide number before
 // a unit; at the value column for a type that counts its own cells.
 uint8_t value_column(const Editor& editor, uint8_t field) {
-  return editor.layout->value_cells ? editor.layout_of(field).column : place_value(editor, field).column;
+  return editor.ops.value_cells ? editor.layout_of(field).column : place_value(editor, field).column;
 }
 
 // Prints a plain text at a position in the value colour (or the colour of values
@@ -124,8 +122,8 @@ std::string bad_string_text(uint8_t number) { return "<bad string " + std::to_st
 
 // A string field's number (at `offset`) when it points past the set; a fixed
 // number names no byte.
-uint8_t dangling_of(const Field& f, uint8_t offset) {
-  return f.string_number != 0 ? 0 : dangling_number(offset);
+uint8_t dangling_of(const Editor& editor, const Field& f, uint8_t offset) {
+  return f.string_number != 0 ? 0 : editor.stored.dangling_number(offset);
 }
 
 }  // namespace
@@ -144,11 +142,6 @@ int string_value_cells(std::string_view text, uint8_t dangling) {
   return dangling != 0 ? static_cast<int>(bad_string_text(dangling).size()) : 4;  // "Null"
 }
 
-uint8_t dangling_number(unsigned number_offset) {
-  const uint8_t number = stored_byte(number_offset);
-  return number > structure_strings().size() ? number : 0;
-}
-
 void show_value_text(uint8_t column, uint8_t row, const std::string& text, bool listed) {
   show_plain(column, row, text, listed);
 }
@@ -158,10 +151,10 @@ void show_field_value(const Editor& editor, uint8_t field) {
   const Field& f = editor.layout_of(field);
   const uint8_t row = editor.row_of(field);
   if (f.kind == FieldKind::String) {
-    show_string_value(f.column, row, editor.strings[field], dangling_of(f, editor.offset_of(field)));
+    show_string_value(f.column, row, editor.strings[field], dangling_of(editor, f, editor.offset_of(field)));
     return;
   }
-  if (editor.layout->show_value && editor.layout->show_value(editor, field)) return;
+  if (editor.ops.show_value && editor.ops.show_value(editor, field)) return;
   const Placed p = place_value(editor, field);
   if (p.detail)
     ui::show_text(p.column, row, detail_text);
@@ -184,7 +177,7 @@ void highlight_field(const Editor& editor, uint8_t field) {
   if (editor.form.show_only_mode == 1) {
     hint = ui::hint_show_only;
   } else {
-    if (editor.layout->hint) hint = editor.layout->hint(editor, field);
+    if (editor.ops.hint) hint = editor.ops.hint(editor, field);
     if (!hint) {
       switch (f.kind) {
         case FieldKind::Option: hint = hint_option_field; break;
@@ -203,15 +196,19 @@ void highlight_field(const Editor& editor, uint8_t field) {
   if (cells > 0) ui::invert_area(column, row, static_cast<uint8_t>(std::min(79, column + cells - 1)), row);
 }
 
-void display_structure(forms::EditSession& form, const EditorLayout& layout, bool apply_rules) {
-  Editor editor(form, layout);
-  load_working_copies(editor, apply_rules);
+void display_structure(forms::EditSession& form, const forms::TypeDescriptor& type) {
+  const TypeOperations& ops = type.operations ? *type.operations : no_operations();
+  if (form.add_mode != 0 && ops.prepare_new) ops.prepare_new(form.structure);
+  if (ops.display_form) return ops.display_form(form);
+  Editor editor(form, type);
+  load_working_copies(editor, ops.rules_on_display);
   for (uint8_t i = 0; i < editor.field_count(); ++i) show_field_value(editor, i);
+  if (ops.after_display) ops.after_display(editor);
 }
 
 void show_window(const Editor& editor) {
   ui::fill_window(22, kFirstFieldRow, 79, kFirstFieldRow + kFormRows - 1, kFormColour);
-  forms::show_form_labels(editor.layout->fields, editor.bytes(), editor.first_shown);
+  forms::show_form_labels(editor.type.fields, editor.bytes(), editor.first_shown);
   for (uint8_t i = 0; i < editor.field_count(); ++i) show_field_value(editor, i);
 }
 

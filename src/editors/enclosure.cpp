@@ -73,38 +73,34 @@ uint8_t sku_offset(std::span<const uint8_t> formatted) {
 // (09h to 0Ch), an OEM dword (0Dh), the height (11h), the power cords (12h), the
 // contained elements (their count at 13h) and the SKU number behind them.
 constexpr Field kFields[] = {
-    string_field("Manufacturer Name :", 0x04),
-    option_field("Chassis lock :", 0x05, kLock, 0x80),
-    option_field("Type :", 0x05, kType, 0x7F),
-    string_field("Version :", 0x06),
-    string_field("Serial Number :", 0x07),
-    string_field("Asset Tag Number :", 0x08),
-    later(option_field("Boot-up State :", 0x09, kState)),
-    later(option_field("Power Supply State :", 0x0A, kState)),
-    later(option_field("Thermal State :", 0x0B, kState)),
-    later(option_field("Security Status :", 0x0C, kSecurity)),
-    later(c_hex(hex_field("OEM Information :", 0x0D, 4, 8))),
-    later(with_names(with_unit(plain_number("Height :", 0x11, 1), " U"), kUnspecified)),
-    later(with_names(plain_number("Number of Power Cords :", 0x12, 1), kUnspecified)),
-    later(shown_number("Contained Elements :", 0x13, 1, 1)),
-    later(located(string_field("SKU Number :", 0x15), sku_offset)),
+    dmi(string_field("Manufacturer Name :", 0x04), "Manufacturer"),
+    dmi_own_format(option_field("Chassis lock :", 0x05, kLock, 0x80), "Lock"),
+    dmi_own_format(option_field("Type :", 0x05, kType, 0x7F), "Type"),
+    dmi(string_field("Version :", 0x06), "Version"),
+    dmi(string_field("Serial Number :", 0x07), "Serial Number"),
+    dmi(string_field("Asset Tag Number :", 0x08), "Asset Tag"),
+    later(dmi(option_field("Boot-up State :", 0x09, kState), "Boot-up State")),
+    later(dmi(option_field("Power Supply State :", 0x0A, kState), "Power Supply State")),
+    later(dmi(option_field("Thermal State :", 0x0B, kState), "Thermal State")),
+    later(dmi(option_field("Security Status :", 0x0C, kSecurity), "Security Status")),
+    later(dmi(c_hex(hex_field("OEM Information :", 0x0D, 4, 8)), "OEM Information")),
+    later(dmi(with_names(with_unit(plain_number("Height :", 0x11, 1), " U"), kUnspecified), "Height")),
+    later(dmi(with_names(plain_number("Number of Power Cords :", 0x12, 1), kUnspecified),
+              "Number Of Power Cords")),
+    later(dmi(shown_number("Contained Elements :", 0x13, 1, 1), "Contained Elements")),
+    later(dmi(located(string_field("SKU Number :", 0x15), sku_offset), "SKU Number")),
 };
-
-constexpr EditorLayout kEnclosure = {.fixed_length = 9, .fields = kFields};
 
 // A new structure: no lock, type 02h "Unknown".
 constexpr uint8_t kNewChassis[] = {0, 0x02};
-
-void display_enclosure(forms::EditSession& form) { display_structure(form, kEnclosure); }
-forms::Changes edit_enclosure(forms::EditSession& form) { return run_editor(form, kEnclosure); }
 
 }  // namespace
 
 const forms::TypeDescriptor enclosure_type = {.type = 3,
                                               .form_name = "System Enclosure or Chassis",
+                                              .keyword = "chassis",
                                               .fields = kFields,
-                                              .display = display_enclosure,
-                                              .edit = edit_enclosure,
+                                              .fixed_length = 9,
                                               .new_length = 9,
                                               .new_fields = kNewChassis};
 

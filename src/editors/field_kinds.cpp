@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "pc/text.h"
 #include "smbios/bytes.h"
@@ -18,15 +19,31 @@ const Choice* find(std::span<const Choice> list, uint16_t code) {
   return nullptr;
 }
 
-// The step path: the explicit one, or the listed codes in their order.
-size_t path_size(const Enumeration& e) { return e.path.empty() ? e.choices.size() : e.path.size(); }
-uint16_t path_at(const Enumeration& e, size_t i) { return e.path.empty() ? e.choices[i].code : e.path[i]; }
+// The text of a code the enumeration's code list gives the form, or nullptr.
+const char* code_list_text(const Enumeration& e, uint16_t code) {
+  if (!e.codes) return nullptr;
+  const platform::SmbiosCode* c = platform::find_code(*e.codes, code);
+  if (!c) return nullptr;
+  return e.own_texts ? c->form : c->dmidecode;
+}
+
+// The step path: the explicit one, else the listed codes in their order: those of
+// `choices`, then those the code list gives the form.
+std::vector<uint16_t> step_path(const Enumeration& e) {
+  if (!e.path.empty()) return {e.path.begin(), e.path.end()};
+  std::vector<uint16_t> path;
+  for (const Choice& c : e.choices) path.push_back(c.code);
+  if (e.codes)
+    for (const platform::SmbiosCode& c : *e.codes)
+      if ((!e.own_texts || c.form) && !find(e.choices, c.code)) path.push_back(c.code);
+  return path;
+}
 
 }  // namespace
 
 const char* listed_text(const Enumeration& e, uint16_t code) {
-  const Choice* c = find(e.choices, code);
-  return c ? c->text : nullptr;
+  if (const Choice* c = find(e.choices, code)) return c->text;
+  return code_list_text(e, code);
 }
 
 ShownChoice describe(const Enumeration& e, uint16_t code) {
@@ -36,19 +53,22 @@ ShownChoice describe(const Enumeration& e, uint16_t code) {
     if (n != kNoNumber) return {format_number(n, {.digits = e.digits}), true};
   }
   if (const Choice* c = find(e.other_names, code)) return {c->text, false};
+  if (e.codes)
+    if (const platform::SmbiosCode* c = platform::find_code(*e.codes, code)) return {c->dmidecode, false};
   return {unknown_code(code), false};
 }
 
 uint16_t step_choice(const Enumeration& e, uint16_t code, int direction) {
-  const size_t n = path_size(e);
+  const std::vector<uint16_t> path = step_path(e);
+  const size_t n = path.size();
   if (n == 0) return code;
   for (size_t i = 0; i < n; ++i) {
-    if (path_at(e, i) != code) continue;
-    if (direction > 0) return path_at(e, i + 1 < n ? i + 1 : 0);
-    return path_at(e, i > 0 ? i - 1 : n - 1);
+    if (path[i] != code) continue;
+    if (direction > 0) return path[i + 1 < n ? i + 1 : 0];
+    return path[i > 0 ? i - 1 : n - 1];
   }
   if (e.off_path) return e.off_path(code, direction);
-  return direction > 0 ? path_at(e, 0) : path_at(e, n - 1);
+  return direction > 0 ? path.front() : path.back();
 }
 
 std::string format_number(uint64_t value, const NumberFormat& format) {
@@ -189,22 +209,20 @@ std::optional<Quantity> read_quantity(std::string_view text, int decimals) {
   return q;
 }
 
-uint32_t get(std::span<const uint8_t> f, unsigned offset, unsigned width) {
-  uint32_t v = 0;
-  for (unsigned i = 0; i < width && offset + i < f.size(); ++i)
-    v |= static_cast<uint32_t>(f[offset + i]) << (8 * i);
+uint64_t get(std::span<const uint8_t> f, unsigned offset, unsigned width) {
+  uint64_t v = 0;
+  for (unsigned i = 0; i < width && i < 8 && offset + i < f.size(); ++i)
+    v |= static_cast<uint64_t>(f[offset + i]) << (8 * i);
   return v;
 }
 
-void put(std::span<uint8_t> f, unsigned offset, unsigned width, uint32_t v) {
-  for (unsigned i = 0; i < width && offset + i < f.size(); ++i)
+void put(std::span<uint8_t> f, unsigned offset, unsigned width, uint64_t v) {
+  for (unsigned i = 0; i < width && i < 8 && offset + i < f.size(); ++i)
     f[offset + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // The field's twin lies within the structure.
-bool has_twin(std::span<const uint8_t> f, const forms::Field& field) {
-  return field.twin_width != 0 && field.twin_offset + field.twin_width <= f.size();
-}
+bool has_twin(std::span<const uint8_t> f, const forms::Field& field) { return forms::twin_present(field, f); }
 
 // ---- UUID ----
 
@@ -234,15 +252,16 @@ std::string show_uuid(std::span<const uint8_t> f, const forms::Field& field, uin
   for (unsigned i = 0; i < 16; ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
     char hex[4];
-    std::snprintf(hex, sizeof hex, "%02x", get(f, field.offset + uuid_byte(i, little_endian), 1));
+    std::snprintf(hex, sizeof hex, "%02x",
+                  static_cast<unsigned>(get(f, field.offset + uuid_byte(i, little_endian), 1)));
     text += hex;
   }
   return text;
 }
 
-bool take_uuid(std::string_view text, std::span<uint8_t> f, const forms::Field& field,
-               uint8_t bios_revision) {
-  if (field.offset + 16u > f.size()) return false;
+const char* take_uuid(std::string_view text, std::span<uint8_t> f, const forms::Field& field,
+                      uint8_t bios_revision) {
+  if (field.offset + 16u > f.size()) return forms::kNoValue;
   uint8_t bytes[16] = {};
   if (named(text, "Not Present")) {
     std::fill(bytes, bytes + 16, 0xFF);
@@ -251,18 +270,23 @@ bool take_uuid(std::string_view text, std::span<uint8_t> f, const forms::Field& 
     for (char c : text) {
       if (c == '-' || c == ' ' || c == '{' || c == '}') continue;
       const int v = platform::hex_digit_value(c);
-      if (v < 0 || nibbles >= 32) return false;
+      if (v < 0 || nibbles >= 32) return forms::kNoValue;
       bytes[nibbles / 2] = static_cast<uint8_t>(bytes[nibbles / 2] << 4 | v);
       ++nibbles;
     }
-    if (nibbles != 32) return false;
+    if (nibbles != 32) return forms::kNoValue;
   }
   const bool little_endian = uuid_little_endian(bios_revision);
   for (unsigned i = 0; i < 16; ++i) f[field.offset + uuid_byte(i, little_endian)] = bytes[i];
-  return true;
+  return nullptr;
 }
 
 // ---- Memory Device sizes and speeds ----
+
+// Values that only a later field holds, in a structure too short for it.
+constexpr const char* kNoExtendedSize = "Too large: the structure has no extended size";
+constexpr const char* kNoExtendedSpeed = "Too fast: the structure has no extended speed";
+constexpr const char* kNoExtendedCapacity = "Too large: the structure has no extended capacity";
 
 constexpr uint32_t kSizeInExtended = 0x7FFF;  // the size stands in the extended size dword
 
@@ -271,7 +295,7 @@ std::string show_device_size(std::span<const uint8_t> f, const forms::Field& fie
   if (word == 0) return "No Module Installed";
   if (word == 0xFFFF) return "Unknown";
   if (word == kSizeInExtended && has_twin(f, field))
-    return memory_size_text(get(f, field.twin_offset, 4) & 0x7FFFFFFF, 2);
+    return memory_size_text(get(f, field.twin.offset, 4) & 0x7FFFFFFF, 2);
   if (word & 0x8000) return memory_size_text(word & 0x7FFF, 1);
   return memory_size_text(word, 2);
 }
@@ -279,58 +303,60 @@ std::string show_device_size(std::span<const uint8_t> f, const forms::Field& fie
 // A size typed with its unit (MB when none is given): kB sizes below 32 MB that are
 // no whole number of MB go into the word in kB; sizes below 32767 MB in MB; larger
 // ones into the extended size, where the structure has it.
-bool take_device_size(std::string_view text, std::span<uint8_t> f, const forms::Field& field, uint8_t) {
+const char* take_device_size(std::string_view text, std::span<uint8_t> f, const forms::Field& field,
+                             uint8_t) {
   uint32_t word = 0, extended = 0;
   if (named(text, "Unknown")) {
     word = 0xFFFF;
   } else if (!named(text, "No Module Installed")) {
     const auto q = read_quantity(text, 0);
-    if (!q) return false;
+    if (!q) return forms::kNoValue;
     static const char* const kUnits[] = {"kb", "mb", "gb", "tb"};
     int unit = q->unit.empty() ? 1 : -1;
     for (int i = 0; i < 4; ++i)
       if (q->unit == kUnits[i] || q->unit == std::string(1, kUnits[i][0])) unit = i;
-    if (unit < 0 || q->scaled >= (1ull << 40)) return false;
+    if (unit < 0 || q->scaled >= (1ull << 40)) return forms::kNoValue;
     const uint64_t kb = q->scaled << (10 * unit);
     if (kb % 1024 != 0) {
-      if (kb >= 0x8000) return false;
+      if (kb >= 0x8000) return forms::kNoValue;
       word = 0x8000 | static_cast<uint32_t>(kb);
     } else if (kb / 1024 < kSizeInExtended) {
       word = static_cast<uint32_t>(kb / 1024);
     } else {
-      if (!has_twin(f, field) || kb / 1024 > 0x7FFFFFFF) return false;
+      if (kb / 1024 > 0x7FFFFFFF) return forms::kNoValue;
+      if (!has_twin(f, field)) return kNoExtendedSize;
       word = kSizeInExtended;
       extended = static_cast<uint32_t>(kb / 1024);
     }
   }
   put(f, field.offset, 2, word);
-  if (has_twin(f, field)) put(f, field.twin_offset, 4, extended);
-  return true;
+  if (has_twin(f, field)) put(f, field.twin.offset, 4, extended);
+  return nullptr;
 }
 
 std::string show_speed(std::span<const uint8_t> f, const forms::Field& field, uint8_t) {
   uint32_t speed = get(f, field.offset, 2);
-  if (speed == 0xFFFF && has_twin(f, field)) speed = get(f, field.twin_offset, 4);
+  if (speed == 0xFFFF && has_twin(f, field)) speed = get(f, field.twin.offset, 4);
   return speed == 0 ? "Unknown" : std::to_string(speed) + " MT/s";
 }
 
-bool take_speed(std::string_view text, std::span<uint8_t> f, const forms::Field& field, uint8_t) {
+const char* take_speed(std::string_view text, std::span<uint8_t> f, const forms::Field& field, uint8_t) {
   uint64_t speed = 0;
   if (!named(text, "Unknown")) {
     const auto q = read_quantity(text, 0);
     if (!q || (q->unit != "" && q->unit != "mt/s" && q->unit != "mhz") || q->scaled > 0xFFFFFFFF)
-      return false;
+      return forms::kNoValue;
     speed = q->scaled;
   }
   if (speed < 0xFFFF) {
     put(f, field.offset, 2, static_cast<uint32_t>(speed));
-    if (has_twin(f, field)) put(f, field.twin_offset, 4, 0);
-    return true;
+    if (has_twin(f, field)) put(f, field.twin.offset, 4, 0);
+    return nullptr;
   }
-  if (!has_twin(f, field)) return false;
+  if (!has_twin(f, field)) return kNoExtendedSpeed;
   put(f, field.offset, 2, 0xFFFF);
-  put(f, field.twin_offset, 4, static_cast<uint32_t>(speed));
-  return true;
+  put(f, field.twin.offset, 4, static_cast<uint32_t>(speed));
+  return nullptr;
 }
 
 std::string show_voltage(std::span<const uint8_t> f, const forms::Field& field, uint8_t) {
@@ -342,22 +368,22 @@ std::string show_voltage(std::span<const uint8_t> f, const forms::Field& field, 
   return std::to_string(mv / 1000) + "." + fraction + " V";
 }
 
-bool take_voltage(std::string_view text, std::span<uint8_t> f, const forms::Field& field, uint8_t) {
+const char* take_voltage(std::string_view text, std::span<uint8_t> f, const forms::Field& field, uint8_t) {
   uint64_t mv = 0;
   if (!named(text, "Unknown")) {
     auto q = read_quantity(text, 3);
-    if (!q) return false;
+    if (!q) return forms::kNoValue;
     if (q->unit == "mv") {
-      if (q->scaled % 1000 != 0) return false;
+      if (q->scaled % 1000 != 0) return forms::kNoValue;
       q->scaled /= 1000;
     } else if (q->unit != "" && q->unit != "v") {
-      return false;
+      return forms::kNoValue;
     }
     mv = q->scaled;
   }
-  if (mv > 0xFFFF) return false;
+  if (mv > 0xFFFF) return forms::kNoValue;
   put(f, field.offset, 2, static_cast<uint32_t>(mv));
-  return true;
+  return nullptr;
 }
 
 // ---- BIOS Information ----
@@ -368,21 +394,21 @@ std::string show_release(std::span<const uint8_t> f, const forms::Field& field, 
   return std::to_string(major) + "." + std::to_string(minor);
 }
 
-bool take_release(std::string_view text, std::span<uint8_t> f, const forms::Field& field, uint8_t) {
+const char* take_release(std::string_view text, std::span<uint8_t> f, const forms::Field& field, uint8_t) {
   uint32_t major = 0xFF, minor = 0xFF;
   if (!named(text, "Not Supported")) {
     text = trimmed(text);
     const size_t dot = text.find('.');
-    if (dot == std::string_view::npos) return false;
+    if (dot == std::string_view::npos) return forms::kNoValue;
     const auto a = read_quantity(text.substr(0, dot), 0), b = read_quantity(text.substr(dot + 1), 0);
     if (!a || !b || !a->unit.empty() || !b->unit.empty() || a->scaled > 0xFF || b->scaled > 0xFF)
-      return false;
+      return forms::kNoValue;
     major = static_cast<uint32_t>(a->scaled);
     minor = static_cast<uint32_t>(b->scaled);
   }
   put(f, field.offset, 1, major);
   put(f, field.offset + 1, 1, minor);
-  return true;
+  return nullptr;
 }
 
 // Bits 15-14 the unit (00b MB, 01b GB), bits 13-0 the size.
@@ -393,31 +419,84 @@ std::string show_rom_size(std::span<const uint8_t> f, const forms::Field& field,
   return memory_size_text(word & 0x3FFF, unit == 0 ? 2 : 3);
 }
 
-bool take_rom_size(std::string_view text, std::span<uint8_t> f, const forms::Field& field, uint8_t) {
+const char* take_rom_size(std::string_view text, std::span<uint8_t> f, const forms::Field& field, uint8_t) {
   const auto q = read_quantity(text, 0);
-  if (!q) return false;
+  if (!q) return forms::kNoValue;
   uint64_t size = q->scaled;
   uint32_t unit = 0;
   if (q->unit == "gb" || q->unit == "g") {
     unit = 1;
   } else if (q->unit != "" && q->unit != "mb" && q->unit != "m") {
-    return false;
+    return forms::kNoValue;
   }
   if (unit == 0 && size > 0x3FFF && size % 1024 == 0) {  // a large size in MB goes in GB
     size /= 1024;
     unit = 1;
   }
-  if (size > 0x3FFF) return false;
+  if (size > 0x3FFF) return forms::kNoValue;
   put(f, field.offset, 2, unit << 14 | static_cast<uint32_t>(size));
-  return true;
+  return nullptr;
+}
+
+// ---- Physical Memory Array capacity ----
+
+constexpr uint64_t kCapacityInExtended = 0x80000000;  // the capacity stands in the extended qword
+
+// A size typed with its unit (MB when none is given) in bytes; nothing for another
+// unit or a size past 64 bits.
+std::optional<uint64_t> typed_bytes(std::string_view text) {
+  const auto q = read_quantity(text, 0);
+  if (!q) return std::nullopt;
+  static const char* const kUnits[] = {"bytes", "kb", "mb", "gb", "tb", "pb", "eb"};
+  int unit = q->unit.empty() ? 2 : -1;
+  for (int i = 0; i < 7; ++i)
+    if (q->unit == kUnits[i] || (i > 0 && q->unit == std::string(1, kUnits[i][0])) ||
+        (i == 0 && q->unit == "b"))
+      unit = i;
+  if (unit < 0) return std::nullopt;
+  if (unit > 0 && q->scaled > (~0ull >> (10 * unit))) return std::nullopt;
+  return q->scaled << (10 * unit);
+}
+
+std::string show_array_capacity(std::span<const uint8_t> f, const forms::Field& field, uint8_t) {
+  const uint64_t dword = get(f, field.offset, 4);
+  if (dword != kCapacityInExtended) return memory_size_text(dword, 1);
+  if (!has_twin(f, field)) return "Unknown";
+  return memory_size_text(get(f, field.twin.offset, 8), 0);
+}
+
+// Sizes below 2 TB that are whole kB go into the dword (the extended qword then
+// holds none); others into the extended qword, where the structure has it.
+const char* take_array_capacity(std::string_view text, std::span<uint8_t> f, const forms::Field& field,
+                                uint8_t) {
+  uint64_t dword = 0, extended = 0;
+  if (named(text, "Unknown")) {
+    if (has_twin(f, field)) return forms::kNoValue;  // the extended qword would name a size
+    dword = kCapacityInExtended;
+  } else {
+    const std::optional<uint64_t> bytes = typed_bytes(text);
+    if (!bytes) return forms::kNoValue;
+    if (*bytes % 1024 == 0 && *bytes / 1024 < kCapacityInExtended) {
+      dword = *bytes / 1024;
+    } else {
+      if (!has_twin(f, field)) return kNoExtendedCapacity;
+      dword = kCapacityInExtended;
+      extended = *bytes;
+    }
+  }
+  put(f, field.offset, 4, dword);
+  if (has_twin(f, field)) put(f, field.twin.offset, 8, extended);
+  return nullptr;
 }
 
 // ---- shown only ----
 
-bool take_nothing(std::string_view, std::span<uint8_t>, const forms::Field&, uint8_t) { return false; }
+const char* take_nothing(std::string_view, std::span<uint8_t>, const forms::Field&, uint8_t) {
+  return forms::kNoValue;
+}
 
 std::string show_byte_size(std::span<const uint8_t> f, const forms::Field& field, uint8_t) {
-  const uint64_t size = get(f, field.offset, 4) | static_cast<uint64_t>(get(f, field.offset + 4, 4)) << 32;
+  const uint64_t size = get(f, field.offset, 8);
   if (size == ~0ull) return "Unknown";
   if (size == 0) return "None";
   return memory_size_text(size, 0);
@@ -439,7 +518,7 @@ std::string show_handle_list(std::span<const uint8_t> f, const forms::Field& fie
   for (unsigned i = 0; i < std::min<unsigned>(count, held); ++i) {
     char handle[12];
     std::snprintf(handle, sizeof handle, "%s0x%04X", i == 0 ? " (" : ", ",
-                  get(f, field.offset + 1 + 2 * i, 2));
+                  static_cast<unsigned>(get(f, field.offset + 1 + 2 * i, 2)));
     text += handle;
   }
   if (count > 0 && held > 0) text += ")";
@@ -454,6 +533,7 @@ const TextKind speed_text = {show_speed, take_speed, "2933 MT/s"};
 const TextKind voltage_text = {show_voltage, take_voltage, "1.2 V"};
 const TextKind release_text = {show_release, take_release, "4.6"};
 const TextKind rom_size_text = {show_rom_size, take_rom_size, "32 MB"};
+const TextKind array_capacity_text = {show_array_capacity, take_array_capacity, "4 TB, 64 GB or 512 MB"};
 const TextKind byte_size_text = {show_byte_size, take_nothing, ""};
 const TextKind jedec_id_text = {show_jedec_id, take_nothing, ""};
 const TextKind handle_list_text = {show_handle_list, take_nothing, ""};

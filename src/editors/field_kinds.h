@@ -53,6 +53,9 @@ extern const TextKind speed_text;        // MT/s in a word, FFFFh: the twin dwor
 extern const TextKind voltage_text;      // millivolts in a word, shown in volts
 extern const TextKind release_text;      // a major and a minor byte: "4.6"
 extern const TextKind rom_size_text;     // the BIOS's extended ROM size word (MB or GB)
+// A Physical Memory Array's maximum capacity dword in kB; 80000000h: the twin qword
+// holds it in bytes.
+extern const TextKind array_capacity_text;
 // Shown only: the text of a value the form does not change.
 extern const TextKind byte_size_text;    // a qword of bytes: "None", "Unknown" or a size
 extern const TextKind jedec_id_text;     // a JEDEC manufacturer word: "Bank 1, Hex 0x2C"

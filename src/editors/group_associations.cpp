@@ -3,7 +3,6 @@
 #include <string>
 
 #include "editors/editor.h"
-#include "editors/structure_strings.h"
 #include "smbios/smbios_types.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
@@ -75,9 +74,9 @@ constexpr Enumeration kItemTypes = {.choices = kItemTypeNames, .other_names = kL
 // handle above 9999 whole, five typed). Further items (3 bytes each) follow in a
 // longer structure; the form shows the first and keeps the others.
 constexpr Field kFields[] = {
-    string_field("Group Name :", 0x04),
-    option_field("Item Type :", 0x05, kItemTypes),
-    typed_digits(decimal_field("Item Handle :", 0x06, 2, 4), 5),
+    dmi(string_field("Group Name :", 0x04), "Name"),
+    keyword(option_field("Item Type :", 0x05, kItemTypes), "item-type"),
+    keyword(typed_digits(decimal_field("Item Handle :", 0x06, 2, 4), 5), "item-handle"),
 };
 
 constexpr uint8_t kTypeField = 1;
@@ -89,7 +88,7 @@ const char* const kItemCountLabel[] = {FORM_LABEL "Items in Group :$"};
 
 // A stored group whose length holds no item: the form offers only its name.
 bool without_items(const Editor& editor) {
-  return editor.form.add_mode == 0 && repeated_entries(kFirstItem, kItemSize) == 0;
+  return editor.form.add_mode == 0 && editor.stored.repeated_entries(kFirstItem, kItemSize) == 0;
 }
 
 // What the item type shows where the common rule does not hold: "No items" for a
@@ -116,44 +115,35 @@ int group_value_cells(const Editor& editor, uint8_t field) {
   return shown.text.empty() ? -1 : static_cast<int>(shown.text.size());
 }
 
-// Without items, Up and Down stay on the name.
+// Without items, the moving keys stay on the name.
 bool keep_to_the_name(Editor& editor) {
-  const uint16_t k = editor.form.input.last_key;
-  return without_items(editor) && (k == ui::key::Up || k == ui::key::Down);
+  return without_items(editor) && is_moving_key(editor.form.input.last_key);
 }
 
-constexpr EditorLayout kGroupAssociations = {
-    .fixed_length = 8,
-    .fields = kFields,
-    .moves_restart_digits = false,
-    .show_value = show_group_value,
-    .value_cells = group_value_cells,
-    .key = keep_to_the_name,
-};
-
 // A group of other than one item says how many it holds, below the first item.
-void show_item_count() {
-  if (formatted_length() < kFirstItem) return;
-  const unsigned items = repeated_entries(kFirstItem, kItemSize);
+void show_item_count(const Editor& editor) {
+  if (editor.stored.length() < kFirstItem) return;
+  const unsigned items = editor.stored.repeated_entries(kFirstItem, kItemSize);
   if (items == 1) return;
   ui::show_text(25, 11, kItemCountLabel);
   show_value_text(42, 11, std::to_string(items), true);
 }
 
-void display_group_associations(forms::EditSession& form) {
-  display_structure(form, kGroupAssociations);
-  show_item_count();
-}
-forms::Changes edit_group_associations(forms::EditSession& form) {
-  return run_editor(form, kGroupAssociations);
-}
+constexpr TypeOperations kGroupOperations = {
+    .after_display = show_item_count,
+    .show_value = show_group_value,
+    .value_cells = group_value_cells,
+    .key = keep_to_the_name,
+};
 
 }  // namespace
 
 const forms::TypeDescriptor group_associations_type = {.type = 14,
                                                        .form_name = "Group Associations",
+                                                       .keyword = "group-associations",
                                                        .fields = kFields,
-                                                       .display = display_group_associations,
-                                                       .edit = edit_group_associations};
+                                                       .fixed_length = 8,
+                                                       .moves_restart_digits = false,
+                                                       .operations = &kGroupOperations};
 
 }  // namespace editors

@@ -4,11 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "bios/dmi_services.h"
-#include "bios/inventory.h"
 #include "editors/editor.h"
-#include "editors/structure_strings.h"
-#include "smbios/bytes.h"
 #include "ui/keyboard.h"
 
 namespace editors {
@@ -64,25 +60,30 @@ constexpr uint8_t kLastCursorField = 7;  // fields 8 and 9 are never under the c
 constexpr uint8_t kHandlesField = 9;
 
 constexpr Field kFields[] = {
-    option_field("Error Detecting Method :", 0x04, kMethods),
-    bit_list_field("Error Correcting Capability :", 0x05, 1, kCapabilities),
-    option_field("Supported Interleave :", 0x06, kInterleaves),
-    option_field("Current Interleave :", 0x07, kInterleaves),
-    before_unit(option_field("Maximum Memory Module Size :     MB", 0x08, kModuleSizes)),
-    bit_list_field("Supported Speeds :", 0x09, 2, kSpeeds),
-    bit_list_field("Supported Memory Types :", 0x0B, 2, kMemoryTypes),
-    bit_list_field("Memory Module Voltage :", 0x0D, 1, kVoltages),
-    not_editable(shown_number("Number of Associated Memory Slots :", kCountOffset, 1, 1)),
+    dmi_own_format(option_field("Error Detecting Method :", 0x04, kMethods), "Error Detecting Method"),
+    dmi_own_format(bit_list_field("Error Correcting Capability :", 0x05, 1, kCapabilities),
+                   "Error Correcting Capabilities"),
+    dmi_own_format(option_field("Supported Interleave :", 0x06, kInterleaves), "Supported Interleave"),
+    dmi_own_format(option_field("Current Interleave :", 0x07, kInterleaves), "Current Interleave"),
+    dmi_own_format(before_unit(option_field("Maximum Memory Module Size :     MB", 0x08, kModuleSizes)),
+                   "Maximum Memory Module Size"),
+    dmi_own_format(bit_list_field("Supported Speeds :", 0x09, 2, kSpeeds), "Supported Speeds"),
+    dmi_own_format(bit_list_field("Supported Memory Types :", 0x0B, 2, kMemoryTypes),
+                   "Supported Memory Types"),
+    dmi_own_format(bit_list_field("Memory Module Voltage :", 0x0D, 1, kVoltages), "Memory Module Voltage"),
+    dmi(not_editable(shown_number("Number of Associated Memory Slots :", kCountOffset, 1, 1)),
+        "Associated Memory Slots"),
     // The handle list: show_handles.
-    not_editable(shown_number("Memory Module Configuration Handle :", kHandlesOffset, 1, 1)),
+    keyword(not_editable(shown_number("Memory Module Configuration Handle :", kHandlesOffset, 1, 1)),
+            "module-handles"),
 };
 
 // The handles of the working copies: as many as the count byte says, as far as a
 // formatted area of `length` bytes reaches.
 std::vector<uint16_t> stored_handles(const Editor& editor, unsigned length) {
   std::vector<uint16_t> handles;
-  const unsigned count =
-      std::min<unsigned>(editor.raw(kCountOffset, 1), repeated_entries(kHandlesOffset, 2, length));
+  const unsigned held = length > kHandlesOffset ? (length - kHandlesOffset) / 2 : 0;
+  const auto count = static_cast<unsigned>(std::min<uint64_t>(editor.raw(kCountOffset, 1), held));
   for (unsigned i = 0; i < count; ++i)
     handles.push_back(static_cast<uint16_t>(editor.raw(kHandlesOffset + 2 * i, 2)));
   return handles;
@@ -94,7 +95,7 @@ std::vector<uint16_t> stored_handles(const Editor& editor, unsigned length) {
 // number of handles not shown.
 void show_handles(const Editor& editor, uint8_t row) {
   constexpr uint8_t kColumn = 62, kLastColumn = 79, kLastRow = 23;
-  const std::vector<uint16_t> handles = stored_handles(editor, formatted_length());
+  const std::vector<uint16_t> handles = stored_handles(editor, editor.stored.length());
   if (handles.empty()) {
     show_value_text(kColumn, row, "None", true);
     return;
@@ -129,19 +130,20 @@ void load_defaults(Editor& editor) {
   if (editor.stored_here(kMethodField) && editor.value(kMethodField) == 0) editor.set_value(kMethodField, 3);
   for (uint8_t f : {kSupportedInterleaveField, kCurrentInterleaveField})
     if (editor.stored_here(f) && editor.value(f) == 0) editor.set_value(f, 2);
-  const unsigned length = formatted_length();
+  const unsigned length = editor.stored.length();
   for (unsigned offset = kHandlesOffset; offset < length && offset < sizeof editor.formatted; ++offset)
-    editor.formatted[offset] = stored_byte(offset);
+    editor.formatted[offset] = editor.stored.byte(offset);
 }
 
-// Up and Down move over fields 0 to 7 only.
+// The moving keys stay on fields 0 to 7: Up and Down wrap over them, PgUp and Home
+// go to the first, PgDn and End to the last.
 bool move_cursor(Editor& editor) {
   const uint16_t k = editor.form.input.last_key;
-  if (k == ui::key::Up && editor.field == 0) {
+  if ((k == ui::key::Up && editor.field == 0) || k == ui::key::PgDn || k == ui::key::End) {
     editor.field = kLastCursorField;
     return true;
   }
-  if (k == ui::key::Down && editor.field >= kLastCursorField) {
+  if ((k == ui::key::Down && editor.field >= kLastCursorField) || k == ui::key::PgUp || k == ui::key::Home) {
     editor.field = 0;
     return true;
   }
@@ -150,67 +152,60 @@ bool move_cursor(Editor& editor) {
 
 // Add mode: the handle list behind the common fields, the length byte over both,
 // and the two NULs of an empty string-set.
-size_t assemble_handles(Editor& editor, size_t) {
-  uint8_t* s = bios::StructureBuffer();
+bool assemble_handles(const Editor& editor, std::vector<uint8_t>& image) {
   const size_t count = stored_handles(editor, kHandlesOffset + 2 * kMostSlots).size();
   const size_t length = kHandlesOffset + 2 * count;
-  if (length + 2 > bios::structure_buffer_size()) return 0;
-  for (size_t offset = kHandlesOffset; offset < length; ++offset) s[offset] = editor.formatted[offset];
-  s[1] = static_cast<uint8_t>(length);
-  s[length] = 0;
-  s[length + 1] = 0;
-  return length + 2;
+  image.resize(kHandlesOffset);
+  for (size_t offset = kHandlesOffset; offset < length; ++offset) image.push_back(editor.formatted[offset]);
+  image[1] = static_cast<uint8_t>(length);
+  image.insert(image.end(), {0, 0});
+  return true;
 }
 
-constexpr EditorLayout kMemoryController = {
-    .fixed_length = kHandlesOffset,
-    .fields = kFields,
-    .check_other_keys = false,
+// The association step of a structure being built: when it has no slots yet, it
+// gets the Memory Modules whose handles are above the last Memory Controller's
+// (0 when there is none), in table order, as far as the length byte and the
+// largest structure the BIOS takes hold them. A stored controller is never
+// associated: the display shows what it holds.
+void associate_modules(forms::OpenStructure& structure) {
+  std::vector<uint8_t>& s = structure.bytes;
+  const size_t size = structure.largest;
+  if (size < kHandlesOffset + 2u || s.size() <= kCountOffset || s[kCountOffset] != 0) return;
+  const std::vector<uint16_t> controllers = structure.handles_of_type(kMemoryControllerType);
+  const uint16_t last = controllers.empty() ? 0 : controllers.back();
+  const size_t room = std::min(kMostSlots, (size - kHandlesOffset - 2) / 2);
+  std::vector<uint16_t> handles;
+  for (uint16_t handle : structure.handles_of_type(kMemoryModuleType)) {
+    if (handle <= last) continue;
+    if (handles.size() == room) break;
+    handles.push_back(handle);
+  }
+  s.resize(std::max(s.size(), kHandlesOffset + 2 * handles.size() + 2), 0);
+  for (size_t i = 0; i < handles.size(); ++i) {
+    s[kHandlesOffset + 2 * i] = static_cast<uint8_t>(handles[i]);
+    s[kHandlesOffset + 2 * i + 1] = static_cast<uint8_t>(handles[i] >> 8);
+  }
+  s[kCountOffset] = static_cast<uint8_t>(handles.size());
+  s[1] = static_cast<uint8_t>(kHandlesOffset + 2 * handles.size());
+}
+
+constexpr TypeOperations kControllerOperations = {
+    .prepare_new = associate_modules,
     .load = load_defaults,
+    .rules_on_display = true,  // zero codes shown as the defaults F10 writes
     .show_value = show_value,
     .key = move_cursor,
     .assemble = assemble_handles,
 };
 
-// The association step of a structure being built: when it has no slots yet, it
-// gets the Memory Modules whose handles are above the last Memory Controller's
-// (0 when there is none), in inventory order, as far as the length byte and the
-// buffer hold them. A stored controller is never associated: the display shows
-// what it holds.
-void associate_modules(const bios::StructureInventory& inventory) {
-  uint8_t* s = bios::StructureBuffer();
-  const size_t size = bios::structure_buffer_size();
-  if (size < kHandlesOffset + 2u || s[kCountOffset] != 0) return;
-  const std::vector<uint16_t> controllers = bios::handles_of_type(inventory, kMemoryControllerType);
-  const uint16_t last = controllers.empty() ? 0 : controllers.back();
-  const size_t room = std::min(kMostSlots, (size - kHandlesOffset - 2) / 2);
-  size_t count = 0;
-  for (uint16_t handle : bios::handles_of_type(inventory, kMemoryModuleType)) {
-    if (handle <= last) continue;
-    if (count == room) break;
-    platform::put_word(s + kHandlesOffset + 2 * count, handle);
-    ++count;
-  }
-  s[kCountOffset] = static_cast<uint8_t>(count);
-  s[1] = static_cast<uint8_t>(kHandlesOffset + 2 * count);
-}
-
-void display_memory_controller(forms::EditSession& form) {
-  if (form.add_mode != 0) associate_modules(form.dmi.inventory);
-  display_structure(form, kMemoryController, true);  // zero codes shown as the defaults F10 writes
-}
-
-forms::Changes edit_memory_controller(forms::EditSession& form) {
-  if (form.add_mode != 0) associate_modules(form.dmi.inventory);
-  return run_editor(form, kMemoryController);
-}
-
 }  // namespace
 
 const forms::TypeDescriptor memory_controller_type = {.type = 5,
                                                       .form_name = "Memory Controller Information",
+                                                      .keyword = "memory-controller",
                                                       .fields = kFields,
-                                                      .display = display_memory_controller,
-                                                      .edit = edit_memory_controller};
+                                                      .fixed_length = kHandlesOffset,
+                                                      .check_other_keys = false,
+                                                      .operations = &kControllerOperations};
 
 }  // namespace editors

@@ -60,14 +60,15 @@ constexpr uint8_t kErrorField = 7;
 // 05h, the speed at 06h, the memory type word at 07h, the installed size at 09h
 // (bit 7: double bank), the enabled size at 0Ah, the error status at 0Bh.
 constexpr Field kFields[] = {
-    string_field("Socket Designation :", 0x04),
-    sign_extended(option_field("Bank Connections : " FORM_VALUE "RAS#", 0x05, kBanks)),
-    decimal_field("Current Speed :     ns", 0x06, 1, 4),
-    bit_list_field("Current Memory Type :", 0x07, 2, kMemoryTypes),
-    option_field("Installed Size :", 0x09, kSizes, 0x7F),
-    option_field("Enabled Size :", 0x0A, kSizes, 0x7F),
-    option_field("Bank Connection :", 0x09, kBankKinds, 0x80),
-    option_field("Error Status :", 0x0B, kErrors, 0x03),
+    dmi(string_field("Socket Designation :", 0x04), "Socket Designation"),
+    dmi_own_format(sign_extended(option_field("Bank Connections : " FORM_VALUE "RAS#", 0x05, kBanks)),
+                   "Bank Connections"),
+    dmi_own_format(decimal_field("Current Speed :     ns", 0x06, 1, 4), "Current Speed"),
+    dmi_own_format(bit_list_field("Current Memory Type :", 0x07, 2, kMemoryTypes), "Type"),
+    dmi_own_format(option_field("Installed Size :", 0x09, kSizes, 0x7F), "Installed Size"),
+    dmi_own_format(option_field("Enabled Size :", 0x0A, kSizes, 0x7F), "Enabled Size"),
+    keyword(option_field("Bank Connection :", 0x09, kBankKinds, 0x80), "bank-connection"),
+    dmi_own_format(option_field("Error Status :", 0x0B, kErrors, 0x03), "Error Status"),
 };
 
 char hex_digit(unsigned nibble) { return "0123456789ABCDEF"[nibble & 0x0F]; }
@@ -154,26 +155,22 @@ void load_new_bank(Editor& editor) {
     editor.set_value(kBankField, kNoConnections);
 }
 
-constexpr EditorLayout kMemoryModule = {
-    .fixed_length = 0x0C,
-    .fields = kFields,
+// With the loading rule, the form of a new module shows the bank byte F10 will write.
+constexpr TypeOperations kModuleOperations = {
     .load = load_new_bank,
+    .rules_on_display = true,
     .show_value = show_value,
     .value_cells = value_cells,
     .step = step,
 };
 
-// With the loading rule: a new module shows the bank byte F10 will write.
-void display_memory_module(forms::EditSession& form) { display_structure(form, kMemoryModule, true); }
-
-forms::Changes edit_memory_module(forms::EditSession& form) { return run_editor(form, kMemoryModule); }
-
 }  // namespace
 
 const forms::TypeDescriptor memory_module_type = {.type = 6,
                                                   .form_name = "Memory Module Information",
+                                                  .keyword = "memory-module",
                                                   .fields = kFields,
-                                                  .display = display_memory_module,
-                                                  .edit = edit_memory_module};
+                                                  .fixed_length = 0x0C,
+                                                  .operations = &kModuleOperations};
 
 }  // namespace editors

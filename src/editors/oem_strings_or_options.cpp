@@ -1,8 +1,6 @@
 #include "editors/oem_strings_or_options.h"
 
-#include "bios/dmi_services.h"
 #include "editors/editor.h"
-#include "editors/structure_strings.h"
 #include "forms/component_form.h"
 #include "ui/keyboard.h"
 
@@ -16,7 +14,7 @@ constexpr uint8_t kCountOffset = 0x04;
 // field is string 1, named by its own number: the count byte is not a string
 // number (the BIOS reads a StringChanged at offset 4 of these types as string 1).
 constexpr Field kFields[] = {
-    fixed_string(string_field("Count :", kCountOffset), 1),
+    keyword(fixed_string(string_field("Count :", kCountOffset), 1), "string-1"),
 };
 
 const char* const kOthersFollow[] = {"\x10"
@@ -30,7 +28,7 @@ const char* const kOthersFollow[] = {"\x10"
 bool refuse_renumbering(Editor& editor) {
   const forms::EditSession& form = editor.form;
   if (form.input.last_key != ui::key::F10 || form.add_mode != 0 || form.show_only_mode == 1) return false;
-  if (!editor.strings[0].empty() || structure_strings().size() < 2) return false;
+  if (!editor.strings[0].empty() || editor.stored.strings().size() < 2) return false;
   editor.form.panels.status_note = kOthersFollow;
   forms::show_last_status(editor.form.panels);
   return true;
@@ -38,34 +36,28 @@ bool refuse_renumbering(Editor& editor) {
 
 // Add mode: the count says how many strings the new structure holds, so an empty
 // text gives count 0 and an empty string-set (its two NULs).
-size_t count_the_string(Editor& editor, size_t length) {
-  bios::StructureBuffer()[kCountOffset] = editor.strings[0].empty() ? 0 : 1;
-  return length;
+bool count_the_string(const Editor& editor, std::vector<uint8_t>& image) {
+  image[kCountOffset] = editor.strings[0].empty() ? 0 : 1;
+  return true;
 }
 
-constexpr EditorLayout kStringList = {
-    .fixed_length = 5,
-    .fields = kFields,
-    .key = refuse_renumbering,
-    .assemble = count_the_string,
-};
-
-void display_string_list(forms::EditSession& form) { display_structure(form, kStringList); }
-forms::Changes edit_string_list(forms::EditSession& form) { return run_editor(form, kStringList); }
+constexpr TypeOperations kStringList = {.key = refuse_renumbering, .assemble = count_the_string};
 
 }  // namespace
 
 const forms::TypeDescriptor oem_strings_type = {.type = 11,
                                                 .form_name = "OEM Strings",
+                                                .keyword = "oem-strings",
                                                 .fields = kFields,
-                                                .display = display_string_list,
-                                                .edit = edit_string_list,
-                                                .new_length = 5};
+                                                .fixed_length = 5,
+                                                .new_length = 5,
+                                                .operations = &kStringList};
 const forms::TypeDescriptor configuration_options_type = {.type = 12,
                                                           .form_name = "System Configuration Options",
+                                                          .keyword = "system-configuration-options",
                                                           .fields = kFields,
-                                                          .display = display_string_list,
-                                                          .edit = edit_string_list,
-                                                          .new_length = 5};
+                                                          .fixed_length = 5,
+                                                          .new_length = 5,
+                                                          .operations = &kStringList};
 
 }  // namespace editors

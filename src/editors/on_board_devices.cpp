@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bios/dmi_services.h"
-#include "bios/inventory.h"
 #include "editors/field_kinds.h"
-#include "editors/structure_strings.h"
 #include "forms/component_form.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
@@ -54,9 +51,9 @@ constexpr Enumeration kStatus = {.choices = kStatusNames};
 
 // The labels of one device, repeated for each device the window shows.
 constexpr Field kFields[] = {
-    option_field("Device    Status :", kFirstDevice, kStatus, 0x80),
-    option_field("Device    Type :", kFirstDevice, kTypes, 0x7F),
-    string_field("Description String :", kFirstDevice + 1),
+    dmi_own_format(option_field("Device    Status :", kFirstDevice, kStatus, 0x80), "Status"),
+    dmi(option_field("Device    Type :", kFirstDevice, kTypes, 0x7F), "Type"),
+    dmi(string_field("Description String :", kFirstDevice + 1), "Description"),
 };
 
 const char* const hint_device_list[] = {HINT_KEY "\x18 " HINT_TEXT "-Move cursor " HINT_KEY "F10" HINT_TEXT
@@ -67,20 +64,20 @@ const char* const kNoDevices[] = {FORM_NULL "No devices$"};
 
 uint8_t row_of_line(int line) { return static_cast<uint8_t>(kTopRow + line); }
 
-// The devices of the structure in the StructureBuffer: as many as its length byte
-// holds, each description the string its number names, whole.
-DeviceList stored_devices() {
-  const size_t count = repeated_entries(kFirstDevice, 2);
+// The devices of the open structure: as many as its length byte holds, each
+// description the string its number names, whole.
+DeviceList stored_devices(const forms::OpenStructure& stored) {
+  const size_t count = stored.repeated_entries(kFirstDevice, 2);
   DeviceList devices(count);
   for (size_t i = 0; i < count; ++i) {
     OnBoardDevice& d = devices[i];
     const auto at = static_cast<unsigned>(kFirstDevice + 2 * i);
-    const uint8_t byte = stored_byte(at);
+    const uint8_t byte = stored.byte(at);
     d.status = byte >> 7;
     d.type = byte & 0x7F;
-    d.description = field_string(at + 1);
+    d.description = stored.field_string(at + 1);
     d.stored_length = d.description.size();
-    d.dangling = dangling_number(at + 1);
+    d.dangling = stored.dangling_number(at + 1);
   }
   return devices;
 }
@@ -170,38 +167,13 @@ size_t built_size(const DeviceList& devices) {
   return size + (strings ? 1 : 2);
 }
 
-// The structure in the StructureBuffer as the ROM holds it: its bytes up to the
-// NULs that close its string-set.
-std::vector<uint8_t> stored_image() {
-  const uint8_t* s = bios::StructureBuffer();
-  const size_t size = bios::structure_buffer_size();
-  size_t at = std::max<size_t>(formatted_length(), 4);
-  size_t end = size;
-  if (at + 1 < size && s[at] == 0 && s[at + 1] == 0) {
-    end = at + 2;
-  } else {
-    while (at < size) {
-      const auto* nul = static_cast<const uint8_t*>(std::memchr(s + at, 0, size - at));
-      if (!nul) break;
-      const size_t next = static_cast<size_t>(nul - s) + 1;
-      if (next < size && s[next] == 0) {
-        end = next + 1;
-        break;
-      }
-      at = next;
-    }
-  }
-  return std::vector<uint8_t>(s, s + end);
-}
-
 // F10 on a stored structure: the rebuilt structure is to replace the old one under
 // its handle, as one journaled replacement the form has the BIOS carry out. Nothing
 // is asked when the new one cannot be built.
-forms::Change replacement(const DeviceList& devices) {
-  std::vector<uint8_t> original = stored_image();
-  std::optional<bios::DmiRequest> addition = build_on_board_devices(devices);
-  if (!addition) return forms::Change::refused(bios::DMI_ADD_STRUCTURE_FAILED);
-  return forms::Change::replace(std::move(original), std::move(addition->data));
+forms::Change replacement(const forms::OpenStructure& stored, const DeviceList& devices) {
+  std::optional<std::vector<uint8_t>> rebuilt = build_on_board_devices(stored, devices);
+  if (!rebuilt) return forms::Change::refused(bios::DMI_ADD_STRUCTURE_FAILED);
+  return forms::Change::replace(stored.bytes, std::move(*rebuilt));
 }
 
 // One run of the editor.
@@ -305,14 +277,14 @@ void press_f10(DeviceEditor& e) {
   forms::EditSession& form = e.form;
   if (form.show_only_mode == 1) return;
   if (form.add_mode != 0) {
-    if (std::optional<bios::DmiRequest> addition = build_on_board_devices(e.devices)) {
-      e.changes = {forms::Change::send(std::move(*addition))};
+    if (std::optional<std::vector<uint8_t>> added = build_on_board_devices(form.structure, e.devices)) {
+      e.changes = {forms::Change::add(*added, 0x0000FFFF)};
     } else {
       e.changes = {forms::Change::refused(bios::DMI_ADD_STRUCTURE_FAILED)};
       form.input.last_key = ui::key::Esc;  // nothing to send
     }
   } else if (!same_devices(e.devices, e.loaded)) {
-    e.changes = {replacement(e.devices)};
+    e.changes = {replacement(form.structure, e.devices)};
   }
   form.show_only_mode = 0;
   e.ended = true;
@@ -347,7 +319,9 @@ bool is_minus(uint16_t k) { return k == ui::key::Minus || k == ui::key::PadMinus
 
 }  // namespace
 
-void display_on_board_devices(forms::EditSession&) { draw_window(stored_devices(), 0, false); }
+void display_on_board_devices(forms::EditSession& form) {
+  draw_window(stored_devices(form.structure), 0, false);
+}
 
 void highlight_device_line(uint8_t line, uint8_t status, uint8_t type) {
   const int cells = value_cells(line, status, type);
@@ -357,10 +331,14 @@ void highlight_device_line(uint8_t line, uint8_t status, uint8_t type) {
                   row_of_line(line));
 }
 
-std::optional<bios::DmiRequest> build_on_board_devices(const DeviceList& devices) {
+std::optional<std::vector<uint8_t>> build_on_board_devices(const forms::OpenStructure& structure,
+                                                           const DeviceList& devices) {
   const size_t length = built_size(devices);
-  if (length > bios::structure_buffer_size()) return std::nullopt;
-  uint8_t* s = bios::StructureBuffer();
+  if (structure.largest != 0 && length > structure.largest) return std::nullopt;
+  if (kFirstDevice + 2 * devices.size() > 0xFF) return std::nullopt;  // the length byte cannot say it
+  std::vector<uint8_t> image(length, 0);
+  uint8_t* s = image.data();
+  for (size_t b = 0; b < 4 && b < structure.bytes.size(); ++b) s[b] = structure.bytes[b];
   size_t at = kFirstDevice + 2 * devices.size();
   s[1] = static_cast<uint8_t>(at);
   uint8_t number = 0;
@@ -385,12 +363,13 @@ std::optional<bios::DmiRequest> build_on_board_devices(const DeviceList& devices
       s[kFirstDevice + 2 * i + 1] = std::max<uint8_t>(devices[i].dangling, static_cast<uint8_t>(number + 1));
   if (number == 0) s[at++] = 0;
   s[at++] = 0;
-  return bios::add_request(std::vector<uint8_t>(s, s + at), 0x0000FFFF);
+  image.resize(at);
+  return image;
 }
 
 forms::Changes edit_on_board_devices(forms::EditSession& form) {
   DeviceEditor e(form);
-  e.devices = stored_devices();
+  e.devices = stored_devices(form.structure);
   e.loaded = e.devices;
   e.redraw();
   while (!e.ended) {
@@ -421,12 +400,18 @@ forms::Changes edit_on_board_devices(forms::EditSession& form) {
   return std::move(e.changes);
 }
 
+namespace {
+constexpr TypeOperations kDeviceForm = {.display_form = display_on_board_devices,
+                                        .edit_form = edit_on_board_devices};
+}  // namespace
+
 const forms::TypeDescriptor on_board_devices_type = {.type = 10,
                                                      .form_name = "On Board Devices Information",
+                                                     .keyword = "onboard-device",
                                                      .fields = kFields,
-                                                     .display = display_on_board_devices,
-                                                     .edit = edit_on_board_devices,
+                                                     .fixed_length = 6,
                                                      .new_length = 6,
-                                                     .new_fields = kNewDevice};
+                                                     .new_fields = kNewDevice,
+                                                     .operations = &kDeviceForm};
 
 }  // namespace editors

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "bios/dmi_services.h"
 #include "editors/editor.h"
 #include "forms/changes.h"
 #include "forms/edit_session.h"
@@ -29,14 +28,15 @@ struct OnBoardDevice {
 };
 using DeviceList = std::vector<OnBoardDevice>;
 
-// Draws the first four devices of the structure in the StructureBuffer.
+// Draws the first four devices of the structure open in the form.
 void display_on_board_devices(forms::EditSession& form);
 // Inverts the value of a status or type line (cursor line 0 to 14); other lines
 // are left alone.
 void highlight_device_line(uint8_t line, uint8_t status, uint8_t type);
-// Writes the structure of `devices` into the StructureBuffer (its type and handle
-// as they are): the AddStructure request for it, or nothing when it does not fit.
-std::optional<bios::DmiRequest> build_on_board_devices(const DeviceList& devices);
+// The structure of `devices`, with the type and handle of `structure`; nothing
+// when it is larger than the BIOS takes or its length byte cannot say it.
+std::optional<std::vector<uint8_t>> build_on_board_devices(const forms::OpenStructure& structure,
+                                                           const DeviceList& devices);
 forms::Changes edit_on_board_devices(forms::EditSession& form);
 
 extern const forms::TypeDescriptor on_board_devices_type;

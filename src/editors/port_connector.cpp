@@ -110,24 +110,19 @@ constexpr Enumeration kPort = {.choices = kPorts, .off_path = port_off_path, .ot
 // connector type at 05h, the external designator's at 06h and its type at 07h,
 // the port type at 08h.
 constexpr Field kFields[] = {
-    string_field("Internal Reference Designator :", 0x04),
-    option_field("Internal Type :", 0x05, kConnector),
-    string_field("External Reference Designator :", 0x06),
-    option_field("External Type :", 0x07, kConnector),
-    option_field("Port Type :", 0x08, kPort),
+    dmi(string_field("Internal Reference Designator :", 0x04), "Internal Reference Designator"),
+    dmi_own_format(option_field("Internal Type :", 0x05, kConnector), "Internal Connector Type"),
+    dmi(string_field("External Reference Designator :", 0x06), "External Reference Designator"),
+    dmi_own_format(option_field("External Type :", 0x07, kConnector), "External Connector Type"),
+    dmi_own_format(option_field("Port Type :", 0x08, kPort), "Port Type"),
 };
-
-constexpr EditorLayout kPortConnector = {.fixed_length = 9, .fields = kFields};
-
-void display_port_connector(forms::EditSession& form) { display_structure(form, kPortConnector); }
-forms::Changes edit_port_connector(forms::EditSession& form) { return run_editor(form, kPortConnector); }
 
 }  // namespace
 
 const forms::TypeDescriptor port_connector_type = {.type = 8,
                                                    .form_name = "Port Connector Information",
+                                                   .keyword = "port-connector",
                                                    .fields = kFields,
-                                                   .display = display_port_connector,
-                                                   .edit = edit_port_connector};
+                                                   .fixed_length = 9};
 
 }  // namespace editors

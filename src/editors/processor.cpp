@@ -7,7 +7,6 @@
 #include <string>
 
 #include "editors/editor.h"
-#include "editors/structure_strings.h"
 #include "ui/keyboard.h"
 
 namespace editors {
@@ -434,7 +433,7 @@ constexpr Enumeration kUnknownCount = {.choices = kUnknownCountNames};
 
 constexpr uint8_t kFamily2Field = 23;
 // The counts of SMBIOS 2.5 (bytes) and their SMBIOS 3.0 words, by field.
-constexpr uint8_t kFirstCountField = 19, kFirstCountWordField = 24, kCounts = 3;
+constexpr uint8_t kFirstCountField = 19, kFirstCountWordField = 24;
 
 // Formatted length 1Ah: strings at 04h, 07h and 10h; the processor ID at 08h (the
 // low dword shown, neither dword changed); speeds as words at 12h, 14h and 16h; the
@@ -442,34 +441,61 @@ constexpr uint8_t kFirstCountField = 19, kFirstCountWordField = 24, kCounts = 3;
 // (1Ah), the serial number, asset tag and part number (20h), the core and thread
 // counts (23h), the characteristics (26h), Processor Family 2 (28h) and the counts
 // as words (2Ah).
+// The values the structure holds twice, kept in step when the user changes one:
+// Processor Family 2 (28h, since SMBIOS 2.6) holds the family byte's code too, and
+// the byte points to it with FEh; each count byte has its SMBIOS 3.0 word, and a
+// byte of FFh says the count (255 or more) stands in the word.
+uint64_t family_as_word(uint64_t family, uint64_t word) { return family == kFamilyFromWord ? word : family; }
+uint64_t word_as_family(uint64_t word, uint64_t) { return std::min<uint64_t>(word, kFamilyFromWord); }
+uint64_t count_as_word(uint64_t count, uint64_t word) { return count < 0xFF || word < 0xFF ? count : word; }
+uint64_t word_as_count(uint64_t word, uint64_t) { return std::min<uint64_t>(word, 0xFF); }
+
+// A count byte of SMBIOS 2.5 (23h to 25h) and its SMBIOS 3.0 word (2Ah to 2Eh).
+constexpr uint8_t word_of_count(uint8_t byte) { return static_cast<uint8_t>(0x2A + 2 * (byte - 0x23)); }
+constexpr Field count_byte(const char* label, uint8_t offset, const char* name) {
+  return later(dmi(with_twin(with_names(plain_number(label, offset, 1), kUnknownCount), word_of_count(offset),
+                             2, count_as_word),
+                   name));
+}
+constexpr Field count_word(const char* label, uint8_t byte, const char* name, const char* keyword) {
+  return later(dmi(with_twin(with_names(plain_number(label, word_of_count(byte), 2), kUnknownCount), byte, 1,
+                             word_as_count),
+                   name, keyword));
+}
+
 constexpr Field kFields[] = {
-    string_field("Socket Designation :", 0x04),
-    option_field("Processor Type :", 0x05, kType),
-    option_field("Processor Family :", 0x06, kFamily),
-    string_field("Processor Manufacturer :", 0x07),
-    shown_number("Processor ID :", 0x08, 4, 8),
-    string_field("Processor Version :", 0x10),
-    bit_list_field("Voltage :", 0x11, 1, kVoltageList),
-    decimal_field("External Clock :", 0x12, 2, 4),
-    decimal_field("Max Speed :", 0x14, 2, 4),
-    decimal_field("Current Speed :", 0x16, 2, 4),
-    option_field("CPU Socket :", 0x18, kSocket, 0x40),
-    option_field("Status :", 0x18, kStatus, 0x07),
-    option_field("Processor Upgrade :", 0x19, kUpgrade),
-    later(handle_field("L1 Cache Handle :", 0x1A, kCacheHandle)),
-    later(handle_field("L2 Cache Handle :", 0x1C, kCacheHandle)),
-    later(handle_field("L3 Cache Handle :", 0x1E, kCacheHandle)),
-    later(string_field("Serial Number :", 0x20)),
-    later(string_field("Asset Tag :", 0x21)),
-    later(string_field("Part Number :", 0x22)),
-    later(with_names(plain_number("Core Count :", 0x23, 1), kUnknownCount)),
-    later(with_names(plain_number("Core Enabled :", 0x24, 1), kUnknownCount)),
-    later(with_names(plain_number("Thread Count :", 0x25, 1), kUnknownCount)),
-    later(bit_list_field("Processor Characteristics :", 0x26, 2, kCharacteristics)),
-    later(option_field("Processor Family 2 :", kFamilyWord, kFamily2, 0, 2)),
-    later(with_names(plain_number("Core Count 2 :", 0x2A, 2), kUnknownCount)),
-    later(with_names(plain_number("Core Enabled 2 :", 0x2C, 2), kUnknownCount)),
-    later(with_names(plain_number("Thread Count 2 :", 0x2E, 2), kUnknownCount)),
+    dmi(string_field("Socket Designation :", 0x04), "Socket Designation"),
+    dmi(option_field("Processor Type :", 0x05, kType), "Type"),
+    dmi_own_format(
+        with_twin(option_field("Processor Family :", 0x06, kFamily), kFamilyWord, 2, family_as_word),
+        "Family"),
+    dmi(string_field("Processor Manufacturer :", 0x07), "Manufacturer"),
+    dmi_own_format(shown_number("Processor ID :", 0x08, 4, 8), "ID"),
+    dmi(string_field("Processor Version :", 0x10), "Version"),
+    dmi_own_format(bit_list_field("Voltage :", 0x11, 1, kVoltageList), "Voltage"),
+    dmi_own_format(decimal_field("External Clock :", 0x12, 2, 4), "External Clock"),
+    dmi_own_format(decimal_field("Max Speed :", 0x14, 2, 4), "Max Speed"),
+    dmi_own_format(decimal_field("Current Speed :", 0x16, 2, 4), "Current Speed"),
+    keyword(option_field("CPU Socket :", 0x18, kSocket, 0x40), "socket"),
+    dmi_own_format(option_field("Status :", 0x18, kStatus, 0x07), "Status"),
+    dmi(option_field("Processor Upgrade :", 0x19, kUpgrade), "Upgrade"),
+    later(dmi(handle_field("L1 Cache Handle :", 0x1A, kCacheHandle), "L1 Cache Handle")),
+    later(dmi(handle_field("L2 Cache Handle :", 0x1C, kCacheHandle), "L2 Cache Handle")),
+    later(dmi(handle_field("L3 Cache Handle :", 0x1E, kCacheHandle), "L3 Cache Handle")),
+    later(dmi(string_field("Serial Number :", 0x20), "Serial Number")),
+    later(dmi(string_field("Asset Tag :", 0x21), "Asset Tag")),
+    later(dmi(string_field("Part Number :", 0x22), "Part Number")),
+    count_byte("Core Count :", 0x23, "Core Count"),
+    count_byte("Core Enabled :", 0x24, "Core Enabled"),
+    count_byte("Thread Count :", 0x25, "Thread Count"),
+    later(dmi_own_format(bit_list_field("Processor Characteristics :", 0x26, 2, kCharacteristics),
+                         "Characteristics")),
+    later(keyword(
+        with_twin(option_field("Processor Family 2 :", kFamilyWord, kFamily2, 0, 2), 0x06, 1, word_as_family),
+        "family-2")),
+    count_word("Core Count 2 :", 0x23, "Core Count", "core-count-2"),
+    count_word("Core Enabled 2 :", 0x24, "Core Enabled", "core-enabled-2"),
+    count_word("Thread Count 2 :", 0x25, "Thread Count", "thread-count-2"),
 };
 static_assert(kFields[kFamily2Field].offset == kFamilyWord && kFields[kFirstCountField].offset == 0x23 &&
               kFields[kFirstCountWordField].offset == 0x2A);
@@ -532,28 +558,6 @@ bool processor_key(Editor& editor) {
          voltage_is_value(editor);
 }
 
-// The later fields that hold a value twice, kept in step when the user changes
-// one: Processor Family 2 and the family byte (FEh: "see Processor Family 2"), and
-// each count byte and its SMBIOS 3.0 word (a byte of FFh: 255 or more, the word
-// holds the count).
-void keep_twins(Editor& editor, uint8_t field) {
-  if (field == kFamily2Field) {
-    const uint32_t family = editor.value(field);
-    editor.set_value(kFamilyField, family < kFamilyFromWord ? family : kFamilyFromWord);
-    return;
-  }
-  for (uint8_t i = 0; i < kCounts; ++i) {
-    const auto byte = static_cast<uint8_t>(kFirstCountField + i),
-               word = static_cast<uint8_t>(kFirstCountWordField + i);
-    if (field == word) {
-      editor.set_value(byte, std::min<uint32_t>(editor.value(word), 0xFF));
-    } else if (field == byte && editor.present(word)) {
-      const uint32_t count = editor.value(byte);
-      if (count < 0xFF || editor.value(word) < 0xFF) editor.set_value(word, count);
-    }
-  }
-}
-
 void load_processor(Editor& editor) {
   if (editor.value(kUpgradeField) == 0 && upgrade_default_applies(editor))
     editor.set_value(kUpgradeField, kNoUpgrade);
@@ -562,34 +566,23 @@ void load_processor(Editor& editor) {
 // A new structure: type and family 02h, "Unknown" (the rest zeros).
 constexpr uint8_t kNewProcessor[] = {0, 0x02, 0x02};
 
-// Processor Family 2 (28h, since SMBIOS 2.6) holds the family byte's code too, and
-// the byte points to it with FEh: an edited family byte is written there as well.
-uint32_t family_as_word(uint32_t family, uint32_t word) { return family == kFamilyFromWord ? word : family; }
-constexpr Twin kFamilyTwin[] = {{0x06, kFamilyWord, 2, family_as_word}};
-
-constexpr EditorLayout kProcessor = {
-    .fixed_length = 0x1A,
-    .fields = kFields,
-    .twins = kFamilyTwin,
+constexpr TypeOperations kProcessorOperations = {
     .load = load_processor,
     .show_value = show_processor_value,
     .value_cells = processor_value_cells,
     .hint = processor_hint,
     .key = processor_key,
-    .changed = keep_twins,
 };
-
-void display_processor(forms::EditSession& form) { display_structure(form, kProcessor); }
-forms::Changes edit_processor(forms::EditSession& form) { return run_editor(form, kProcessor); }
 
 }  // namespace
 
 const forms::TypeDescriptor processor_type = {.type = 4,
                                               .form_name = "Processor Information",
+                                              .keyword = "processor",
                                               .fields = kFields,
-                                              .display = display_processor,
-                                              .edit = edit_processor,
+                                              .fixed_length = 0x1A,
                                               .new_length = 0x1A,
-                                              .new_fields = kNewProcessor};
+                                              .new_fields = kNewProcessor,
+                                              .operations = &kProcessorOperations};
 
 }  // namespace editors

@@ -3,6 +3,7 @@
 #include "editors/bios_information.h"
 #include "editors/bios_language.h"
 #include "editors/cache.h"
+#include "editors/editor.h"
 #include "editors/enclosure.h"
 #include "editors/group_associations.h"
 #include "editors/memory_controller.h"
@@ -10,6 +11,7 @@
 #include "editors/memory_module.h"
 #include "editors/oem_strings_or_options.h"
 #include "editors/on_board_devices.h"
+#include "editors/physical_memory_array.h"
 #include "editors/port_connector.h"
 #include "editors/processor.h"
 #include "editors/system_event_log.h"
@@ -37,10 +39,11 @@ const forms::TypeDescriptor* const kTypes[] = {
     &bios_language_type,          // 13
     &group_associations_type,     // 14
     &system_event_log_type,       // 15
+    &physical_memory_array_type,  // 16
     &memory_device_type,          // 17
 };
 
-const forms::TypeRegistry kRegistry = {kTypes};
+const forms::TypeRegistry kRegistry = {.types = kTypes, .display = display_structure, .edit = run_editor};
 
 }  // namespace
 

@@ -17,15 +17,16 @@ constexpr Field kFields[] = {
     label_only("Access Method Address :"),
 };
 
-void display_system_event_log(forms::EditSession&) {}
-forms::Changes edit_system_event_log(forms::EditSession&) { return {}; }
+void show_labels_only(forms::EditSession&) {}
+forms::Changes change_nothing(forms::EditSession&) { return {}; }
+constexpr TypeOperations kLabelsOnly = {.display_form = show_labels_only, .edit_form = change_nothing};
 
 }  // namespace
 
 const forms::TypeDescriptor system_event_log_type = {.type = 15,
                                                      .form_name = "System Event Log",
+                                                     .keyword = "system-event-log",
                                                      .fields = kFields,
-                                                     .display = display_system_event_log,
-                                                     .edit = edit_system_event_log};
+                                                     .operations = &kLabelsOnly};
 
 }  // namespace editors

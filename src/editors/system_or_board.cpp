@@ -16,14 +16,14 @@ constexpr Enumeration kWakeUp = {.choices = kWakeUpTexts, .other_names = kWakeUp
 // the version and the serial number at 04h to 07h. Later versions add a System's
 // UUID (08h), wake-up type (18h), SKU number (19h) and family (1Ah).
 constexpr Field kSystemFields[] = {
-    string_field("Manufacturer Name :", 0x04),
-    string_field("Product Name :", 0x05),
-    string_field("Version :", 0x06),
-    string_field("Serial Number :", 0x07),
-    later(text_field("UUID :", 0x08, 16, uuid_text)),
-    later(option_field("Wake-up Type :", 0x18, kWakeUp)),
-    later(string_field("SKU Number :", 0x19)),
-    later(string_field("Family :", 0x1A)),
+    dmi(string_field("Manufacturer Name :", 0x04), "Manufacturer"),
+    dmi(string_field("Product Name :", 0x05), "Product Name"),
+    dmi(string_field("Version :", 0x06), "Version"),
+    dmi(string_field("Serial Number :", 0x07), "Serial Number"),
+    later(dmi(text_field("UUID :", 0x08, 16, uuid_text), "UUID")),
+    later(dmi(option_field("Wake-up Type :", 0x18, kWakeUp), "Wake-up Type")),
+    later(dmi(string_field("SKU Number :", 0x19), "SKU Number")),
+    later(dmi(string_field("Family :", 0x1A), "Family")),
 };
 
 // A Base Board's later fields: its asset tag (08h), feature flags (09h), location
@@ -54,37 +54,30 @@ constexpr Enumeration kBoardType = {.choices = kBoardTypeTexts};
 constexpr Enumeration kAnyHandle = {};
 
 constexpr Field kBoardFields[] = {
-    string_field("Manufacturer Name :", 0x04),
-    string_field("Product Name :", 0x05),
-    string_field("Version :", 0x06),
-    string_field("Serial Number :", 0x07),
-    later(string_field("Asset Tag :", 0x08)),
-    later(bit_list_field("Features :", 0x09, 1, kFeatures)),
-    later(string_field("Location in Chassis :", 0x0A)),
-    later(handle_field("Chassis Handle :", 0x0B, kAnyHandle)),
-    later(option_field("Board Type :", 0x0D, kBoardType)),
-    later(not_editable(text_field("Contained Object Handles :", 0x0E, 1, handle_list_text))),
+    dmi(string_field("Manufacturer Name :", 0x04), "Manufacturer"),
+    dmi(string_field("Product Name :", 0x05), "Product Name"),
+    dmi(string_field("Version :", 0x06), "Version"),
+    dmi(string_field("Serial Number :", 0x07), "Serial Number"),
+    later(dmi(string_field("Asset Tag :", 0x08), "Asset Tag")),
+    later(dmi_own_format(bit_list_field("Features :", 0x09, 1, kFeatures), "Features")),
+    later(dmi(string_field("Location in Chassis :", 0x0A), "Location In Chassis")),
+    later(dmi(handle_field("Chassis Handle :", 0x0B, kAnyHandle), "Chassis Handle")),
+    later(dmi(option_field("Board Type :", 0x0D, kBoardType), "Type", "board-type")),
+    later(dmi_own_format(not_editable(text_field("Contained Object Handles :", 0x0E, 1, handle_list_text)),
+                         "Contained Object Handles")),
 };
-
-constexpr EditorLayout kSystem = {.fixed_length = 8, .fields = kSystemFields};
-constexpr EditorLayout kBaseBoard = {.fixed_length = 8, .fields = kBoardFields};
-
-void display_system(forms::EditSession& form) { display_structure(form, kSystem); }
-forms::Changes edit_system(forms::EditSession& form) { return run_editor(form, kSystem); }
-void display_base_board(forms::EditSession& form) { display_structure(form, kBaseBoard); }
-forms::Changes edit_base_board(forms::EditSession& form) { return run_editor(form, kBaseBoard); }
 
 }  // namespace
 
 const forms::TypeDescriptor system_type = {.type = 1,
                                            .form_name = "System Information",
+                                           .keyword = "system",
                                            .fields = kSystemFields,
-                                           .display = display_system,
-                                           .edit = edit_system};
+                                           .fixed_length = 8};
 const forms::TypeDescriptor base_board_type = {.type = 2,
                                                .form_name = "Base Board Information",
+                                               .keyword = "baseboard",
                                                .fields = kBoardFields,
-                                               .display = display_base_board,
-                                               .edit = edit_base_board};
+                                               .fixed_length = 8};
 
 }  // namespace editors

@@ -135,13 +135,13 @@ constexpr uint8_t kLastEnumeration = 4;
 // data bus width, current usage and slot length at 05h to 08h, the slot ID word at
 // 09h and the characteristics at 0Bh.
 constexpr Field kFields[] = {
-    string_field("Slot Designation :", 0x04),
-    option_field("Slot Type :", 0x05, kSlotType),
-    option_field("Slot Data Bus Width :", 0x06, kBusWidth),
-    option_field("Current Usage :", 0x07, kUsage),
-    option_field("Slot Length :", 0x08, kLength),
-    decimal_field("Slot ID :", 0x09, 2, 4),
-    bit_list_field("Slot Characteristics :", 0x0B, 1, kCharacteristics),
+    dmi(string_field("Slot Designation :", 0x04), "Designation"),
+    dmi_own_format(option_field("Slot Type :", 0x05, kSlotType), "Type"),
+    dmi_own_format(option_field("Slot Data Bus Width :", 0x06, kBusWidth), "Data Bus Width"),
+    dmi_own_format(option_field("Current Usage :", 0x07, kUsage), "Current Usage"),
+    dmi_own_format(option_field("Slot Length :", 0x08, kLength), "Length"),
+    dmi_own_format(decimal_field("Slot ID :", 0x09, 2, 4), "ID"),
+    dmi_own_format(bit_list_field("Slot Characteristics :", 0x0B, 1, kCharacteristics), "Characteristics"),
 };
 
 // Loading rule: a 0 in any of the four enumerations (a value no list names) is
@@ -153,24 +153,19 @@ void unknown_for_zero(Editor& editor) {
       editor.set_value(f, kUnknown);
 }
 
-constexpr EditorLayout kSystemSlots = {
-    .fixed_length = 0x0C,
-    .fields = kFields,
-    .moves_restart_digits = false,  // only the first digit of the run clears the slot ID
-    .load = unknown_for_zero,
-};
-
-// The form shows what the editor will hold: a stored 0 as "Unknown". The
-// StructureBuffer is not changed.
-void display_system_slots(forms::EditSession& form) { display_structure(form, kSystemSlots, true); }
-forms::Changes edit_system_slots(forms::EditSession& form) { return run_editor(form, kSystemSlots); }
+// The form shows what the editor will hold: a stored 0 as "Unknown".
+constexpr TypeOperations kSlotRules = {.load = unknown_for_zero, .rules_on_display = true};
 
 }  // namespace
 
-const forms::TypeDescriptor system_slots_type = {.type = 9,
-                                                 .form_name = "System Slots",
-                                                 .fields = kFields,
-                                                 .display = display_system_slots,
-                                                 .edit = edit_system_slots};
+const forms::TypeDescriptor system_slots_type = {
+    .type = 9,
+    .form_name = "System Slots",
+    .keyword = "system-slot",
+    .fields = kFields,
+    .fixed_length = 0x0C,
+    .moves_restart_digits = false,  // only the first digit of the run clears the slot ID
+    .operations = &kSlotRules,
+};
 
 }  // namespace editors

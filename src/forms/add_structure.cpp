@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
@@ -44,23 +45,25 @@ void refuse(Panels& panels, ui::ScreenText lines) {
   panels.input.read_key();
 }
 
-void invert_cursor_bar(const Panels& panels) {
-  const auto row = static_cast<uint8_t>(4 + panels.add_row);
-  ui::invert_area(2, row, 20, row);
-}
+// The scroll marker: the cursor's place scaled to 17 steps per 15 types over the
+// track rows 5 to 22 (a longer list to its own length).
+unsigned marker_step(unsigned place, unsigned count) { return place * 17 / std::max(count, 15u); }
+constexpr ui::ListPanel::Track kTrack{.column = 1, .first_row = 5, .step = marker_step};
 
-// The Add command's new structure of `type` in the StructureBuffer: zeros, the
-// type, the handle and the type's new-structure bytes.
-void prepare_new_structure(const Panels& panels, uint8_t type, uint16_t handle) {
-  uint8_t* buffer = bios::StructureBuffer();
-  const size_t size = panels.dmi.dmiStorageSize;
-  std::memset(buffer, 0, size);
+// The Add command's new structure of `type` as the form's open structure: zeros,
+// the type, the handle and the type's new-structure bytes, and an empty string-set.
+void prepare_new_structure(Panels& panels, uint8_t type, uint16_t handle) {
+  OpenStructure& structure = panels.form.structure;
   const TypeDescriptor* d = descriptor_of(panels, type);
-  const uint8_t header[4] = {type, d ? d->new_length : uint8_t{0}, static_cast<uint8_t>(handle),
-                             static_cast<uint8_t>(handle >> 8)};
-  std::memcpy(buffer, header, std::min(size, sizeof header));
-  if (d && size > 4 && !d->new_fields.empty())
-    std::memcpy(buffer + 4, d->new_fields.data(), std::min(size - 4, d->new_fields.size()));
+  const size_t formatted = std::max<size_t>(
+      {4, d ? d->new_length : 0u, d ? d->fixed_length : 0u, 4 + (d ? d->new_fields.size() : 0u)});
+  structure.bytes.assign(formatted + 2, 0);
+  structure.bytes[0] = type;
+  structure.bytes[1] = d ? d->new_length : uint8_t{0};
+  structure.bytes[2] = static_cast<uint8_t>(handle);
+  structure.bytes[3] = static_cast<uint8_t>(handle >> 8);
+  if (d) std::copy(d->new_fields.begin(), d->new_fields.end(), structure.bytes.begin() + 4);
+  describe_table(panels.dmi, structure);
 }
 
 }  // namespace
@@ -71,8 +74,6 @@ uint16_t lowest_free_handle(const bios::StructureInventory& inventory) {
     if (!inventory.handle_used.test(h)) return h;
   return bios::kFree;
 }
-
-uint8_t add_marker_row(const Panels& panels) { return static_cast<uint8_t>(5 + (panels.add_row * 17) / 15); }
 
 bool nothing_to_add(const Panels& panels) {
   return panels.non_addable_count != 0 && panels.addable_count == 0;
@@ -88,43 +89,49 @@ void build_addable_list(Panels& panels) {
       ++panels.non_addable_count;
   }
   panels.addable_count = static_cast<uint8_t>(panels.addable_types.size());
+  panels.add_list.set_count(panels.addable_count);
 }
 
-void add_dmi_action(Panels& panels) {
+namespace {
+
+// The panel drawn, or acting on `key` first: what the main loop hands it.
+ui::KeyResult add_panel(Panels& panels, std::optional<uint16_t> key) {
   if (nothing_to_add(panels)) {
     draw_add_list(panels);
-    return;
+    return ui::KeyResult::Handled;
   }
   const unsigned reports = panels.status_reports;
-  uint8_t& add_row = panels.add_row;
-  if (panels.menu_state == 2) {
-    invert_cursor_bar(panels);
-    ui::put_cell(1, static_cast<int8_t>(add_marker_row(panels)), 0xB1, 0x57);
-    const uint8_t last = panels.addable_count > 0 ? static_cast<uint8_t>(panels.addable_count - 1) : 0;
-    switch (panels.input.last_key) {
-      case ui::key::Enter:
-        add_new_structure(panels);
-        ui::show_text(1, 25, hint_menu);
-        break;
-      case ui::key::Up:
-        add_row = add_row == 0 ? last : static_cast<uint8_t>(add_row - 1);
-        panels.menu_state = 1;
-        break;
-      case ui::key::Down:
-        add_row = add_row >= last ? 0 : static_cast<uint8_t>(add_row + 1);
-        panels.menu_state = 1;
-        break;
-      default: break;
+  ui::ListPanel& list = panels.add_list;
+  ui::KeyResult result = ui::KeyResult::Ignored;
+  if (key) {
+    list.toggle_bar();
+    list.erase_marker();
+    result = list.on_key(*key);
+    if (*key == ui::key::Enter) {
+      add_new_structure(panels);
+      ui::show_text(1, 25, hint_menu);
+      result = ui::KeyResult::Handled;
     }
   }
   draw_add_list(panels);
   // The outcome of an addition stays readable over the fresh form until the cursor moves.
   if (panels.status_reports != reports) show_last_status(panels);
-  if (!nothing_to_add(panels)) ui::put_cell(1, static_cast<int8_t>(add_marker_row(panels)), 0xFE, 0x5F);
+  if (!nothing_to_add(panels)) list.draw_marker(kTrack);
+  return result;
 }
 
+}  // namespace
+
+void add_dmi_action(Panels& panels) {
+  panels.add_list.invalidate();
+  add_panel(panels, std::nullopt);
+}
+
+ui::KeyResult add_dmi_key(Panels& panels, uint16_t key) { return add_panel(panels, key); }
+
 void draw_add_list(Panels& panels) {
-  if (panels.list_redraw == 1) {
+  ui::ListPanel& list = panels.add_list;
+  if (list.needs_redraw()) {
     ui::fill_window(ui::kListArea, ui::kListColour);
     build_addable_list(panels);
     if (nothing_to_add(panels)) {
@@ -133,10 +140,9 @@ void draw_add_list(Panels& panels) {
       ui::open_window(34, 9, kNothingToAdd);
       ui::show_text(1, 25, hint_menu_no_enter);
     } else {
-      for (uint8_t i = 0; i < panels.addable_count; ++i)
-        show_short_name(descriptor_of(panels, panels.addable_types[i])->short_name(),
-                        static_cast<uint8_t>(4 + i));
-      panels.list_redraw = 0;
+      list.draw([&](unsigned place, uint8_t row) {
+        show_short_name(descriptor_of(panels, panels.addable_types[place])->short_name(), row);
+      });
     }
   }
   if (nothing_to_add(panels)) return;
@@ -144,15 +150,15 @@ void draw_add_list(Panels& panels) {
   const uint16_t handle = lowest_free_handle(panels.dmi.inventory);
   // The new structure of the selected type: zeros, the type, the lowest free handle
   // and the type's own new-structure bytes.
-  prepare_new_structure(panels, panels.addable_types[panels.add_row], handle == bios::kFree ? 0 : handle);
+  prepare_new_structure(panels, panels.addable_types[list.place()], handle == bios::kFree ? 0 : handle);
   panels.form.begin(1);
   show_form(panels.form, kDisplayForm);
   if (handle == bios::kFree) ui::show_text(32, 7, kNoHandle);
-  invert_cursor_bar(panels);
+  list.toggle_bar();
 }
 
 void add_new_structure(Panels& panels) {
-  const uint8_t type = panels.addable_types[panels.add_row];
+  const uint8_t type = panels.addable_types[panels.add_list.place()];
   // A flash that takes no change says so before the user builds anything.
   if (const uint16_t refusal = bios::flash_refusal(); refusal != bios::DMI_SUCCESS)
     return refuse(panels, refusal == bios::DMI_READ_ONLY ? kReadOnly : kHeldElsewhere);
@@ -162,8 +168,10 @@ void add_new_structure(Panels& panels) {
   EditSession& form = panels.form;
   form.begin(1);
   show_form(form, kAddTitle);
-  commit_change(form);
-  if (panels.dmi.inventory.last_status != 0 || panels.input.last_key != ui::key::F10) return;
+  // Esc leaves nothing to send; F10 the new structure, which the BIOS must take.
+  const Changes changes = edit_structure(form);
+  send_changes(panels, changes);
+  if (changes.empty() || panels.dmi.inventory.last_status != 0) return;
   if (!bios::enter_added_structure(panels.dmi.inventory, type)) refuse(panels, kNotListed);
 }
 

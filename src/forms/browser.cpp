@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "bios/dmi_services.h"
@@ -20,7 +21,6 @@ namespace forms {
 
 namespace {
 
-constexpr unsigned kVisibleRows = 20;
 constexpr uint8_t kShowOnlyName = 0x3B;  // foreground 11 on background 3
 
 #define FRAME \
@@ -36,10 +36,14 @@ const char* const kCannotDelete[] = {FRAME "  *** " NOTE_TEXT
                                            "The DMI Structure is Show Only  Can't Delete" FRAME " ***$"};
 #undef FRAME
 
-void invert_cursor_bar(const Panels& panels) {
-  const auto row = static_cast<uint8_t>(4 + panels.browse_row);
-  ui::invert_area(2, row, 20, row);
+// The scroll marker: the cursor's ordinal scaled to 17 steps over the track rows 5
+// to 22, in 16-bit arithmetic (the product kept modulo 65536).
+unsigned marker_step(unsigned place, unsigned count) {
+  const uint16_t d = count == 0 ? 0xFFFF : count == 1 ? 1 : static_cast<uint16_t>(count - 1);
+  const auto product = static_cast<uint16_t>(place * 17u);
+  return product / d;
 }
+constexpr ui::ListPanel::Track kTrack{.column = 1, .first_row = 5, .step = marker_step};
 
 // Types with a descriptor follow it; the others have no form and open in the raw
 // view. Any of them but the end of the table may be deleted. A flash that takes no
@@ -69,65 +73,22 @@ void show_list_name(const Panels& panels, uint8_t type, uint8_t row) {
     ui::put_cell(static_cast<int8_t>(column++), static_cast<int8_t>(row), c, kShowOnlyName);
 }
 
-// The ordinal under the cursor back inside the list after the list got shorter.
-void keep_cursor_in_list(Panels& panels) {
-  const unsigned count = panels.dmi.inventory.structure_count;
-  unsigned ordinal = static_cast<unsigned>(panels.browse_top) + panels.browse_row;
-  if (count == 0 || ordinal < count) return;
-  ordinal = count - 1;
-  uint16_t top = static_cast<uint16_t>(ordinal >= kVisibleRows - 1 ? ordinal - (kVisibleRows - 1) : 0);
-  top = std::min<uint16_t>(top, static_cast<uint16_t>(count > kVisibleRows ? count - kVisibleRows : 0));
-  panels.browse_top = top;
-  panels.browse_row = static_cast<uint8_t>(ordinal - top);
-}
-
 // Another program may change the BIOS's table while this one only looks at it
 // (it holds the flash): when the table no longer matches the list, the list is
 // read again and the cursor kept within it.
 void follow_outside_changes(Panels& panels) {
   if (!bios::bios_table_changed(panels.dmi)) return;
   bios::rescan_inventory(panels.dmi);
-  keep_cursor_in_list(panels);
-  panels.list_redraw = 1;
+  panels.browse_list.set_count(panels.dmi.inventory.structure_count);
+  panels.browse_list.invalidate();
 }
 
-// Makes the structure with ordinal browse_top + browse_row the current position.
-// Returns false when the inventory holds no structure.
+// Makes the structure under the cursor the current position. Returns false when
+// the inventory holds no structure.
 bool select_structure_under_cursor(Panels& panels) {
   bios::StructureInventory& inventory = panels.dmi.inventory;
   const unsigned count = inventory.structure_count;
-  return count != 0 && bios::select_ordinal(
-                           inventory, (static_cast<unsigned>(panels.browse_top) + panels.browse_row) % count);
-}
-
-// Moves the cursor to `ordinal`, scrolling the list no further than needed and,
-// for a page, by whole pages.
-void move_cursor_to(Panels& panels, unsigned ordinal, unsigned top) {
-  const unsigned count = panels.dmi.inventory.structure_count;
-  const unsigned last_top = count > kVisibleRows ? count - kVisibleRows : 0;
-  top = std::min(top, last_top);
-  if (ordinal < top) top = ordinal;
-  if (ordinal >= top + kVisibleRows) top = ordinal - (kVisibleRows - 1);
-  if (top != panels.browse_top) panels.list_redraw = 1;
-  panels.browse_top = static_cast<uint16_t>(top);
-  panels.browse_row = static_cast<uint8_t>(ordinal - top);
-}
-
-void page_cursor(Panels& panels, uint16_t key) {
-  const unsigned count = panels.dmi.inventory.structure_count;
-  const unsigned top = panels.browse_top;
-  const unsigned ordinal = top + panels.browse_row;
-  switch (key) {
-    case ui::key::PgDn:
-      move_cursor_to(panels, std::min(ordinal + kVisibleRows, count - 1), top + kVisibleRows);
-      break;
-    case ui::key::PgUp:
-      move_cursor_to(panels, ordinal > kVisibleRows ? ordinal - kVisibleRows : 0,
-                     top > kVisibleRows ? top - kVisibleRows : 0);
-      break;
-    case ui::key::Home: move_cursor_to(panels, 0, 0); break;
-    default: move_cursor_to(panels, count - 1, count); break;  // End
-  }
+  return count != 0 && bios::select_ordinal(inventory, panels.browse_list.place() % count);
 }
 
 void show_empty_inventory() {
@@ -171,8 +132,7 @@ void delete_under_cursor(Panels& panels) {
   uint8_t border[4 * 2];
   ui::save_screen_rect(80, 10, 80, 13, border);
   ui::open_window(22, 10, kDeleteQuestion);
-  panels.input.read_key();
-  if (ui::is_yes(panels.input.last_key)) {
+  if (ui::is_yes(panels.input.read_key())) {
     ui::put_cell(74, 12, 'Y', 0x4E);
     platform::screen_present();  // the answer shows while the BIOS works
     bios::delete_current_structure(panels.dmi);
@@ -180,83 +140,51 @@ void delete_under_cursor(Panels& panels) {
   ui::restore_screen_rect(80, 10, 80, 13, border);
 }
 
-}  // namespace
-
-uint8_t browse_marker_row(const Panels& panels) {
-  const uint16_t count = panels.dmi.inventory.structure_count;
-  const uint16_t d = count == 0 ? 0xFFFF : count == 1 ? 1 : static_cast<uint16_t>(count - 1);
-  const auto product = static_cast<uint16_t>((panels.browse_top + panels.browse_row) * 17u);
-  return static_cast<uint8_t>(5 + product / d);
-}
-
-ui::ScreenText browse_hint(const Panels& panels) {
-  return panels.dmi.inventory.structure_count == 0 ? hint_menu_no_enter : hint_browse;
-}
-
-void edit_dmi_action(Panels& panels) {
+// The panel drawn, or acting on `key` first: what the main loop hands it.
+ui::KeyResult browse(Panels& panels, std::optional<uint16_t> key) {
   follow_outside_changes(panels);
   const bios::StructureInventory& inventory = panels.dmi.inventory;
   if (inventory.structure_count == 0) {
     show_empty_inventory();
-    return;
+    return ui::KeyResult::Handled;
   }
+  ui::ListPanel& list = panels.browse_list;
+  list.set_count(inventory.structure_count);
   bool redraw = true;
   bool raw_view_sent = false;  // its outcome stays on the status line
-  ui::put_cell(1, static_cast<int8_t>(browse_marker_row(panels)), 0xB1, 0x57);
+  list.erase_marker();
 
-  uint8_t& browse_row = panels.browse_row;
-  uint16_t& browse_top = panels.browse_top;
-  if (panels.menu_state == 2) {
-    invert_cursor_bar(panels);
-    const uint16_t count = inventory.structure_count;
-    switch (panels.input.last_key) {
-      case ui::key::Up:
-        if (browse_row > 0) {
-          --browse_row;
-        } else if (browse_top > 0) {
-          --browse_top;
-          panels.list_redraw = 1;
-        } else if (count <= kVisibleRows) {
-          browse_row = static_cast<uint8_t>(count - 1);  // wrap to the last
-        } else {
+  ui::KeyResult result = ui::KeyResult::Ignored;
+  if (key) {
+    list.toggle_bar();
+    const unsigned place = list.place();
+    result = list.on_key(*key);
+    if (result == ui::KeyResult::Moved) {
+      // Up on the first or Down on the last structure of a long list moves nothing.
+      redraw = list.place() != place || list.needs_redraw();
+    } else {
+      switch (*key) {
+        case ui::key::Enter:
+          result = ui::KeyResult::Handled;
+          if (!has_form(panels, inventory.current_type)) {
+            redraw = raw_view_sent = raw_view_under_cursor(panels);
+            break;
+          }
+          panels.form.begin(0, is_show_only(panels, inventory.current_type) ? 1 : 0);
+          open_structure(panels);
+          ui::show_text(1, 25, browse_hint(panels));
           redraw = false;
-        }
-        panels.menu_state = 1;
-        break;
-      case ui::key::Down:
-        ++browse_row;
-        if (browse_row == count) {
-          browse_row = 0;  // the whole list fits: wrap to the first
-        } else if (browse_top + browse_row == count) {
-          --browse_row;  // already on the last structure of a longer list
-          redraw = false;
-        } else if (browse_row == kVisibleRows) {
-          browse_row = kVisibleRows - 1;
-          ++browse_top;
-          panels.list_redraw = 1;
-        }
-        panels.menu_state = 1;
-        break;
-      case ui::key::PgUp:
-      case ui::key::PgDn:
-      case ui::key::Home:
-      case ui::key::End:
-        page_cursor(panels, panels.input.last_key);
-        panels.menu_state = 1;
-        break;
-      case ui::key::Enter:
-        if (!has_form(panels, inventory.current_type)) {
+          break;
+        case kRawViewKey:
+          result = ui::KeyResult::Handled;
           redraw = raw_view_sent = raw_view_under_cursor(panels);
           break;
-        }
-        panels.form.begin(0, is_show_only(panels, inventory.current_type) ? 1 : 0);
-        open_structure(panels);
-        ui::show_text(1, 25, browse_hint(panels));
-        redraw = false;
-        break;
-      case kRawViewKey: redraw = raw_view_sent = raw_view_under_cursor(panels); break;
-      case ui::key::Del: delete_under_cursor(panels); break;
-      default: break;
+        case ui::key::Del:
+          result = ui::KeyResult::Handled;
+          delete_under_cursor(panels);
+          break;
+        default: break;
+      }
     }
   }
 
@@ -264,44 +192,56 @@ void edit_dmi_action(Panels& panels) {
     // With no structure left (the last one was just deleted) the walk has nothing
     // to find: the empty-inventory window is already up.
     if (select_structure_under_cursor(panels))
-      draw_structure_list(panels, browse_top);
+      draw_structure_list(panels);
     else
       ui::fill_window(ui::kFormTitleLine, ui::kFormColour);
     // The outcome of what the raw editor sent stays readable until the cursor moves.
     if (raw_view_sent) show_last_status(panels);
   } else {
-    invert_cursor_bar(panels);
+    list.toggle_bar();
   }
-  ui::put_cell(1, static_cast<int8_t>(browse_marker_row(panels)), 0xFE, 0x5F);
+  list.draw_marker(kTrack);
+  return result;
 }
 
-void draw_structure_list(Panels& panels, uint16_t top) {
+}  // namespace
+
+ui::ScreenText browse_hint(const Panels& panels) {
+  return panels.dmi.inventory.structure_count == 0 ? hint_menu_no_enter : hint_browse;
+}
+
+void edit_dmi_action(Panels& panels) {
+  panels.browse_list.invalidate();
+  browse(panels, std::nullopt);
+}
+
+ui::KeyResult edit_dmi_key(Panels& panels, uint16_t key) { return browse(panels, key); }
+
+void draw_structure_list(Panels& panels) {
   bios::Dmi& dmi = panels.dmi;
+  ui::ListPanel& list = panels.browse_list;
   // A structure that can no longer be read was deleted by another program: the
   // list is read again first.
   if (bios::get_dmi_structure(dmi) != bios::DMI_SUCCESS) {
     bios::rescan_inventory(dmi);
-    keep_cursor_in_list(panels);
-    panels.list_redraw = 1;
+    list.set_count(dmi.inventory.structure_count);
+    list.invalidate();
     if (!select_structure_under_cursor(panels)) {
       show_empty_inventory();
       return;
     }
-    top = panels.browse_top;
   }
-  if (panels.list_redraw == 1) {
+  if (list.needs_redraw()) {
     ui::fill_window(ui::kListArea, ui::kListColour);
-    const unsigned count = dmi.inventory.structure_count;
-    for (unsigned n = top; n < count && n < top + kVisibleRows; ++n) {
-      if (!bios::select_ordinal(dmi.inventory, n)) break;
-      show_list_name(panels, dmi.inventory.current_type, static_cast<uint8_t>(4 + n - top));
-    }
+    list.draw([&](unsigned ordinal, uint8_t row) {
+      if (bios::select_ordinal(dmi.inventory, ordinal))
+        show_list_name(panels, dmi.inventory.current_type, row);
+    });
     select_structure_under_cursor(panels);
-    panels.list_redraw = 0;
   }
   bios::get_dmi_structure(dmi);
   show_current_structure(panels);
-  invert_cursor_bar(panels);
+  list.toggle_bar();
 }
 
 bool follow_structure(Panels& panels, uint8_t type, uint16_t handle) {
@@ -314,8 +254,11 @@ bool follow_structure(Panels& panels, uint8_t type, uint16_t handle) {
     ordinal += static_cast<unsigned>(inventory.handles[bios::type_in_order(i)].size());
   inventory.current_type = type;
   inventory.current_index = static_cast<uint16_t>(found - row.begin());
-  move_cursor_to(panels, ordinal, panels.browse_top);
-  panels.list_redraw = 1;
+  // The cursor onto it, the list scrolled no further than needed (nor past its end).
+  ui::ListPanel& list = panels.browse_list;
+  list.set_count(inventory.structure_count);
+  list.set_view(std::min(list.first(), list.last_first()), ordinal);
+  list.invalidate();
   return true;
 }
 
@@ -330,16 +273,13 @@ void open_structure(Panels& panels) {
 }
 
 void structure_deleted(Panels& panels) {
-  panels.list_redraw = 1;
+  // The cursor stays on its row, which now shows the structure that followed; after
+  // the last structure it moves up, the list scrolling back by one where it can.
+  ui::ListPanel& list = panels.browse_list;
+  list.invalidate();
   const uint16_t count = panels.dmi.inventory.structure_count;
-  if (count == 0) {
-    edit_dmi_action(panels);
-  } else if (panels.browse_row + panels.browse_top == count) {
-    if (panels.browse_top > 0)
-      --panels.browse_top;
-    else
-      --panels.browse_row;
-  }
+  list.set_count(count);
+  if (count == 0) edit_dmi_action(panels);
 }
 
 }  // namespace forms

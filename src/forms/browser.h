@@ -6,15 +6,21 @@
 #include <cstdint>
 
 #include "forms/panels.h"
+#include "ui/key_result.h"
 #include "ui/screen_text.h"
 
 namespace forms {
 
-// Called by the main loop with menu_state 1 (draw the panel) or 2 (act on last_key:
-// Up, Down, PgUp, PgDn, Home, End, Enter, Del or F2, the raw view); also after the
-// last structure was deleted.
+// The panel drawn whole (its list too): when the main menu's item becomes current,
+// and after the last structure was deleted.
 void edit_dmi_action(Panels& panels);
-void draw_structure_list(Panels& panels, uint16_t top);
+// A key the main loop hands to the panel: Up, Down, PgUp, PgDn, Home and End move the
+// cursor (Moved), Enter opens the structure in its form, Del deletes it and F2 opens
+// the raw view (Handled). The form of the structure under the cursor follows.
+ui::KeyResult edit_dmi_key(Panels& panels, uint16_t key);
+// The list (where it must be drawn again) and the form of the structure under the
+// cursor, with the cursor bar.
+void draw_structure_list(Panels& panels);
 // Opens the structure at the current position in its form's editor; the form's
 // edit session has begun.
 void open_structure(Panels& panels);
@@ -31,8 +37,5 @@ bool follow_structure(Panels& panels, uint8_t type, uint16_t handle);
 // The hint line of the browser's panel: with the raw view's key, or only moving and
 // Esc when the inventory is empty.
 ui::ScreenText browse_hint(const Panels& panels);
-
-// The browser's scroll marker row for its cursor.
-uint8_t browse_marker_row(const Panels& panels);
 
 }  // namespace forms

@@ -1,7 +1,6 @@
 // What an editor asks the form to send when it ends with F10: its Set DMI Structure
-// requests and what comes between them, in the order they go to the BIOS. The
-// editor builds them; the component form sends them (commit_change), reporting
-// each outcome on the status line.
+// requests, in the order they go to the BIOS. The editor builds them; the component
+// form sends them as one (commit_change): every request is taken, or none is.
 #pragma once
 
 #include <cstddef>
@@ -15,33 +14,26 @@ namespace forms {
 
 struct Change {
   enum class Kind : uint8_t {
-    Send,    // `request` is sent; its outcome is reported
-    Follow,  // as Send, when the request sent before it was taken (a later twin of a value)
-    // As Send, when the change at place `after` of the list was sent and refused (a
-    // twin's own value, which goes where its value or its following did not)
-    IfRefused,
-    Refused,    // a request the editor could not build: `code` is reported in its place, nothing is sent
-    ReadAgain,  // the structure is read again from the BIOS (after the string requests)
+    Send,     // `request` is sent
+    Refused,  // a request the editor could not build: `code` is reported, and nothing is sent
     // The structure `original` is replaced by `replacement` under its handle, as one
-    // journaled replacement (bios::replace_structure); its outcome is reported, and
-    // after a refused addition the status line's note says the original stayed.
+    // journaled replacement (bios::replace_structure); after a refused addition the
+    // status line's note says the original stayed.
     Replace,
   };
   Kind kind = Kind::Send;
   bios::DmiRequest request;
   uint16_t code = 0;
   std::vector<uint8_t> original, replacement;
-  size_t after = 0;
 
-  static Change send(bios::DmiRequest request) { return {Kind::Send, std::move(request), 0, {}, {}, 0}; }
-  static Change follow(bios::DmiRequest request) { return {Kind::Follow, std::move(request), 0, {}, {}, 0}; }
-  static Change if_refused(bios::DmiRequest request, size_t after) {
-    return {Kind::IfRefused, std::move(request), 0, {}, {}, after};
+  static Change send(bios::DmiRequest request) { return {Kind::Send, std::move(request), 0, {}, {}}; }
+  // An AddStructure request for the structure `image`.
+  static Change add(const std::vector<uint8_t>& image, uint32_t change_mask) {
+    return send(bios::add_request(image, change_mask));
   }
-  static Change refused(uint16_t code) { return {Kind::Refused, {}, code, {}, {}, 0}; }
-  static Change read_again() { return {Kind::ReadAgain, {}, 0, {}, {}, 0}; }
+  static Change refused(uint16_t code) { return {Kind::Refused, {}, code, {}, {}}; }
   static Change replace(std::vector<uint8_t> original, std::vector<uint8_t> replacement) {
-    return {Kind::Replace, {}, 0, std::move(original), std::move(replacement), 0};
+    return {Kind::Replace, {}, 0, std::move(original), std::move(replacement)};
   }
 };
 

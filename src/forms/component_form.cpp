@@ -9,6 +9,7 @@
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
 #include "bios/pool_programming.h"
+#include "bios/programming_journal.h"
 #include "ui/bit_list.h"
 #include "ui/colours.h"
 #include "ui/line_editor.h"
@@ -151,26 +152,25 @@ void show_form(EditSession& form, uint8_t mode) {
   ui::show_text(32, 4, form.show_only_mode == 1 ? ui::title_show_only : title);
   if (mode != kDisplayForm) return;
 
+  // The form shows the structure as the ROM holds it; in add mode the open
+  // structure is the one being built. A structure that can no longer be read shows
+  // its header and labels only. The fields later SMBIOS versions added are labelled
+  // where the structure holds them.
+  const bool read = form.add_mode != 0 || load_structure(form) == bios::DMI_SUCCESS;
   ui::fill_window(ui::kFormFieldsArea, ui::kFormColour);
-  const TypeDescriptor* descriptor = descriptor_of(form.panels, bios::structure_type());
+  const uint8_t type = read ? form.structure.type() : form.dmi.inventory.current_type;
+  const TypeDescriptor* descriptor = descriptor_of(form.panels, type);
   ui::show_text(23, 6, kTypeLabel);
   if (descriptor) show_in_colour(30, 6, kFormNameColour, descriptor->form_name);
   ui::show_text(23, 7, kHandleLabel);
   // Four digits, or five for a handle above 9999: every handle is shown whole.
-  const uint16_t handle = bios::structure_handle_in_buffer();
+  const uint16_t handle = read ? form.structure.handle() : bios::current_handle(form.dmi.inventory);
   ui::show_number(32, 7, handle, 0x76, handle > 9999 ? 4 : 3);
-
-  // The form shows the structure as the ROM holds it; in add mode the buffer holds
-  // the structure being built. A structure that can no longer be read shows its
-  // header and labels only. The fields later SMBIOS versions added are labelled
-  // where the structure holds them.
-  const bool read = form.add_mode != 0 || reload_structure(form.dmi) == bios::DMI_SUCCESS;
-  if (descriptor) {
-    const uint8_t* s = bios::StructureBuffer();
-    const size_t length = std::min<size_t>(s[1], form.dmi.dmiStorageSize);
-    show_form_labels(descriptor->fields, std::span<const uint8_t>(s, length), 0);
-  }
-  if (read && descriptor && descriptor->display) descriptor->display(form);
+  if (!descriptor) return;
+  const OpenStructure& s = form.structure;
+  const size_t length = read ? std::min<size_t>(s.length(), s.bytes.size()) : 0;
+  show_form_labels(descriptor->fields, std::span<const uint8_t>(s.bytes.data(), length), 0);
+  if (read && form.panels.registry.display) form.panels.registry.display(form, *descriptor);
 }
 
 uint16_t reload_structure(bios::Dmi& dmi) {
@@ -178,9 +178,31 @@ uint16_t reload_structure(bios::Dmi& dmi) {
   return bios::get_dmi_structure(dmi);
 }
 
+void describe_table(bios::Dmi& dmi, OpenStructure& structure) {
+  structure.smbios_revision = bios::current_bios_revision(dmi);
+  structure.largest = dmi.dmiStorageSize;
+  structure.table.clear();
+  const bios::StructureInventory& inventory = dmi.inventory;
+  for (int i = 0; i < bios::kInventoryTypes; ++i) {
+    const uint8_t type = bios::type_in_order(i);
+    for (uint16_t handle : inventory.handles[type]) structure.table.push_back({type, handle});
+  }
+}
+
+uint16_t load_structure(EditSession& form) {
+  OpenStructure& structure = form.structure;
+  structure.bytes.clear();
+  const uint16_t result = reload_structure(form.dmi);
+  if (result == bios::DMI_SUCCESS)
+    structure.bytes = structure_image(bios::StructureBuffer(), bios::structure_buffer_size());
+  describe_table(form.dmi, structure);
+  return result;
+}
+
 Changes edit_structure(EditSession& form) {
-  const TypeDescriptor* descriptor = descriptor_of(form.panels, bios::structure_type());
-  return descriptor && descriptor->edit ? descriptor->edit(form) : Changes{};
+  const TypeDescriptor* descriptor = descriptor_of(form.panels, form.structure.type());
+  if (form.structure.bytes.empty() || !descriptor || !form.panels.registry.edit) return {};
+  return form.panels.registry.edit(form, *descriptor);
 }
 
 namespace {
@@ -188,11 +210,6 @@ namespace {
 void report(Panels& panels, uint16_t code) {
   panels.dmi.inventory.last_status = code;
   show_status(panels);
-}
-
-void send_and_report(Panels& panels, const bios::DmiRequest& request) {
-  ui::open_window(26, 9, commit_window);
-  report(panels, bios::set_dmi_structure(panels.dmi, request));
 }
 
 // The structure replaced by another under its handle as one journaled replacement,
@@ -211,30 +228,37 @@ void replace_structure(Panels& panels, const Change& change) {
   }
 }
 
+// The requests of one F10, taken by the BIOS as one: each is checked and applied
+// in turn, the first refusal puts the flash back as it was, and the changes reach
+// the disk together. The BIOS's answer: its refusal, DMI_READ_ONLY when the disk
+// did not take the table, DMI_SUCCESS when every change is in the flash.
+uint16_t send_as_one(Panels& panels, const Changes& changes) {
+  if (changes.size() == 1)
+    return bios::set_dmi_structure(panels.dmi, changes.front().request);  // durable alone
+  bios::FlashTransaction transaction;
+  if (!transaction.open()) {
+    const uint16_t refusal = bios::flash_refusal();
+    return refusal != bios::DMI_SUCCESS ? refusal : bios::DMI_CURRENTLY_LOCKED;
+  }
+  for (const Change& change : changes)
+    if (const uint16_t code = bios::set_dmi_structure(panels.dmi, change.request); code != bios::DMI_SUCCESS)
+      return code;  // the transaction ends unmade: nothing changed
+  std::string reason;
+  if (transaction.commit(reason) || transaction.table_written()) return bios::DMI_SUCCESS;
+  return bios::DMI_READ_ONLY;
+}
+
 }  // namespace
 
 void send_changes(Panels& panels, const Changes& changes) {
-  uint16_t& last_status = panels.dmi.inventory.last_status;
-  std::vector<bool> refused(changes.size(), false);  // sent, and refused
-  auto send = [&](size_t i) {
-    send_and_report(panels, changes[i].request);
-    refused[i] = last_status != bios::DMI_SUCCESS;
-  };
-  for (size_t i = 0; i < changes.size(); ++i) {
-    const Change& change = changes[i];
-    switch (change.kind) {
-      case Change::Kind::Send: send(i); break;
-      case Change::Kind::Follow:
-        if (last_status == bios::DMI_SUCCESS) send(i);
-        break;
-      case Change::Kind::IfRefused:
-        if (change.after < i && refused[change.after]) send(i);
-        break;
-      case Change::Kind::Refused: report(panels, change.code); break;
-      case Change::Kind::ReadAgain: bios::get_dmi_structure(panels.dmi); break;
-      case Change::Kind::Replace: replace_structure(panels, change); break;
-    }
-  }
+  if (changes.empty()) return;
+  // A request the editor could not build: nothing goes, and the reason is reported.
+  for (const Change& change : changes)
+    if (change.kind == Change::Kind::Refused) return report(panels, change.code);
+  // A replacement is one journaled operation of its own (an editor asks for it alone).
+  if (changes.front().kind == Change::Kind::Replace) return replace_structure(panels, changes.front());
+  ui::open_window(26, 9, commit_window);
+  report(panels, send_as_one(panels, changes));
 }
 
 void commit_change(EditSession& form) { send_changes(form.panels, edit_structure(form)); }

@@ -39,12 +39,19 @@ void show_form(EditSession& form, uint8_t mode);
 // Reads the structure at the inventory's current position into a zeroed
 // StructureBuffer. Returns the BIOS's result.
 uint16_t reload_structure(bios::Dmi& dmi);
-// The editor of the type in the StructureBuffer on the form, until Esc or F10:
-// what F10 asked to send.
+// What an editor is handed beside its structure's bytes: the table's SMBIOS version,
+// the other structures' types and handles, the largest structure the BIOS takes.
+void describe_table(bios::Dmi& dmi, OpenStructure& structure);
+// Reads the structure at the inventory's current position into the form's open
+// structure (with describe_table). Returns the BIOS's result; the copy is empty
+// when the structure could not be read.
+uint16_t load_structure(EditSession& form);
+// The editor of the open structure's type, until Esc or F10: what F10 asked to send.
 Changes edit_structure(EditSession& form);
-// Sends an editor's changes in order. Each request goes with the progress window
-// and its outcome on the status line (a failure: the problem window, a key, the
-// structure read again), and the next one follows whatever the outcome.
+// Sends an editor's changes as one: every request is checked and taken by the
+// BIOS, or none is (a refusal part-way leaves the flash as it was), and they reach
+// the disk together. The progress window shows while they go; the status line
+// reports the outcome (a failure: the problem window, a key).
 void send_changes(Panels& panels, const Changes& changes);
 // The commit of an editor run: edit_structure, then send_changes.
 void commit_change(EditSession& form);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "bios/dmi.h"
+#include "forms/open_structure.h"
 #include "ui/bit_list.h"
 #include "ui/form_flags.h"
 #include "ui/keyboard.h"
@@ -22,12 +23,15 @@ struct EditSession final : ui::FormFlags, ui::BitListForm {
 
   // A fresh session for the structure the form now shows, edits or builds: every
   // flag 0 but the mode (add_mode 1: a new structure; show_only_mode 1: it may
-  // only be viewed).
+  // only be viewed). The open structure stays until the form reads or prepares
+  // another.
   void begin(uint16_t add, uint16_t show_only = 0);
 
   Panels& panels;
   bios::Dmi& dmi;
   ui::Input& input;
+  // The structure the form shows, edits or builds: the copy its editor is handed.
+  OpenStructure structure;
 
   // The check list's view of the form (ui::BitListForm): the open structure is the
   // one at the inventory's current position.

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "smbios/code_lists.h"
+
 namespace forms {
 
 inline constexpr uint8_t kLabelColumn = 25;
@@ -46,6 +48,14 @@ struct Enumeration {
   // or kNoNumber. `choices` texts come first.
   uint64_t (*number)(uint16_t code) = nullptr;
   uint8_t digits = 0;  // a number's digits at least (zero-padded)
+  // The SMBIOS code list of the field (smbios/code_lists.h): the codes it holds and
+  // dmidecode's names for them. With `own_texts`, the form's list is the codes that
+  // carry a text of the form's own (the original lists of the SMBIOS 2.0 forms),
+  // shown by that text and stepped through; the others show by dmidecode's name, in
+  // the colour of values outside the lists. Without it, every code of the list is
+  // the form's, shown by dmidecode's name. `choices` come first where both name a code.
+  const platform::CodeList* codes = nullptr;
+  bool own_texts = false;
 };
 
 // How a number is shown: at least `digits` digits, zero-padded; a wider value is
@@ -79,6 +89,21 @@ enum class FieldKind : uint8_t {
 
 struct Field;
 
+// What TextKind::take answers for a text that names no value of the field.
+inline constexpr const char* kNoValue = "";
+
+// A second value a field writes with its own, where the structure's length holds
+// it: a size's extended size, the family byte's Processor Family 2 word, a count's
+// SMBIOS 3.0 word. When the user changes the field, `follow` gives the twin for
+// the field's new bytes (`value`, the whole stored value the field is part of)
+// and the twin as it stands; without `follow` the field's text kind writes the
+// twin itself. F10 sends a changed twin with the field's other changes, as one.
+struct Twin {
+  uint8_t offset = 0;
+  uint8_t width = 0;  // bytes: 1, 2, 4 or 8; 0: no twin
+  uint64_t (*follow)(uint64_t value, uint64_t twin) = nullptr;
+};
+
 // A value of several parts that the form shows as one text and takes back from a
 // typed text: its bytes are the field's `width` bytes at its offset and, where the
 // structure holds it, its twin (an extended size, an extended speed).
@@ -88,10 +113,12 @@ struct TextKind {
   // The text of the value in `formatted` (the working bytes of the structure's
   // formatted area, as far as its length byte reaches).
   std::string (*show)(std::span<const uint8_t> formatted, const Field& field, uint8_t bios_revision);
-  // Puts the value a typed text names into `formatted`; false when the text names
-  // no value the structure can hold (nothing is changed then).
-  bool (*take)(std::string_view text, std::span<uint8_t> formatted, const Field& field,
-               uint8_t bios_revision);
+  // Puts the value a typed text names into `formatted`: nullptr when it did; else
+  // why not, with nothing changed: kNoValue when the text names no value of the
+  // field (the form then shows the example), or a reason of the field's own (a
+  // value the structure is too short to hold).
+  const char* (*take)(std::string_view text, std::span<uint8_t> formatted, const Field& field,
+                      uint8_t bios_revision);
   // What to type, for the message that refuses a text ("16 GB, 512 MB or 0").
   const char* example;
 };
@@ -124,16 +151,26 @@ struct Field {
   // characteristics extension bytes), part of the list where the length holds them.
   uint8_t later_bytes = 0;
   const TextKind* text = nullptr;  // Text: how the value is shown and typed
-  // A second value the field writes with its own where the structure holds it (a
-  // size's extended size); width 0: none.
-  uint8_t twin_offset = 0;
-  uint8_t twin_width = 0;
+  Twin twin = {};                  // a second value written with this one
+  // The name dmidecode gives the field's line ("Part Number"); null where dmidecode
+  // prints no line of its own for it.
+  const char* dmidecode = nullptr;
+  // The field's part of its command-line keyword ("part-number"); null: made from
+  // the dmidecode name (field_keyword()).
+  const char* keyword = nullptr;
+  // The form shows the value in a format of its own (a size as "0256KB", a speed as
+  // digits without their unit) rather than as dmidecode prints it.
+  bool own_format = false;
 };
 
 // Where a field's value stands in a structure's formatted area (its bytes from the
 // type byte up to the length byte).
 inline unsigned field_offset(const Field& f, std::span<const uint8_t> formatted) {
   return f.locate ? f.locate(formatted) : f.offset;
+}
+// Whether the structure (its formatted area `formatted`) holds the field's twin.
+inline bool twin_present(const Field& f, std::span<const uint8_t> formatted) {
+  return f.twin.width != 0 && f.twin.offset + f.twin.width <= formatted.size();
 }
 // The bytes a structure must hold for the field to be part of it.
 constexpr unsigned field_bytes(const Field& f) {
@@ -311,10 +348,31 @@ constexpr Field with_later_bytes(Field f, uint8_t bytes) {
   f.later_bytes = bytes;
   return f;
 }
-constexpr Field with_twin(Field f, uint8_t offset, uint8_t width) {
-  f.twin_offset = offset;
-  f.twin_width = width;
+constexpr Field with_twin(Field f, uint8_t offset, uint8_t width,
+                          uint64_t (*follow)(uint64_t value, uint64_t twin) = nullptr) {
+  f.twin = {offset, width, follow};
   return f;
 }
+// dmidecode's name for the field's line, and the keyword made from it (or its own).
+constexpr Field dmi(Field f, const char* dmidecode_name, const char* keyword = nullptr) {
+  f.dmidecode = dmidecode_name;
+  f.keyword = keyword;
+  return f;
+}
+// A field with a keyword but no line of dmidecode's own.
+constexpr Field keyword(Field f, const char* name) {
+  f.keyword = name;
+  return f;
+}
+// dmidecode's name for the line of a value the form shows in a format of its own.
+constexpr Field dmi_own_format(Field f, const char* dmidecode_name, const char* keyword = nullptr) {
+  f = dmi(f, dmidecode_name, keyword);
+  f.own_format = true;
+  return f;
+}
+
+// The field's part of its keyword: its own, else dmidecode's name in lower case
+// with dashes for blanks ("Part Number": "part-number"); "" for neither.
+std::string field_keyword(const Field& f);
 
 }  // namespace forms

@@ -1,10 +1,10 @@
 // What the main menu shares with the panels of its actions (the structure browser,
-// the add list, Load and Save) over a program run: the menu state that hands a key
-// to an action, the list-redraw flag, the cursors of the two lists (from which the
-// menu erases their scroll marker), the add list, the status line's bookkeeping, the
-// component form's edit session, and the menu's hint lines that the actions print
-// themselves. The panels reach the BIOS, the keyboard and the structure types
-// through the run's objects they are handed.
+// the add list, Load and Save) over a program run: the lists of the browser and the
+// add list (their cursors, views, redraw flags and scroll markers), the add list's
+// types, the status line's bookkeeping, the component form's edit session, and the
+// menu's hint lines that the actions print themselves. The panels reach the BIOS,
+// the keyboard and the structure types through the run's objects they are handed;
+// the main loop hands them its keys as arguments and they answer what they did.
 #pragma once
 
 #include <cstdint>
@@ -14,14 +14,25 @@
 #include "forms/edit_session.h"
 #include "forms/type_descriptor.h"
 #include "ui/keyboard.h"
+#include "ui/list_panel.h"
+#include "ui/screen_areas.h"
 #include "ui/screen_text.h"
 
 namespace forms {
 
-// menu_state values.
-inline constexpr uint8_t kMenuIdle = 0;       // nothing to do
-inline constexpr uint8_t kMenuDrawPanel = 1;  // the current item's action must (re)draw its panel
-inline constexpr uint8_t kMenuHandleKey = 2;  // the action must handle last_key
+// The lists of the list area (ui::kListArea): one row each, the cursor bar over the
+// area's columns. The browser's wraps at its ends while every structure is shown;
+// the add list's always does.
+inline constexpr ui::ListPanel::Layout kBrowseLayout{.top = ui::kListArea.top,
+                                                     .rows = ui::kListArea.bottom - ui::kListArea.top + 1,
+                                                     .bar_left = ui::kListArea.left,
+                                                     .bar_right = ui::kListArea.right,
+                                                     .wrap = ui::ListPanel::Wrap::WhenAllShown};
+inline constexpr ui::ListPanel::Layout kAddLayout{.top = ui::kListArea.top,
+                                                  .rows = ui::kListArea.bottom - ui::kListArea.top + 1,
+                                                  .bar_left = ui::kListArea.left,
+                                                  .bar_right = ui::kListArea.right,
+                                                  .wrap = ui::ListPanel::Wrap::Always};
 
 struct Panels final : bios::InventoryDisplay {
   Panels(bios::Dmi& dmi, ui::Input& input, const TypeRegistry& registry);
@@ -33,16 +44,13 @@ struct Panels final : bios::InventoryDisplay {
   // The structure types with a form, as the program was built with them.
   const TypeRegistry& registry;
 
-  uint8_t menu_state = kMenuIdle;
-  // 1: the panel's list must be drawn again (cleared by the panel that draws it).
-  uint8_t list_redraw = 0;
-  // The structure browser's cursor: its row in the visible list (0 to 19) and the
-  // ordinal of the structure on the first visible row.
-  uint8_t browse_row = 0;
-  uint16_t browse_top = 0;
-  // The add list's cursor and the number of types that may not be added (16: none
-  // can; 0 until the list is first built).
-  uint8_t add_row = 0;
+  // The structure browser's list: one entry per structure in inventory order (the
+  // ordinal), its cursor on the structure the form shows.
+  ui::ListPanel browse_list{kBrowseLayout};
+  // The add list: one entry per type of addable_types, its cursor on the type whose
+  // new structure the form shows.
+  ui::ListPanel add_list{kAddLayout};
+  // The number of types that may not be added (0 until the list is first built).
   uint8_t non_addable_count = 0;
   // The types the registry lets the add list offer, in rising order, and how many
   // there are (built on first use).
@@ -72,11 +80,5 @@ extern const char* const hint_menu[];
 extern const char* const hint_menu_no_enter[];
 // The structure browser's: all keys and F2, the raw view.
 extern const char* const hint_browse[];
-
-// The scroll marker of a list panel on the track in column 1, rows 5 to 22.
-inline constexpr uint8_t kScrollMarker = 0xFE;
-inline constexpr uint8_t kScrollMarkerColour = 0x5F;
-inline constexpr uint8_t kScrollTrack = 0xB1;
-inline constexpr uint8_t kScrollTrackColour = 0x57;
 
 }  // namespace forms

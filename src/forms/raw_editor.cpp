@@ -22,8 +22,10 @@
 #include "smbios/smbios_types.h"
 #include "ui/bit_list.h"
 #include "ui/colours.h"
+#include "ui/key_result.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
+#include "ui/list_panel.h"
 #include "ui/screen.h"
 
 namespace forms {
@@ -92,8 +94,7 @@ void remove_string(RawImage& image, unsigned number) {
 void tell(ui::Input& input, const std::string& text) {
   const std::string line = std::string(NOTE_TEXT " ") + text + " $";
   const char* const lines[] = {line.c_str()};
-  ui::edit_field(input, 24, 10, lines, nullptr, 0, ui::kFramed, 0);
-  input.last_key = 0;
+  ui::message_box(input, 24, 10, lines);
 }
 
 // ---- the editor ----
@@ -110,32 +111,39 @@ std::string show_only_reason(const bios::Dmi& dmi, const RawImage& image) {
   return code == bios::DMI_SUCCESS ? "" : bios::dmi_code_text(code);
 }
 
-struct RawEditor {
-  explicit RawEditor(ui::Input& keyboard) : input(keyboard) {}
-
-  ui::Input& input;
-  RawImage original, image;
-  std::vector<uint8_t> stored;  // the structure's bytes as the BIOS gave them
-  unsigned first = 0;           // the body line on row 8
-  Cursor cursor;
-  bool ended = false;
-  bool store = false;  // F10 asked to store the changed structure
-
-  std::vector<Line> lines() const { return body_lines(image); }
-  void draw() const { draw_view(ui::title_edit, image, &original, first, cursor); }
-};
-
 bool selectable(const Line& line) {
   return line.kind == Line::Kind::String ||
          (line.kind == Line::Kind::Bytes && line.index + kBytesPerLine > kHeaderBytes);
 }
 
-// The cursor's line in view: the body scrolls no further than needed.
-void keep_in_view(RawEditor& e) {
-  const auto line = static_cast<unsigned>(std::max(e.cursor.line, 0));
-  if (line < e.first) e.first = line;
-  if (line >= e.first + kBodyRows) e.first = line - kBodyRows + 1;
-}
+struct RawEditor {
+  explicit RawEditor(ui::Input& keyboard) : input(keyboard) {
+    body.set_selectable([this](unsigned line) { return line < shown.size() && selectable(shown[line]); });
+  }
+  RawEditor(const RawEditor&) = delete;
+  RawEditor& operator=(const RawEditor&) = delete;
+
+  ui::Input& input;
+  RawImage original, image;
+  std::vector<uint8_t> stored;  // the structure's bytes as the BIOS gave them
+  // The body's lines as the image stands (their kinds: where the cursor may stand),
+  // and the body as a list: the line on row 8 and the cursor's line.
+  std::vector<Line> shown;
+  ui::ListPanel body{kBodyLayout};
+  Cursor cursor;       // on a byte line, the byte and its digit
+  bool store = false;  // F10 asked to store the changed structure
+
+  // After strings were added or removed: the lines again.
+  void refresh() {
+    shown = body_lines(image);
+    body.set_count(static_cast<unsigned>(shown.size()));
+  }
+  const Line& line() const { return shown[body.place()]; }
+  void draw() {
+    cursor.line = static_cast<int>(body.place());
+    draw_view(ui::title_edit, image, &original, body, cursor);
+  }
+};
 
 // On a byte line: the byte in the same place of the row, within the row and past
 // the header.
@@ -145,22 +153,10 @@ void place_on_bytes(RawEditor& e, const Line& line, unsigned column) {
   e.cursor.byte = std::clamp(line.index + column, std::max(line.index, kHeaderBytes), last);
 }
 
-// Up (-1), Down (1), a page, or to the first or last line the cursor can stand on.
-void move_line(RawEditor& e, int step) {
-  const std::vector<Line> lines = e.lines();
-  const unsigned column = e.cursor.byte % kBytesPerLine;
-  int target = e.cursor.line;
-  for (int line = e.cursor.line + (step > 0 ? 1 : -1), moved = 0;
-       line >= 0 && line < static_cast<int>(lines.size()) && moved<std::abs(step); line += step> 0 ? 1 : -1) {
-    if (!selectable(lines[static_cast<size_t>(line)])) continue;
-    target = line;
-    ++moved;
-  }
-  if (target < 0) return;  // nothing the cursor can stand on
-  e.cursor.line = target;
-  const Line& now = lines[static_cast<size_t>(target)];
-  if (now.kind == Line::Kind::Bytes) place_on_bytes(e, now, column);
-  keep_in_view(e);
+// After the cursor went to another line: on a byte line, onto the byte in the
+// column it stood in.
+void follow_column(RawEditor& e, unsigned column) {
+  if (e.line().kind == Line::Kind::Bytes) place_on_bytes(e, e.line(), column);
 }
 
 // Left (-1) and Right (1): the previous or next digit of the bytes after the header.
@@ -170,8 +166,7 @@ void move_digit(RawEditor& e, int step) {
                             static_cast<int>(kHeaderBytes) * 2, last);
   e.cursor.byte = static_cast<unsigned>(at / 2);
   e.cursor.nibble = static_cast<unsigned>(at % 2);
-  e.cursor.line = static_cast<int>(1 + e.cursor.byte / kBytesPerLine);  // byte lines follow the first line
-  keep_in_view(e);
+  e.body.set_place(1 + e.cursor.byte / kBytesPerLine);  // byte lines follow the first line
 }
 
 void type_digit(RawEditor& e, int digit) {
@@ -180,55 +175,60 @@ void type_digit(RawEditor& e, int digit) {
   move_digit(e, 1);
 }
 
+// After a string went: a cursor that no longer stands on a string goes up.
+void settle_up(RawEditor& e) {
+  const unsigned column = e.cursor.byte % kBytesPerLine;
+  e.refresh();
+  if (e.body.place() < e.shown.size() && selectable(e.line())) return;
+  e.body.settle(-1);
+  follow_column(e, column);
+}
+
 // Removes the string under the cursor, unless a later string is referred to.
 void remove_string_here(RawEditor& e, unsigned index) {
   const std::string refusal = removal_refusal(e.image, index + 1);
   if (!refusal.empty()) return tell(e.input, refusal);
   remove_string(e.image, index + 1);
-  const std::vector<Line> lines = e.lines();
-  if (e.cursor.line >= static_cast<int>(lines.size()) ||
-      !selectable(lines[static_cast<size_t>(e.cursor.line)]))
-    move_line(e, -1);
-}
-
-// The line editor over string `index` (a new last string when it is the one past
-// the set); an emptied string is removed as Del removes it.
-void edit_string(RawEditor& e, unsigned index) {
-  const bool added = index == e.image.strings.size();
-  if (added) e.image.strings.emplace_back();
-  std::string& text = e.image.strings[index];
-  if (text.size() > kLongestEdited) {
-    return tell(e.input, "String " + std::to_string(index + 1) + " has " + std::to_string(text.size()) +
-                             " characters, more than the 255 the line editor takes: it is kept as it is");
-  }
-  e.cursor.line =
-      static_cast<int>(e.lines().size()) - static_cast<int>(e.image.strings.size()) + static_cast<int>(index);
-  keep_in_view(e);
-  e.draw();
-  const std::vector<Line> lines = e.lines();
-  const Line& line = lines[static_cast<size_t>(e.cursor.line)];
-  const int row = kFirstBodyRow + e.cursor.line - static_cast<int>(e.first);
-  std::vector<char> buffer(kLongestEdited + 2, '\0');
-  std::memcpy(buffer.data(), text.data(), text.size());
-  ui::edit_field(e.input, static_cast<uint8_t>(value_column(line)), static_cast<uint8_t>(row), nullptr,
-                 buffer.data(), kLongestEdited, ui::kFormField | ui::kClipValue, 0);
-  const uint16_t ended_by = e.input.last_key;
-  const std::string typed(buffer.data());
-  if (!typed.empty()) {
-    text = typed;
-  } else if (added) {
-    e.image.strings.pop_back();
-    move_line(e, -1);
-  } else {
-    remove_string_here(e, index);
-  }
-  e.input.last_key = ended_by;
+  settle_up(e);
 }
 
 // F10: the editor ends, asking to store the structure when it changed.
-void finish(RawEditor& e) {
-  e.ended = true;
+ui::KeyResult finish(RawEditor& e) {
   e.store = e.image != e.original;
+  return ui::KeyResult::Closed;
+}
+
+// The line editor over string `index` (a new last string when it is the one past
+// the set); an emptied string is removed as Del removes it. A line editor ended by
+// F10 or Esc ends the editor as those keys do.
+ui::KeyResult edit_string(RawEditor& e, unsigned index) {
+  const bool added = index == e.image.strings.size();
+  if (added) {
+    e.image.strings.emplace_back();
+    e.refresh();
+  }
+  std::string& text = e.image.strings[index];
+  if (text.size() > kLongestEdited) {
+    tell(e.input, "String " + std::to_string(index + 1) + " has " + std::to_string(text.size()) +
+                      " characters, more than the 255 the line editor takes: it is kept as it is");
+    return ui::KeyResult::Handled;
+  }
+  e.body.set_place(static_cast<unsigned>(e.shown.size() - e.image.strings.size() + index));
+  e.draw();
+  const int row = kFirstBodyRow + static_cast<int>(e.body.row());
+  const ui::FieldEdit edited =
+      ui::edit_form_field(e.input, nullptr, static_cast<uint8_t>(value_column(e.line())),
+                          static_cast<uint8_t>(row), text, kLongestEdited);
+  if (!edited.text.empty()) {
+    text = edited.text;
+  } else if (added) {
+    e.image.strings.pop_back();
+    settle_up(e);
+  } else {
+    remove_string_here(e, index);
+  }
+  if (edited.key == ui::key::F10) return finish(e);
+  return edited.key == ui::key::Esc ? ui::KeyResult::Closed : ui::KeyResult::Handled;
 }
 
 // The structure the raw editor changed, stored again through the BIOS as one whole.
@@ -256,86 +256,79 @@ void store_structure(Panels& panels, const RawEditor& e) {
   }
 }
 
+// A key of the editor: what it did (Closed: Esc, F2 or F10 ended it).
+ui::KeyResult raw_editor_key(RawEditor& e, uint16_t k) {
+  const Line line = e.line();
+  const bool on_bytes = line.kind == Line::Kind::Bytes;
+  const unsigned column = e.cursor.byte % kBytesPerLine;
+  if (e.body.on_key(k) == ui::KeyResult::Moved) {
+    follow_column(e, column);
+    return ui::KeyResult::Moved;
+  }
+  switch (k) {
+    case ui::key::Left:
+      if (on_bytes) move_digit(e, -1);
+      return ui::KeyResult::Moved;
+    case ui::key::Right:
+      if (on_bytes) move_digit(e, 1);
+      return ui::KeyResult::Moved;
+    case ui::key::Enter:
+      if (line.kind == Line::Kind::String) return edit_string(e, line.index);
+      return ui::KeyResult::Ignored;
+    case ui::key::Ins:
+      if (e.image.strings.size() < kMostStrings)
+        return edit_string(e, static_cast<unsigned>(e.image.strings.size()));
+      tell(e.input, "The structure holds 255 strings, as many as string numbers can name");
+      return ui::KeyResult::Handled;
+    case ui::key::Del:
+      if (line.kind != Line::Kind::String) return ui::KeyResult::Ignored;
+      remove_string_here(e, line.index);
+      return ui::KeyResult::Handled;
+    case ui::key::F10: return finish(e);
+    case ui::key::Esc:
+    case kRawViewKey: return ui::KeyResult::Closed;
+    default:
+      if (const int digit = platform::hex_digit_value(static_cast<char>(k & 0xFF)); on_bytes && digit >= 0) {
+        type_digit(e, digit);
+        return ui::KeyResult::Handled;
+      }
+      return ui::KeyResult::Ignored;
+  }
+}
+
 void run_raw_editor(RawEditor& e) {
-  move_line(e, 1);  // the first byte after the header, or the first string
-  while (!e.ended) {
+  // The cursor on the first byte after the header, or the first string.
+  e.refresh();
+  e.body.set_place(0);
+  e.body.settle(1);
+  follow_column(e, e.cursor.byte % kBytesPerLine);
+  for (;;) {
     e.draw();
     ui::show_text(1, 25, kEditHint);
-    const std::vector<Line> lines = e.lines();
-    const Line& line = lines[static_cast<size_t>(std::max(e.cursor.line, 0))];
-    const bool on_bytes = line.kind == Line::Kind::Bytes;
-    if (on_bytes) {
-      const int row = kFirstBodyRow + e.cursor.line - static_cast<int>(e.first);
+    if (e.line().kind == Line::Kind::Bytes) {
+      const int row = kFirstBodyRow + static_cast<int>(e.body.row());
       ui::move_cursor(
-          static_cast<uint8_t>(byte_column(line, e.cursor.byte) + static_cast<int>(e.cursor.nibble)),
+          static_cast<uint8_t>(byte_column(e.line(), e.cursor.byte) + static_cast<int>(e.cursor.nibble)),
           static_cast<uint8_t>(row));
       ui::set_cursor_size(2);
     }
     const uint16_t k = e.input.read_key();
     ui::hide_cursor();
-    switch (k) {
-      case ui::key::Up: move_line(e, -1); break;
-      case ui::key::Down: move_line(e, 1); break;
-      case ui::key::PgUp: move_line(e, -static_cast<int>(kBodyRows)); break;
-      case ui::key::PgDn: move_line(e, kBodyRows); break;
-      case ui::key::Home: move_line(e, -static_cast<int>(lines.size())); break;
-      case ui::key::End: move_line(e, static_cast<int>(lines.size())); break;
-      case ui::key::Left:
-        if (on_bytes) move_digit(e, -1);
-        break;
-      case ui::key::Right:
-        if (on_bytes) move_digit(e, 1);
-        break;
-      case ui::key::Enter:
-        if (line.kind == Line::Kind::String) edit_string(e, line.index);
-        break;
-      case ui::key::Ins:
-        if (e.image.strings.size() < kMostStrings)
-          edit_string(e, static_cast<unsigned>(e.image.strings.size()));
-        else
-          tell(e.input, "The structure holds 255 strings, as many as string numbers can name");
-        break;
-      case ui::key::Del:
-        if (line.kind == Line::Kind::String) remove_string_here(e, line.index);
-        break;
-      case ui::key::F10: finish(e); break;
-      case ui::key::Esc:
-      case kRawViewKey: e.ended = true; break;
-      default:
-        if (const int digit = platform::hex_digit_value(static_cast<char>(k & 0xFF)); on_bytes && digit >= 0)
-          type_digit(e, digit);
-        break;
-    }
-    // A line editor ended by F10 or Esc ends the editor as those keys do.
-    if (!e.ended && (k == ui::key::Enter || k == ui::key::Ins)) {
-      if (e.input.last_key == ui::key::F10) finish(e);
-      if (e.input.last_key == ui::key::Esc) e.ended = true;
-    }
+    if (raw_editor_key(e, k) == ui::KeyResult::Closed) return;
   }
 }
 
 // The structure show-only: Up, Down, PgUp, PgDn, Home and End scroll it, Esc,
 // Enter, F10 and F2 close it. `why`: the reason, on row 5.
 void run_show_only(ui::Input& input, const RawImage& image, const std::string& why) {
-  unsigned first = 0;
+  ui::ListPanel view(kViewLayout);
   for (;;) {
-    const unsigned count = draw_view(ui::title_show_only, image, nullptr, first, {});
+    draw_view(ui::title_show_only, image, nullptr, view, {});
     if (!why.empty()) put_text(kLeft, 5, "Show only: " + why, kNote);
-    const unsigned last_first = count > kBodyRows ? count - kBodyRows : 0;
     ui::show_text(1, 25, kHint);
-    switch (input.read_key()) {
-      case ui::key::Up: first = first > 0 ? first - 1 : 0; break;
-      case ui::key::Down: first = std::min(first + 1, last_first); break;
-      case ui::key::PgUp: first = first > kBodyRows ? first - kBodyRows : 0; break;
-      case ui::key::PgDn: first = std::min(first + kBodyRows, last_first); break;
-      case ui::key::Home: first = 0; break;
-      case ui::key::End: first = last_first; break;
-      case ui::key::Esc:
-      case ui::key::Enter:
-      case ui::key::F10:
-      case kRawViewKey: return;
-      default: break;
-    }
+    const uint16_t k = input.read_key();
+    if (view.on_key(k) == ui::KeyResult::Moved) continue;
+    if (k == ui::key::Esc || k == ui::key::Enter || k == ui::key::F10 || k == kRawViewKey) return;
   }
 }
 

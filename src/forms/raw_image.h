@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/list_panel.h"
 #include "ui/screen_text.h"
 
 namespace forms {
@@ -15,6 +16,11 @@ namespace forms {
 inline constexpr uint8_t kNote = 0x71;  // foreground 1 on background 7, as values outside the lists
 inline constexpr int kLeft = 23, kRight = 79;
 inline constexpr int kFirstBodyRow = 8, kBodyRows = 16;  // rows 8 to 23
+// The body's lines: the editor's, with its cursor (stopping at the ends), and the
+// view's without one, whose keys scroll it.
+inline constexpr ui::ListPanel::Layout kBodyLayout{
+    .top = kFirstBodyRow, .rows = kBodyRows, .wrap = ui::ListPanel::Wrap::Never};
+inline constexpr ui::ListPanel::Layout kViewLayout{.top = kFirstBodyRow, .rows = kBodyRows, .cursor = false};
 inline constexpr unsigned kBytesPerLine = 16;
 inline constexpr unsigned kHeaderBytes = 4;  // type, length and handle: never changed
 
@@ -56,9 +62,10 @@ std::vector<uint8_t> image_bytes(const RawImage& image);
 std::vector<Line> body_lines(const RawImage& image);
 int value_column(const Line& line);
 int byte_column(const Line& line, unsigned byte);
-// Draws the view of `image` from body line `first` on. `original`: the structure as
-// stored, whose bytes and strings that differ are shown in the colour of changes.
-unsigned draw_view(ui::ScreenText title, const RawImage& image, const RawImage* original, unsigned first,
+// Draws the view of `image` from the body line `view` shows first on (its count
+// becomes the number of body lines), the cursor `cursor`. `original`: the structure
+// as stored, whose bytes and strings that differ are shown in the colour of changes.
+unsigned draw_view(ui::ScreenText title, const RawImage& image, const RawImage* original, ui::ListPanel& view,
                    const Cursor& cursor);
 
 }  // namespace forms

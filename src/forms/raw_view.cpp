@@ -132,19 +132,20 @@ int byte_column(const Line& line, unsigned byte) {
   return value_column(line) + 3 * static_cast<int>(byte - line.index);
 }
 
-// Draws the view of `image` from body line `first` on. `original`: the structure as
-// stored, whose bytes and strings that differ are shown in the colour of changes.
-unsigned draw_view(ui::ScreenText title, const RawImage& image, const RawImage* original, unsigned first,
+// Draws the view of `image` from the body line `view` shows first on, the cursor
+// `cursor`. `original`: the structure as stored, whose bytes and strings that differ
+// are shown in the colour of changes.
+unsigned draw_view(ui::ScreenText title, const RawImage& image, const RawImage* original, ui::ListPanel& view,
                    const Cursor& cursor) {
   ui::fill_window(ui::kFormArea, ui::kFormColour);
   ui::show_text(32, 4, title);
   draw_header(image);
   const std::vector<Line> lines = body_lines(image);
   const auto count = static_cast<unsigned>(lines.size());
-  for (unsigned i = 0; i < kBodyRows && first + i < count; ++i) {
-    const Line& line = lines[first + i];
-    const int row = kFirstBodyRow + static_cast<int>(i);
-    const bool here = cursor.line == static_cast<int>(first + i);
+  view.set_count(count);
+  view.draw([&](unsigned index, uint8_t row) {
+    const Line& line = lines[index];
+    const bool here = cursor.line == static_cast<int>(index);
     put_text(kLeft, row, line.label, kLabel);
     const int column = value_column(line);
     if (line.kind == Line::Kind::Bytes) {
@@ -155,10 +156,9 @@ unsigned draw_view(ui::ScreenText title, const RawImage& image, const RawImage* 
         const int at = byte_column(line, b);
         put_text(at, row, hex(image.formatted[b], 2), changed ? kChanged : kValue);
         if (here && b == cursor.byte)
-          ui::invert_area(static_cast<uint8_t>(at), static_cast<uint8_t>(row), static_cast<uint8_t>(at + 1),
-                          static_cast<uint8_t>(row));
+          ui::invert_area(static_cast<uint8_t>(at), row, static_cast<uint8_t>(at + 1), row);
       }
-      continue;
+      return;
     }
     uint8_t attribute = kValue;
     if (line.kind == Line::Kind::String && original &&
@@ -169,17 +169,16 @@ unsigned draw_view(ui::ScreenText title, const RawImage& image, const RawImage* 
     const bool cut = column + static_cast<int>(line.value.size()) - 1 > kRight - 1;
     put_text(column, row, line.value, attribute, cut ? kRight - 2 : kRight);
     if (cut) ui::put_cell(static_cast<int8_t>(kRight - 1), static_cast<int8_t>(row), 0xAF, attribute);
-    if (here)
-      ui::invert_area(static_cast<uint8_t>(column), static_cast<uint8_t>(row), kRight - 1,
-                      static_cast<uint8_t>(row));
-  }
+    if (here) ui::invert_area(static_cast<uint8_t>(column), row, kRight - 1, row);
+  });
   // Marks on the right edge: more lines above or below.
-  if (first > 0) ui::put_cell(kRight, kFirstBodyRow, 0x18, kLabel);
-  if (first + kBodyRows < count) ui::put_cell(kRight, kFirstBodyRow + kBodyRows - 1, 0x19, kLabel);
+  view.draw_more_marks(kRight, kLabel);
   return count;
 }
-unsigned draw_raw_view(ui::ScreenText title, unsigned first) {
-  return draw_view(title, read_image(), nullptr, first, {});
+
+unsigned draw_raw_view(ui::ScreenText title) {
+  ui::ListPanel view(kViewLayout);
+  return draw_view(title, read_image(), nullptr, view, {});
 }
 
 }  // namespace forms

@@ -18,8 +18,8 @@ namespace forms {
 inline constexpr uint16_t kRawViewKey = 0x3C00;  // F2
 
 // Draws the structure in the StructureBuffer with `title` on row 4, its body from
-// line `first` on. Returns the number of body lines.
-unsigned draw_raw_view(ui::ScreenText title, unsigned first = 0);
+// its first line on. Returns the number of body lines.
+unsigned draw_raw_view(ui::ScreenText title);
 
 // Reads the structure at the current position and opens it in the raw editor (or
 // show-only, scrolled with Up, Down, PgUp, PgDn, Home and End) until Esc. Returns

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -21,7 +20,7 @@ uint8_t dos_attributes(const struct stat& st) {
   return static_cast<uint8_t>(Dos::kArchive | ((st.st_mode & 0222) == 0 ? Dos::kReadOnly : 0));
 }
 
-Dos::Dos(HostFiles& files) : memory_(kConventionalMemory), limit_(kConventionalMemory), files_(files) {
+Dos::Dos(HostFiles& files) : memory_(kConventionalMemory), files_(files) {
   Drive c;
   c.root = "/";
   char buf[PATH_MAX];
@@ -40,12 +39,7 @@ Dos::Dos(HostFiles& files) : memory_(kConventionalMemory), limit_(kConventionalM
 
 uint32_t Dos::free_memory() const {
   const size_t top = blocks_.empty() ? kResidentSize : blocks_.back().offset + blocks_.back().size;
-  return top >= limit_ ? 0 : static_cast<uint32_t>(limit_ - top);
-}
-
-void Dos::set_free_memory(uint32_t bytes) {
-  const size_t top = blocks_.empty() ? kResidentSize : blocks_.back().offset + blocks_.back().size;
-  limit_ = std::min<size_t>(memory_.size(), top + bytes);
+  return top >= memory_.size() ? 0 : static_cast<uint32_t>(memory_.size() - top);
 }
 
 uint8_t* Dos::far_alloc(size_t bytes) {
@@ -56,7 +50,7 @@ uint8_t* Dos::far_alloc(size_t bytes) {
     if (it->offset - at >= bytes) break;
     at = it->offset + it->size;
   }
-  if (it == blocks_.end() && (at > limit_ || limit_ - at < bytes)) return nullptr;
+  if (it == blocks_.end() && (at > memory_.size() || memory_.size() - at < bytes)) return nullptr;
   blocks_.insert(it, Block{at, bytes});
   return memory_.data() + at;
 }

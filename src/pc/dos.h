@@ -69,8 +69,7 @@ class Dos {
 
   // Memory: bytes free above the highest allocated block, as a heap reports them.
   uint32_t free_memory() const;
-  void set_free_memory(uint32_t bytes);  // test doubles: a machine with less memory
-  uint8_t* far_alloc(size_t bytes);      // nullptr when the arena cannot hold it
+  uint8_t* far_alloc(size_t bytes);  // nullptr when the arena cannot hold it
   void far_free(uint8_t* block);
 
   // Standard output. The real machine writes to file descriptor 1; a capturing
@@ -196,7 +195,6 @@ class Dos {
   static Error error_from_errno(int e);
   std::vector<uint8_t> memory_;
   std::vector<Block> blocks_;  // sorted by offset
-  size_t limit_;
   bool capturing_ = false;
   std::string captured_, captured_error_;
   char current_drive_ = 'C';

@@ -81,23 +81,70 @@ bool is_pool_file(const std::vector<uint8_t>& bytes) {
          std::memcmp(bytes.data() + bytes.size() - 12, kSignature, 12) == 0;
 }
 
+// The Linux kernel's copy of the running machine's table: a directory holding DMI
+// and smbios_entry_point (/sys/firmware/dmi/tables), or its DMI file with the entry
+// point beside it. False when `file` is neither; `entry_point` and `table` then
+// name the two files.
+bool kernel_tables(const std::string& file, std::string& entry_point, std::string& table) {
+  struct stat st {};
+  const auto is_file = [&](const std::string& path) {
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  };
+  if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    const std::string dir = file.empty() || file.back() == '/' ? file : file + "/";
+    entry_point = dir + "smbios_entry_point";
+    table = dir + "DMI";
+    return true;
+  }
+  const auto slash = file.find_last_of('/');
+  if (file.substr(slash == std::string::npos ? 0 : slash + 1) != "DMI") return false;
+  entry_point = (slash == std::string::npos ? "" : file.substr(0, slash + 1)) + "smbios_entry_point";
+  table = file;
+  return is_file(entry_point);
+}
+
 }  // namespace
 
 bool read_import_file(const std::string& file, std::optional<uint16_t> storage_size, TableFile& table,
                       std::string& message) {
   std::vector<uint8_t> bytes;
   std::string fault;
-  if (!read_input_file(file, bytes, fault)) {
-    message = file + ": cannot be read: " + fault;
-    return false;
-  }
-  if (is_pool_file(bytes)) {
-    message = file + ": a DMI pool file, not a table: program it with 'tabrix " + file + " P'";
-    return false;
-  }
-  if (!read_table_file(bytes, table, fault)) {
-    message = file + ": not a table to import: " + fault;
-    return false;
+  std::string entry_file, table_file;
+  if (kernel_tables(file, entry_file, table_file)) {
+    std::vector<uint8_t> entry_point;
+    for (auto [name, into] : {std::pair{&entry_file, &entry_point}, std::pair{&table_file, &bytes}}) {
+      struct stat st {};
+      if (::stat(name->c_str(), &st) != 0 && errno == ENOENT && *name != file) {
+        message = file + ": a directory that does not hold DMI and smbios_entry_point, as the kernel's "
+                         "/sys/firmware/dmi/tables does";
+        return false;
+      }
+      if (!read_input_file(*name, *into, fault)) {
+        message = *name + ": cannot be read: " + fault +
+                  (fault == std::strerror(EACCES)
+                       ? " (the kernel's tables are root's: run tabrix with sudo and name the "
+                         "store with --flash)"
+                       : "");
+        return false;
+      }
+    }
+    if (!read_kernel_tables(entry_point, bytes, table, fault)) {
+      message = file + ": not a table to import: " + fault;
+      return false;
+    }
+  } else {
+    if (!read_input_file(file, bytes, fault)) {
+      message = file + ": cannot be read: " + fault;
+      return false;
+    }
+    if (is_pool_file(bytes)) {
+      message = file + ": a DMI pool file, not a table: program it with 'tabrix " + file + " P'";
+      return false;
+    }
+    if (!read_table_file(bytes, table, fault)) {
+      message = file + ": not a table to import: " + fault;
+      return false;
+    }
   }
   const size_t most = storage_size ? *storage_size : 65535;
   if (table.table.size() > most) {

@@ -16,7 +16,9 @@ namespace platform {
 bool read_input_file(const std::string& file, std::vector<uint8_t>& bytes, std::string& error);
 
 // Reads and checks a file for --import before any store is touched, so that no
-// lock is held while it reads: a table in one of the three forms that fits the
+// lock is held while it reads: a table in one of the three forms, or the Linux
+// kernel's copy of the running machine's (the directory /sys/firmware/dmi/tables,
+// or the DMI file in it: the SMBIOS version from smbios_entry_point), that fits the
 // storage size given on the command line (none given: 65535 bytes, the most a
 // store keeps). False with the fault in words (a pool file is named as one, with
 // the command that programs it).

@@ -22,12 +22,15 @@ const char* usage_text() {
          "\n"
          "Work on the table without any screen (in this order; then the program ends):\n"
          "  --import FILE         replace the flash's table with the one in FILE (a\n"
-         "                        dmidecode dump, a raw table, a raw SMBIOS blob)\n"
+         "                        dmidecode dump, a raw table, a raw SMBIOS blob, or\n"
+         "                        the running machine's /sys/firmware/dmi/tables)\n"
          "  --set KEYWORD=VALUE   change a field (repeatable; all changes or none)\n"
          "  --set-file FILE       the same, from FILE's KEYWORD=VALUE lines (# comments)\n"
          "  --get KEYWORD         print a field's value as 'dmidecode -s KEYWORD' does\n"
          "  --export FILE         write the flash as a dmidecode dump\n"
          "  --export-raw FILE     write the table alone (for QEMU's -smbios file=FILE)\n"
+         "  --export-pool FILE    write the structures of types 0 to 15 as a pool file, as\n"
+         "                        the menu's Save does (tabrix FILE P programs it)\n"
          "  --list-keywords       list the keywords of --set and --get\n"
          "\n"
          "  -h, --help            show this text\n"
@@ -40,8 +43,8 @@ const char* usage_text() {
 }
 
 bool works_on_table(const Options& o) {
-  return !o.import_file.empty() || !o.export_file.empty() || !o.export_raw_file.empty() || !o.sets.empty() ||
-         !o.set_files.empty() || !o.get.empty();
+  return !o.import_file.empty() || !o.export_file.empty() || !o.export_raw_file.empty() ||
+         !o.export_pool_file.empty() || !o.sets.empty() || !o.set_files.empty() || !o.get.empty();
 }
 
 Options parse_options(int argc, const char* const* argv) {
@@ -100,6 +103,10 @@ Options parse_options(int argc, const char* const* argv) {
       if (!o.error.empty()) break;
       if (value.empty()) o.error = "option --export-raw needs a file";
       o.export_raw_file = value;
+    } else if (value_of(arg, "--export-pool", value)) {
+      if (!o.error.empty()) break;
+      if (value.empty()) o.error = "option --export-pool needs a file";
+      o.export_pool_file = value;
     } else if (value_of(arg, "--export", value)) {
       if (!o.error.empty()) break;
       if (value.empty()) o.error = "option --export needs a file";
@@ -137,8 +144,9 @@ Options parse_options(int argc, const char* const* argv) {
   if (o.error.empty())
     for (; i < argc; ++i) o.arguments.emplace_back(argv[i]);
   if (o.error.empty() && works_on_table(o) && !o.arguments.empty())
-    o.error =
-        "--import, --export, --export-raw, --set, --set-file and --get stand alone: no FILE [P] after them";
+    o.error = "--import, --export, --export-raw, --export-pool, --set, --set-file and --get stand alone: no "
+              "FILE [P] "
+              "after them";
   if (const char* nc = std::getenv("NO_COLOR"); nc && *nc) o.mono = true;
   return o;
 }

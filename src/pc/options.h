@@ -3,6 +3,7 @@
 //   tabrix [--flash PATH] [--storage-size BYTES] [--mono] [FILE [P]]
 //   tabrix [--flash PATH] [--storage-size BYTES] [--import FILE] [--set KEYWORD=VALUE]...
 //          [--set-file FILE] [--get KEYWORD] [--export FILE] [--export-raw FILE]
+//          [--export-pool FILE]
 //   tabrix --list-keywords | --help | -h | --version
 //
 // Options come first; the first argument that is not an option (or everything
@@ -28,6 +29,7 @@ struct Options {
   std::string import_file;             // --import: the flash's new table
   std::string export_file;             // --export: where the flash goes as a dmidecode dump
   std::string export_raw_file;         // --export-raw: where the table goes alone
+  std::string export_pool_file;        // --export-pool: where types 0 to 15 go as a pool file
   std::vector<std::string> sets;       // --set KEYWORD=VALUE, in the order given
   std::vector<std::string> set_files;  // --set-file FILE: lines of KEYWORD=VALUE
   std::string get;                     // --get KEYWORD
@@ -40,7 +42,7 @@ struct Options {
 
 Options parse_options(int argc, const char* const* argv);
 // True when the options ask for work on the table without any screen (--import,
-// --export, --export-raw, --set, --set-file, --get).
+// --export, --export-raw, --export-pool, --set, --set-file, --get).
 bool works_on_table(const Options& options);
 const char* usage_text();
 

@@ -38,13 +38,24 @@ void SystemRom::put_installation_structure(uint16_t segment, uint16_t offset, Fa
   for (size_t i = 0; i < sizeof s && offset + i < 0x10000; ++i) seg[offset + i] = s[i];
 }
 
+namespace {
+
+// A call with a probe installed: the probe may answer it in the BIOS's place, and
+// learns the answer.
+template <class Answer>
+uint16_t probed(BiosProbe& probe, BiosCall call, uint16_t* structure, uint8_t* buffer, Answer bios) {
+  const std::optional<uint16_t> answer = probe.answer(call, structure, buffer);
+  call.result = answer ? *answer : bios();
+  probe.returned(call);
+  return call.result;
+}
+
+}  // namespace
+
 uint16_t PnpBios::get_dmi_information(uint8_t* revision, uint16_t* num_structures, uint16_t* structure_size,
                                       uint32_t* storage_base, uint16_t* storage_size) {
-  BiosCall call;
-  call.function = pnp::GetDmiInformation;
-  if (information_result_ != 0 || !store_) {
-    call.result = information_result_ ? information_result_ : pnp::DMI_FUNCTION_NOT_SUPPORTED;
-  } else {
+  const auto bios = [&]() -> uint16_t {
+    if (!store_) return pnp::DMI_FUNCTION_NOT_SUPPORTED;
     const auto& table = store_->structures();
     size_t largest = 0;
     for (const auto& s : table) largest = std::max(largest, s.size());
@@ -56,36 +67,41 @@ uint16_t PnpBios::get_dmi_information(uint8_t* revision, uint16_t* num_structure
     *structure_size = static_cast<uint16_t>(largest);
     *storage_base = 0;  // not memory-mapped
     *storage_size = store_->storage_size();
-  }
-  calls.push_back(call);
-  return call.result;
+    return pnp::DMI_SUCCESS;
+  };
+  if (!probe_) return bios();
+  BiosCall call;
+  call.function = pnp::GetDmiInformation;
+  return probed(*probe_, std::move(call), nullptr, nullptr, bios);
 }
 
 uint16_t PnpBios::get_dmi_structure(uint16_t* structure, uint8_t* buffer) {
+  const auto bios = [&]() -> uint16_t {
+    if (!store_) return pnp::DMI_FUNCTION_NOT_SUPPORTED;
+    uint16_t next = pnp::kNoHandle;
+    const uint16_t result = store_->read_structure(*structure, buffer, next);
+    if (result == pnp::DMI_SUCCESS) *structure = next;
+    return result;
+  };
+  if (!probe_) return bios();
   BiosCall call;
   call.function = pnp::GetDmiStructure;
   call.handle = *structure;
-  ++get_count_;
-  if (auto it = get_failures_.find(get_count_); it != get_failures_.end()) {
-    call.result = it->second;
-  } else if (structure_source) {
-    call.result = structure_source(structure, buffer);
-  } else if (!store_) {
-    call.result = pnp::DMI_FUNCTION_NOT_SUPPORTED;
-  } else {
-    uint16_t next = pnp::kNoHandle;
-    call.result = store_->read_structure(*structure, buffer, next);
-    if (call.result == pnp::DMI_SUCCESS) *structure = next;
-  }
-  calls.push_back(call);
-  return call.result;
+  return probed(*probe_, std::move(call), structure, buffer, bios);
 }
 
 uint16_t PnpBios::set_dmi_structure(uint8_t* request, uint8_t* /*work_buffer*/, uint16_t control) {
+  const auto bios = [&]() -> uint16_t {
+    if (!store_) return pnp::DMI_FUNCTION_NOT_SUPPORTED;
+    if (control > 1) return pnp::DMI_BAD_PARAMETER;
+    return store_->change(request, control == 1);
+  };
+  if (!probe_) return bios();
+  // The probe sees the header and the structure bytes the command carries, as sent
+  // (an Add gets its handle written into the request as it is made).
   BiosCall call;
   call.function = pnp::SetDmiStructure;
   call.control = control;
-  // Log the header and the structure bytes the command carries.
   const uint8_t command = request[pnp::kRequestCommand];
   const size_t data_length = get_word(request + pnp::kRequestDataLength);
   const size_t limit = store_ ? store_->storage_size() : 0;
@@ -94,21 +110,7 @@ uint16_t PnpBios::set_dmi_structure(uint8_t* request, uint8_t* /*work_buffer*/, 
   if (command == pnp::StringChanged) carried = 4 + data_length;
   carried = std::min(carried, limit);
   call.request.assign(request, request + pnp::kRequestHeaderSize + carried);
-
-  // Failures are injected into changes; a request only to be checked (Control 0)
-  // is answered as the flash answers it.
-  if (control == 1) ++set_count_;
-  if (auto it = set_failures_.find(set_count_); control == 1 && it != set_failures_.end())
-    call.result = it->second;
-  else if (!store_)
-    call.result = pnp::DMI_FUNCTION_NOT_SUPPORTED;
-  else if (control > 1)
-    call.result = pnp::DMI_BAD_PARAMETER;
-  else
-    call.result = store_->change(request, control == 1);
-  calls.push_back(std::move(call));
-  if (control == 1 && after_change) after_change();
-  return calls.back().result;
+  return probed(*probe_, std::move(call), nullptr, nullptr, bios);
 }
 
 namespace {

@@ -1,14 +1,14 @@
 // The system ROM and the Plug and Play BIOS's DMI functions 50h, 51h and 52h.
 //
 // The ROM holds the "$PnP" installation structure; its real-mode entry point is a
-// far address that the platform resolves to this dispatcher. Every call is logged
-// with its request bytes, and a chosen call can be made to answer a chosen code.
+// far address that the platform resolves to this dispatcher. A machine may carry a
+// probe that watches and steers the calls (a test's call log, its failures); a
+// machine without one keeps nothing of its calls.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <map>
+#include <optional>
 #include <vector>
 
 #include "smbios/bytes.h"
@@ -31,12 +31,29 @@ class SystemRom {
   std::array<uint8_t, kSize> bytes_{};
 };
 
+// One DMI function call, as the BIOS shows it to a probe.
 struct BiosCall {
-  uint16_t function = 0;  // 50h, 51h or 52h
-  uint16_t result = 0;
+  uint16_t function = 0;         // 50h, 51h or 52h
+  uint16_t result = 0;           // the answer (once the call returns)
   uint16_t handle = 0;           // 51h: the handle asked for
   uint16_t control = 0;          // 52h
-  std::vector<uint8_t> request;  // 52h: header and the structure bytes the command carries
+  std::vector<uint8_t> request;  // 52h: header and the structure bytes the command carries, as sent
+};
+
+// What a test installs in the BIOS to watch and steer its DMI functions: a call
+// log, a refusal of a chosen call, a stop after a change, a BIOS of its own
+// making. The BIOS asks it about every call, and builds the call's record only
+// for it.
+class BiosProbe {
+ public:
+  virtual ~BiosProbe() = default;
+  // Asked as a call is entered, before the flash is reached: a code answers the
+  // call in the BIOS's place, none lets the BIOS answer it. For Get DMI Structure
+  // `structure` and `buffer` are the caller's (nullptr for the other functions): an
+  // answer of success fills them as the BIOS would.
+  virtual std::optional<uint16_t> answer(const BiosCall& call, uint16_t* structure, uint8_t* buffer) = 0;
+  // Told as the call returns, with its answer in `call.result`.
+  virtual void returned(const BiosCall& call) = 0;
 };
 
 class PnpBios {
@@ -53,25 +70,13 @@ class PnpBios {
   uint16_t get_dmi_structure(uint16_t* structure, uint8_t* buffer);
   uint16_t set_dmi_structure(uint8_t* request, uint8_t* work_buffer, uint16_t control);
 
-  // Test doubles.
-  std::vector<BiosCall> calls;
-  // The nth change (Set DMI Structure with Control 1, 1-based) answers `code`.
-  void fail_set_call(unsigned nth, uint16_t code) { set_failures_[nth] = code; }
-  void fail_get_call(unsigned nth, uint16_t code) { get_failures_[nth] = code; }  // 1-based
-  void fail_information(uint16_t code) { information_result_ = code; }
-  // Runs after every change (Control 1) the flash has answered: a test can stop the
-  // program there as a kill would.
-  std::function<void()> after_change;
-  // A BIOS of a test's own making answers Get DMI Structure instead of the flash.
-  std::function<uint16_t(uint16_t* structure, uint8_t* buffer)> structure_source;
-  unsigned set_calls() const { return set_count_; }  // changes only
-  unsigned get_calls() const { return get_count_; }
+  // The probe asked about every call from now on; nullptr (as a real machine has) for none.
+  void set_probe(BiosProbe* probe) { probe_ = probe; }
+  BiosProbe* probe() const { return probe_; }
 
  private:
   FlashStore* store_ = nullptr;
-  std::map<unsigned, uint16_t> set_failures_, get_failures_;
-  uint16_t information_result_ = 0;
-  unsigned set_count_ = 0, get_count_ = 0;
+  BiosProbe* probe_ = nullptr;
 };
 
 // Far calls through an entry point. A call to an address where the BIOS

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <vector>
 
 #include "pc/equipment.h"
@@ -11,6 +12,7 @@
 #include "ui/colours.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
+#include "ui/list_panel.h"
 #include "ui/screen.h"
 
 namespace pool {
@@ -59,8 +61,12 @@ std::string with_separator(const std::string& directory) {
 }
 
 void show_path_error(ui::Input& input, uint8_t r) {
-  ui::edit_field(input, 36, static_cast<uint8_t>(r + 2), kPathError, nullptr, 0, ui::kFramed, 0);
+  ui::message_box(input, 36, static_cast<uint8_t>(r + 2), kPathError);
 }
+
+// What a key or a field of the dialog led to: nothing yet (the dialog goes on), or
+// how this run of the dialog ends.
+using Outcome = std::optional<DialogEnd>;
 
 class Dialog {
  public:
@@ -70,36 +76,42 @@ class Dialog {
         input_(input),
         path_(path),
         r_(r),
-        page_size_(19 - r) {}
+        list_({.top = static_cast<uint8_t>(r + 4),
+               .rows = static_cast<uint8_t>(19 - r),
+               .bar_left = kNameColumn,
+               .bar_right = kNameColumn + kEntryWidth - 1,
+               .scroll = ui::ListPanel::Scroll::ByPage}) {}
 
-  int run() {
+  DialogEnd run() {
     start();
     for (;;) {
       const uint16_t k = input_.read_key();
       const auto c = static_cast<uint8_t>(k & 0xFF);
-      int result = -1;
+      Outcome outcome;
       switch (k) {
-        case ui::key::Up: move_row(-1); break;
-        case ui::key::Down: move_row(+1); break;
-        case ui::key::PgUp: move_page(-1); break;
-        case ui::key::PgDn: move_page(+1); break;
+        case ui::key::Up:
+        case ui::key::Down:
+        case ui::key::PgUp:
+        case ui::key::PgDn:
+        case ui::key::Home:
+        case ui::key::End: move(k); break;
         case ui::key::Tab: set_focus(next_focus(+1)); break;
         case ui::key::ShiftTab: set_focus(next_focus(-1)); break;
-        case ui::key::Enter: result = enter(); break;
-        case ui::key::Esc: return 0;
+        case ui::key::Enter: outcome = enter(); break;
+        case ui::key::Esc: return DialogEnd::GivenUp;
         case ui::key::Backspace:
         case ui::key::Left:
         case ui::key::Right: break;
         default:
           if (c >= 0x01 && c <= 0x1A)
-            result = change_drive(static_cast<char>('A' + c - 1));
+            outcome = change_drive(static_cast<char>('A' + c - 1));
           else if (c != 0 && focus_ == kDirectoryField)
-            result = edit_directory(std::string(1, static_cast<char>(c)));
+            outcome = edit_directory(std::string(1, static_cast<char>(c)));
           else if (c != 0 && focus_ == kFileField)
-            result = edit_file(std::string(1, static_cast<char>(c)));
+            outcome = edit_file(std::string(1, static_cast<char>(c)));
           break;
       }
-      if (result >= 0) return finish(result);
+      if (outcome) return finish(*outcome);
     }
   }
 
@@ -168,6 +180,7 @@ class Dialog {
     }
     const size_t directories = entries_.size();
     entries_.insert(entries_.end(), files.begin(), files.end());
+    list_.set_count(static_cast<unsigned>(entries_.size()));
 
     // The file named on entry is selected: as spelled, else without regard to case.
     size_t chosen = entries_.size();
@@ -175,26 +188,19 @@ class Dialog {
       if (entries_[i].name == name_) chosen = i;
     for (size_t i = directories; i < entries_.size() && chosen == entries_.size(); ++i)
       if (same_ignoring_case(entries_[i].name, name_)) chosen = i;
-    if (chosen < entries_.size()) {
-      page_ = static_cast<int>(chosen) / page_size_;
-      row_ = static_cast<int>(chosen) % page_size_;
-    }
+    if (chosen < entries_.size()) list_.set_place(static_cast<unsigned>(chosen));
     return true;
   }
 
   // ---- drawing ----
 
-  int count() const { return static_cast<int>(entries_.size()); }
-  int on_page() const { return std::min(page_size_, count() - page_ * page_size_); }
-  uint8_t entry_row(int row) const { return static_cast<uint8_t>(r_ + 4 + row); }
-  const Entry& selected() const { return entries_[static_cast<size_t>(page_ * page_size_ + row_)]; }
+  const Entry& selected() const { return entries_[list_.place()]; }
 
   void show_hint() const { ui::show_text(1, 25, kHint); }
 
-  void draw_page() const {
+  void draw_page() {
     ui::fill_window(22, static_cast<uint8_t>(r_ + 4), kLastColumn, 22, kValueColour);
-    for (int i = 0; i < on_page(); ++i)
-      show_entry(entry_row(i), entries_[static_cast<size_t>(page_ * page_size_ + i)]);
+    list_.draw([&](unsigned place, uint8_t row) { show_entry(row, entries_[place]); });
   }
 
   // The whole name of the selected entry, on the row above the list, while its
@@ -216,9 +222,7 @@ class Dialog {
         ui::invert_area(kValueColumn, static_cast<uint8_t>(r_ + 2), kValueColumn + kFileWidth - 1,
                         static_cast<uint8_t>(r_ + 2));
         break;
-      default:
-        ui::invert_area(kNameColumn, entry_row(row_), kNameColumn + kEntryWidth - 1, entry_row(row_));
-        break;
+      default: list_.toggle_bar(); break;
     }
   }
 
@@ -248,43 +252,34 @@ class Dialog {
     toggle_highlight(focus_);
   }
 
-  void move_row(int step) {
+  // Up and Down within the page, PgUp and PgDn to the page before or after, Home
+  // and End to the first and the last entry: the list's keys while it has the focus.
+  void move(uint16_t k) {
     if (focus_ != kList) return;
     toggle_highlight(kList);
-    const int last = on_page() - 1;
-    row_ = step < 0 ? (row_ == 0 ? last : row_ - 1) : (row_ >= last ? 0 : row_ + 1);
+    list_.on_key(k);
+    if (list_.needs_redraw()) draw_page();
     toggle_highlight(kList);
     show_full_name();
   }
 
-  void move_page(int step) {
-    if (focus_ != kList) return;
-    if (step < 0 && page_ == 0) return;
-    if (step > 0 && (page_ + 1) * page_size_ >= count()) return;
-    page_ += step;
-    row_ = std::min(row_, on_page() - 1);
-    draw_page();
-    toggle_highlight(kList);
-    show_full_name();
-  }
-
-  int enter() {
+  Outcome enter() {
     if (focus_ == kDirectoryField) return edit_directory(dialog_path);
     if (focus_ == kFileField) return edit_file(file_pattern);
     const Entry& e = selected();
-    if (e.name == ".") return -1;
+    if (e.name == ".") return std::nullopt;
     if (e.name == "..") {
       const size_t cut = dialog_path.find_last_of('\\');
       if (cut != std::string::npos) dialog_path.erase(cut > 0 && dialog_path[cut - 1] == ':' ? cut + 1 : cut);
       name_ = file_pattern;
-      return 1;
+      return DialogEnd::Again;
     }
     if (e.attribute == Dos::kDirectory) {
       dialog_path = with_separator(dialog_path) + e.name;
-      return 1;
+      return DialogEnd::Again;
     }
     name_ = e.name;
-    return 0;
+    return DialogEnd::Chosen;
   }
 
   // Makes a typed directory current. A text without a drive is taken on the
@@ -305,66 +300,65 @@ class Dialog {
     return true;
   }
 
-  int edit_directory(const std::string& start_text) {
+  Outcome edit_directory(const std::string& start_text) {
     const auto row = static_cast<uint8_t>(r_ + 1);
     std::string text = start_text;
-    int result = -1;
+    Outcome result;
     for (;;) {
-      std::vector<char> buffer(kLongestInput + 1, '\0');
       // A directory too long for the editor is not offered for editing: the user
       // types another one, relative to it or whole.
-      if (text.size() <= kLongestInput) std::copy(text.begin(), text.end(), buffer.begin());
-      ui::edit_field(input_, kValueColumn, row, nullptr, buffer.data(), kLongestInput, ui::kClipValue, 0);
-      if (input_.last_key != ui::key::Enter) break;
-      text = buffer.data();
+      const ui::TextInput typed =
+          ui::input_text(input_, kValueColumn, row, text.size() <= kLongestInput ? text : std::string(),
+                         kLongestInput, {.clip = true});
+      if (typed.end != ui::InputEnd::Enter) break;
+      text = typed.text;
       ui::fill_window(kValueColumn, row, kLastColumn, row, kValueColour);
       show_value(row, text, kDirectoryWidth, true);
       std::string entered;
       if (enter_directory(text, entered)) {
         if (!same_ignoring_case(entered, dialog_path)) {
           dialog_path = entered;
-          result = 1;
+          result = DialogEnd::Again;
         }
         break;
       }
       show_path_error(input_, r_);
       redraw_field(kDirectoryField);
     }
-    if (result < 0) redraw_field(kDirectoryField);
+    if (!result) redraw_field(kDirectoryField);
     show_hint();
     return result;
   }
 
-  int edit_file(const std::string& start_text) {
-    std::vector<char> buffer(kLongestInput + 1, '\0');
-    if (start_text.size() <= kLongestInput) std::copy(start_text.begin(), start_text.end(), buffer.begin());
-    ui::edit_field(input_, kValueColumn, static_cast<uint8_t>(r_ + 2), nullptr, buffer.data(), kLongestInput,
-                   ui::kClipValue, 0);
-    if (input_.last_key == ui::key::Enter && buffer[0] != '\0') {
-      name_ = buffer.data();
-      return 0;
+  Outcome edit_file(const std::string& start_text) {
+    const ui::TextInput typed = ui::input_text(
+        input_, kValueColumn, static_cast<uint8_t>(r_ + 2),
+        start_text.size() <= kLongestInput ? start_text : std::string(), kLongestInput, {.clip = true});
+    if (typed.end == ui::InputEnd::Enter && !typed.text.empty()) {
+      name_ = typed.text;
+      return DialogEnd::Chosen;
     }
     redraw_field(kFileField);
     show_hint();
-    return -1;
+    return std::nullopt;
   }
 
-  int change_drive(char drive) {
+  Outcome change_drive(char drive) {
     // A and B are diskette drives: the equipment list must report them.
     const unsigned k = static_cast<unsigned>(drive - 'A') + 1;
     std::string directory;
     if ((k <= 2 && platform::diskette_drive_count(platform::equipment_list()) < k) ||
         !dos().get_current_directory(drive, directory)) {
       show_path_error(input_, r_);
-      return -1;
+      return std::nullopt;
     }
     dialog_path = std::string(1, drive) + ":\\" + directory;
-    return 1;
+    return DialogEnd::Again;
   }
 
   // ---- end ----
 
-  int finish(int result) {
+  DialogEnd finish(DialogEnd result) {
     path_ = with_separator(dialog_path) + name_;
     // The pattern is the name without any directory typed before it.
     const size_t separator = name_.find_last_of("\\/");
@@ -378,16 +372,16 @@ class Dialog {
   ui::Input& input_;
   std::string& path_;
   const uint8_t r_;
-  const int page_size_;
+  // The entries, a page of 19 - r rows from row r + 4.
+  ui::ListPanel list_;
   std::string name_;
   std::vector<Entry> entries_;
-  int page_ = 0, row_ = 0;
   int focus_ = kList;
 };
 
 }  // namespace
 
-int select_file(FileSelection& selection, ui::Input& input, std::string& path, uint8_t r) {
+DialogEnd select_file(FileSelection& selection, ui::Input& input, std::string& path, uint8_t r) {
   return Dialog(selection, input, path, r).run();
 }
 

@@ -35,10 +35,14 @@ struct FileSelection {
   std::string file_pattern = kPoolPattern;
 };
 
+// How one run of the dialog ended.
+enum class DialogEnd : uint8_t {
+  Again,    // the directory or the drive was changed: the dialog must be called again
+  Chosen,   // a name was chosen or typed: `path` names the file
+  GivenUp,  // Esc
+};
+
 // One run of the dialog over `path` (the selection's file_path) with its top row r.
-// Returns 1 when the directory or the drive was changed and the dialog must be
-// called again, 0 when it is finished: last_key is then Enter when a name was
-// chosen or typed (`path` names the file), anything else (Esc) when the user gave up.
-int select_file(FileSelection& selection, ui::Input& input, std::string& path, uint8_t r);
+DialogEnd select_file(FileSelection& selection, ui::Input& input, std::string& path, uint8_t r);
 
 }  // namespace pool

@@ -113,25 +113,21 @@ std::string too_large_reason(const bios::Dmi& dmi, size_t size) {
          " bytes";
 }
 
-int load_pool_file(const bios::Dmi& dmi, ui::Input& input, const std::string& name, PoolImage& image) {
+PoolLoad load_pool_file(const bios::Dmi& dmi, ui::Input& input, const std::string& name, PoolImage& image) {
   auto& dos = platform::machine().dos;
   if (!read_pool_file(dmi, name, image)) {
     dos.write_stdout("The " + name + " file is not Korve DMI file !!! \n");
     if (size_t size = 0; pool_file_too_large(dmi, name, size))
       dos.write_stdout(too_large_reason(dmi, size) + ".\n");
-    return 1;
+    return PoolLoad::NotAPoolFile;
   }
-  if (!dmi.auto_mode) {
-    input.last_key = ui::key::Y;
-    if (bios::whole_set_count(dmi.inventory) > 0) {
-      dos.write_stdout("Caution : Load DMI file will destroy all current DMI structure (in flash rom)\n"
-                       "          Do you want to load the DMI file ? (Y/N) N\b");
-      input.read_key();
-      // The answer is not echoed; end the line so that what follows starts on its own.
-      dos.write_stdout("\n");
-    }
-  }
-  return 0;
+  if (dmi.auto_mode || bios::whole_set_count(dmi.inventory) == 0) return PoolLoad::Confirmed;
+  dos.write_stdout("Caution : Load DMI file will destroy all current DMI structure (in flash rom)\n"
+                   "          Do you want to load the DMI file ? (Y/N) N\b");
+  const uint16_t answer = input.read_key();
+  // The answer is not echoed; end the line so that what follows starts on its own.
+  dos.write_stdout("\n");
+  return ui::is_yes(answer) ? PoolLoad::Confirmed : PoolLoad::Declined;
 }
 
 }  // namespace pool

@@ -53,10 +53,12 @@ bool pool_file_too_large(const bios::Dmi& dmi, const std::string& name, size_t& 
 // The sentence that says so, for the boxes and the command line.
 std::string too_large_reason(const bios::Dmi& dmi, size_t size);
 
+// What the command line's loader found: no pool file (it printed why), or a pool
+// file that may be programmed (in auto_mode, or with nothing in the inventory to
+// destroy, without a question) or that the user declined to load.
+enum class PoolLoad : uint8_t { NotAPoolFile, Confirmed, Declined };
 // The command line's loader: reads and checks the file; outside auto_mode, with
-// structures in the inventory, asks on standard output and leaves the answer in
-// last_key (Y when nothing had to be asked). Returns 0 for a pool file, else 1
-// after printing why.
-int load_pool_file(const bios::Dmi& dmi, ui::Input& input, const std::string& name, PoolImage& image);
+// structures in the inventory, asks on standard output whether to load it.
+PoolLoad load_pool_file(const bios::Dmi& dmi, ui::Input& input, const std::string& name, PoolImage& image);
 
 }  // namespace pool

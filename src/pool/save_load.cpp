@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "bios/dmi_services.h"
@@ -86,19 +87,19 @@ void show_failure(ui::Input& input, const std::string& title, const std::vector<
   std::vector<const char*> labels;
   for (const auto& t : texts) labels.push_back(t.c_str());
   clear_form_area();  // no piece of a progress window stays beside the box
-  ui::edit_field(input, static_cast<uint8_t>(std::max<size_t>(1, 40 - (width + 2) / 2)), 9, labels.data(),
-                 nullptr, 0, ui::kFramed, 0);
+  ui::message_box(input, static_cast<uint8_t>(std::max<size_t>(1, 40 - (width + 2) / 2)), 9, labels.data());
 }
 
 // ---- the panels ----
 
+// The panel: drawn (no key), or the work on Enter.
 void run_action(forms::Panels& panels, FileSelection& selection, ui::ScreenText panel,
-                void (*work)(forms::Panels&, FileSelection&)) {
+                void (*work)(forms::Panels&, FileSelection&), std::optional<uint16_t> key) {
   ui::show_text(1, 25, forms::hint_menu_no_enter);
   clear_form_area();
-  if (panels.menu_state == forms::kMenuDrawPanel) {
+  if (!key) {
     ui::fill_window(ui::kListArea, ui::kListColour);
-  } else if (panels.menu_state == forms::kMenuHandleKey && panels.input.last_key == ui::key::Enter) {
+  } else if (*key == ui::key::Enter) {
     work(panels, selection);
     clear_form_area();
   }
@@ -109,18 +110,17 @@ void run_action(forms::Panels& panels, FileSelection& selection, ui::ScreenText 
 // pattern is no name to save to: it lists with that pattern.
 bool choose_file(FileSelection& selection, ui::Input& input, bool names_only) {
   for (;;) {
-    while (select_file(selection, input, selection.file_path, kDialogRow) == 1) {
-    }
-    if (input.last_key != ui::key::Enter) return false;
+    DialogEnd end = DialogEnd::Again;
+    while (end == DialogEnd::Again) end = select_file(selection, input, selection.file_path, kDialogRow);
+    if (end != DialogEnd::Chosen) return false;
     if (!names_only || !is_pattern(selection.file_pattern)) return true;
   }
 }
 
+}  // namespace
+
 // ---- Save ----
 
-// Writes the image under a new name in the target's directory, commits it to the
-// medium and only then puts it in the target's place. Returns false with the
-// failure's lines.
 bool write_pool_file(const std::string& target, const PoolImage& image, std::vector<std::string>& failure) {
   uint8_t attributes = 0;
   const bool exists = dos().get_file_attributes(target, attributes);
@@ -189,6 +189,8 @@ bool write_pool_file(const std::string& target, const PoolImage& image, std::vec
   return true;
 }
 
+namespace {
+
 void save_pool(forms::Panels& panels, FileSelection& selection) {
   ui::Input& input = panels.input;
   selection.file_path = kPoolPattern;
@@ -237,17 +239,14 @@ void load_pool(forms::Panels& panels, FileSelection& selection) {
       if (size_t size = 0; pool_file_too_large(dmi, file_path, size)) {
         show_failure(input, "!!! DMI file not loaded !!!", {too_large_reason(dmi, size), file_path});
       } else {
-        ui::edit_field(input, 26, 8, kWrongFile, nullptr, 0, ui::kFramed, 0);
+        ui::message_box(input, 26, 8, kWrongFile);
       }
       continue;
     }
 
-    uint16_t answer = ui::key::Y;
-    if (bios::whole_set_count(dmi.inventory) > 0) {
-      ui::edit_field(input, 32, 8, kLoadWarning, nullptr, 0, 0, 0);
-      answer = input.last_key;
-    }
-    if (ui::is_yes(answer)) {
+    // The warning only where there are structures to destroy.
+    if (bios::whole_set_count(dmi.inventory) == 0 ||
+        ui::ask(input, 32, 8, kLoadWarning, ui::BoxFrame::None)) {
       program_pool_image(panels, image.bytes, image.length, file_path);
       clear_form_area();
     }
@@ -261,9 +260,9 @@ void load_pool(forms::Panels& panels, FileSelection& selection) {
 void program_pool_image(forms::Panels& panels, const uint8_t* image, size_t length, const std::string& name) {
   const bios::ReplaceOutcome outcome = bios::replace_all_from_image(panels.dmi, image, length);
   // The browser's cursor starts again from the top of the new list.
-  panels.browse_top = 0;
-  panels.browse_row = 0;
-  panels.list_redraw = 1;
+  panels.browse_list.set_count(panels.dmi.inventory.structure_count);
+  panels.browse_list.set_view(0, 0);
+  panels.browse_list.invalidate();
   if (!outcome.ok()) {
     show_message(
         panels.input, "!!! DMI file not loaded !!!",
@@ -290,11 +289,21 @@ void show_message(ui::Input& input, const std::string& title, const std::vector<
 std::string dos_error_text(uint16_t error) { return Dos::error_text(error); }
 
 void save_dmi_file_action(forms::Panels& panels, FileSelection& selection) {
-  run_action(panels, selection, kSavePanel, save_pool);
+  run_action(panels, selection, kSavePanel, save_pool, std::nullopt);
 }
 
 void load_dmi_file_action(forms::Panels& panels, FileSelection& selection) {
-  run_action(panels, selection, kLoadPanel, load_pool);
+  run_action(panels, selection, kLoadPanel, load_pool, std::nullopt);
+}
+
+ui::KeyResult save_dmi_file_key(forms::Panels& panels, FileSelection& selection, uint16_t key) {
+  run_action(panels, selection, kSavePanel, save_pool, key);
+  return ui::KeyResult::Handled;
+}
+
+ui::KeyResult load_dmi_file_key(forms::Panels& panels, FileSelection& selection, uint16_t key) {
+  run_action(panels, selection, kLoadPanel, load_pool, key);
+  return ui::KeyResult::Handled;
 }
 
 }  // namespace pool

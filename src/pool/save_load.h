@@ -16,14 +16,25 @@
 
 #include "forms/panels.h"
 #include "pool/file_dialog.h"
+#include "pool/pool_file.h"
+#include "ui/key_result.h"
 #include "ui/keyboard.h"
 
 namespace pool {
 
-// Both read the panels' menu_state and, with kMenuHandleKey, last_key; the file
-// dialog starts from the run's selection.
+// Each panel drawn (when the main menu's item becomes current), and a key the main
+// loop hands to it: Enter opens the file dialog, which starts from the run's
+// selection, and does the work; any key draws the panel again (Handled).
 void save_dmi_file_action(forms::Panels& panels, FileSelection& selection);
 void load_dmi_file_action(forms::Panels& panels, FileSelection& selection);
+ui::KeyResult save_dmi_file_key(forms::Panels& panels, FileSelection& selection, uint16_t key);
+ui::KeyResult load_dmi_file_key(forms::Panels& panels, FileSelection& selection, uint16_t key);
+
+// Writes a pool image to `target` as Save does: under a new name in the target's
+// directory, committed to the medium, and only then in the target's place (a file
+// this user may not write, a directory or a device is never replaced). Returns
+// false with the failure's lines.
+bool write_pool_file(const std::string& target, const PoolImage& image, std::vector<std::string>& failure);
 
 // The DOS error of a failed file operation in words ("Access denied", "Disk full"...).
 std::string dos_error_text(uint16_t error);

@@ -65,6 +65,29 @@ bool change_string(StoredStructure& s, uint8_t field, const std::string& value_t
   return true;
 }
 
+// Where the structure `s` goes in `table` when `earlier` held a structure of its
+// type under its handle: before the nearest structure after that one there that
+// `table` still holds, else after the nearest one before it; nullopt when neither
+// is left (or `earlier` held no such structure). Structures that come back one
+// by one, in any order, so stand as they stood.
+std::optional<size_t> earlier_place(const std::vector<StoredStructure>& table,
+                                    const std::vector<StoredStructure>& earlier, const StoredStructure& s) {
+  const auto was =
+      std::find_if(earlier.begin(), earlier.end(), [&](auto& e) { return e.handle() == s.handle(); });
+  if (was == earlier.end() || was->type() != s.type()) return std::nullopt;
+  std::vector<bool> held(0x10000, false);
+  for (const auto& t : table) held[t.handle()] = true;
+  const auto index_of = [&](uint16_t h) {
+    return static_cast<size_t>(
+        std::find_if(table.begin(), table.end(), [&](auto& t) { return t.handle() == h; }) - table.begin());
+  };
+  for (auto after = was + 1; after != earlier.end(); ++after)
+    if (held[after->handle()]) return index_of(after->handle());
+  for (auto before = was; before != earlier.begin();)
+    if (held[(--before)->handle()]) return index_of(before->handle()) + 1;
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool put_handle_zero_first(std::vector<StoredStructure>& table) {
@@ -90,7 +113,7 @@ uint16_t get_dmi_structure(const std::vector<StoredStructure>& table, uint16_t h
 }
 
 uint16_t set_dmi_structure(std::vector<StoredStructure>& table, uint8_t* request, bool perform,
-                           uint16_t storage_size) {
+                           uint16_t storage_size, const std::vector<StoredStructure>* earlier) {
   const uint8_t command = request[pnp::kRequestCommand];
   const uint8_t field = request[pnp::kRequestFieldOffset];
   const uint32_t mask = get_dword(request + pnp::kRequestChangeMask);
@@ -137,10 +160,14 @@ uint16_t set_dmi_structure(std::vector<StoredStructure>& table, uint8_t* request
     if (table_size(table) + s.size() > storage_size) return pnp::DMI_ADD_STRUCTURE_FAILED;
     if (end_moves_to) table.back().set_handle(*end_moves_to);
     // In handle order among the others, so that a table rebuilt structure by
-    // structure keeps its order; always before the end of the table.
+    // structure keeps its order, or where it stood before the batch; always before
+    // the end of the table.
     auto last = has_end && !end_of_table ? table.end() - 1 : table.end();
     auto at = end_of_table ? table.end()
                            : std::find_if(table.begin(), last, [&](auto& t) { return t.handle() > chosen; });
+    if (const auto place =
+            earlier && !end_of_table && chosen == handle ? earlier_place(table, *earlier, s) : std::nullopt)
+      at = table.begin() + static_cast<long>(std::min(*place, static_cast<size_t>(last - table.begin())));
     table.insert(at, std::move(s));
     put_handle_zero_first(table);
     return pnp::DMI_SUCCESS;

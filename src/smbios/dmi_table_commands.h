@@ -26,8 +26,13 @@ uint16_t get_dmi_structure(const std::vector<StoredStructure>& table, uint16_t h
 // against `table` and, when `perform` is set, makes the change there; the table
 // changes only when the change succeeds and the result holds within
 // `storage_size` bytes. AddStructure writes the handle it used into the request's
-// structure header (with `perform` false too).
+// structure header (with `perform` false too). An added structure goes in handle
+// order among the others, but for one that comes back under a handle `earlier`
+// (the table as it was when the current batch of changes began) held for a
+// structure of its type: it takes that structure's place again, so that a
+// structure replaced whole (deleted, then added under its handle) stays where it
+// stood.
 uint16_t set_dmi_structure(std::vector<StoredStructure>& table, uint8_t* request, bool perform,
-                           uint16_t storage_size);
+                           uint16_t storage_size, const std::vector<StoredStructure>* earlier = nullptr);
 
 }  // namespace platform

@@ -54,7 +54,7 @@ bool resolve_links(HostFiles& files, std::string& path, std::string& error) {
 std::unique_ptr<FlashStore> FlashStore::open(const std::string& given_path,
                                              std::optional<uint16_t> storage_size,
                                              const std::vector<uint8_t>& initial_table, std::string& error,
-                                             HostFiles& files, Use use) {
+                                             HostFiles& files, Use use, bool replacing) {
   std::unique_ptr<FlashStore> store(new FlashStore(files));
   std::string link_error;
   store->path_ = given_path;
@@ -144,21 +144,37 @@ std::unique_ptr<FlashStore> FlashStore::open(const std::string& given_path,
   store->version_ = kept.version;
   store->kept_size_ = kept.kept_size;
   if (!storage_size && store->kept_size_) store->storage_size_ = store->kept_size_;
+  std::string unusable;
   if (bytes.size() > kLargestStorageSize) {
-    error = "flash store " + path + ": holds " + std::to_string(bytes.size()) +
-            " bytes or more, more than the largest storage size of " + std::to_string(kLargestStorageSize) +
-            " bytes";
+    unusable = "flash store " + path + ": holds " + std::to_string(bytes.size()) +
+               " bytes or more, more than the largest storage size of " +
+               std::to_string(kLargestStorageSize) + " bytes";
+  } else {
+    if (bytes.size() > store->storage_size_) {
+      // Shown, never changed: the BIOS reports a storage size that holds the table.
+      store->notice_ = "the flash store " + path + " holds " + std::to_string(bytes.size()) +
+                       " bytes, more than the storage size of " + std::to_string(store->storage_size_) +
+                       " bytes: it is open for viewing only (see --storage-size)";
+      store->too_large_ = true;
+      store->storage_size_ = fitting_storage_size(bytes.size());
+    }
+    if (!store->take_table(bytes, unusable)) store->notice_.clear();
+  }
+  if (unusable.empty()) return store;
+  // No table: only an import may replace it.
+  if (!replacing) {
+    error = unusable + " (tabrix --import FILE replaces it with a table)";
     return nullptr;
   }
-  if (bytes.size() > store->storage_size_) {
-    // Shown, never changed: the BIOS reports a storage size that holds the table.
-    store->notice_ = "the flash store " + path + " holds " + std::to_string(bytes.size()) +
-                     " bytes, more than the storage size of " + std::to_string(store->storage_size_) +
-                     " bytes: it is open for viewing only (see --storage-size)";
-    store->too_large_ = true;
-    store->storage_size_ = fitting_storage_size(bytes.size());
+  if (store->access_ != Access::ReadWrite) {
+    error = unusable + "; the import cannot replace it: " +
+            (store->access_ == Access::Locked ? "another instance holds its lock" : "it is read-only");
+    return nullptr;
   }
-  if (!store->take_table(bytes, error)) return nullptr;
+  store->unusable_ = unusable.substr(("flash store " + path + ": ").size());
+  store->table_.clear();
+  store->too_large_ = false;
+  store->storage_size_ = storage_size.value_or(kDefaultSize);
   return store;
 }
 

@@ -54,10 +54,16 @@ class FlashStore {
   // import) or by create(): a run that fails creates none. `storage_size` is the
   // size given on the command line; without one, the size kept beside the store,
   // else the default. Every file operation goes through `files`. Returns nullptr
-  // and a message naming the file and the fault on failure.
+  // and a message naming the file and the fault on failure. A store whose content
+  // is no table is such a failure, unless `replacing` (an import is about to
+  // replace the table) and this instance may change it: it is then open holding no
+  // structure, and unusable_content() says what was wrong.
   static std::unique_ptr<FlashStore> open(const std::string& path, std::optional<uint16_t> storage_size,
                                           const std::vector<uint8_t>& initial_table, std::string& error,
-                                          HostFiles& files = system_files(), Use use = Use::Change);
+                                          HostFiles& files = system_files(), Use use = Use::Change,
+                                          bool replacing = false);
+  // Why the store's content was no table, when it was opened for replacing; "" otherwise.
+  const std::string& unusable_content() const { return unusable_; }
   ~FlashStore();
   FlashStore(const FlashStore&) = delete;
   FlashStore& operator=(const FlashStore&) = delete;
@@ -212,6 +218,7 @@ class FlashStore {
   uint16_t kept_size_ = 0;
   bool too_large_ = false;  // the table is larger than the storage size: viewing only
   std::string notice_;
+  std::string unusable_;
   Access access_ = Access::ReadOnly;
   int lock_fd_ = -1;
   bool lock_made_ = false;  // this instance created the lock file

@@ -93,7 +93,10 @@ uint16_t FlashStore::change(uint8_t* request, bool perform) {
   if (access() == Access::Locked) return pnp::DMI_CURRENTLY_LOCKED;
   // A check, or a change inside a batch (it waits in memory for the batch's commit):
   // the table changes in place, and only when the change succeeds.
-  if (!perform || in_batch()) return set_dmi_structure(table_, request, perform, storage_size_);
+  // A structure that comes back under its handle takes its place of the batch's start.
+  if (!perform || in_batch())
+    return set_dmi_structure(table_, request, perform, storage_size_,
+                             batch_origin_ ? &*batch_origin_ : nullptr);
   // Otherwise a copy of the table changes, and takes the table's place once it is on the disk.
   std::vector<StoredStructure> table = table_;
   const uint16_t code = set_dmi_structure(table, request, true, storage_size_);

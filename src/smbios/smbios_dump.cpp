@@ -110,64 +110,83 @@ bool table_at(const std::vector<uint8_t>& file, uint64_t address, uint64_t lengt
   return true;
 }
 
-bool read_smbios3(const std::vector<uint8_t>& file, TableFile& out, std::string& error) {
-  const uint8_t* ep = file.data();
-  const size_t ep_length = file.size() > 6 ? ep[6] : 0;
-  if (file.size() < 0x18 || ep_length < 0x18 || ep_length > file.size()) {
-    error = "the SMBIOS 3.x entry point is cut short";
-    return false;
+// An entry point, checked: the SMBIOS version it names, and where its table lies.
+struct EntryPoint {
+  SmbiosVersion version;
+  const char* kind = "";
+  uint64_t address = 0, length = 0;
+  bool maximum_length = false;  // a 3.x entry point names only the table's largest size
+};
+
+bool read_entry_point(const uint8_t* ep, size_t size, EntryPoint& out, std::string& error) {
+  const auto starts = [&](const char* anchor) {
+    const size_t n = std::strlen(anchor);
+    return size >= n && std::memcmp(ep, anchor, n) == 0;
+  };
+  if (starts("_SM3_")) {
+    const size_t ep_length = size > 6 ? ep[6] : 0;
+    if (size < 0x18 || ep_length < 0x18 || ep_length > size) {
+      error = "the SMBIOS 3.x entry point is cut short";
+      return false;
+    }
+    if (!sums_to_zero(ep, ep_length)) {
+      error = "the SMBIOS 3.x entry point's checksum is wrong";
+      return false;
+    }
+    out.version = {ep[7], ep[8], ep[9]};
+    out.kind = "an SMBIOS 3.x entry point";
+    for (int i = 7; i >= 0; --i) out.address = out.address << 8 | ep[0x10 + i];
+    out.length = get_dword(ep + 0x0C);
+    out.maximum_length = true;
+    return true;
   }
-  if (!sums_to_zero(ep, ep_length)) {
-    error = "the SMBIOS 3.x entry point's checksum is wrong";
-    return false;
+  if (starts("_SM_")) {
+    const size_t ep_length = size > 5 ? ep[5] : 0;
+    if (size < 0x1F || ep_length < 0x1E || ep_length > size) {
+      error = "the SMBIOS 2.x entry point is cut short";
+      return false;
+    }
+    if (!sums_to_zero(ep, ep_length)) {
+      error = "the SMBIOS 2.x entry point's checksum is wrong";
+      return false;
+    }
+    if (std::memcmp(ep + 0x10, "_DMI_", 5) != 0 || !sums_to_zero(ep + 0x10, 15)) {
+      error = "the SMBIOS 2.x entry point's intermediate part (_DMI_) is missing or its checksum is wrong";
+      return false;
+    }
+    out.version = {ep[6], ep[7], 0};
+    out.kind = "an SMBIOS 2.x entry point";
+    out.address = get_dword(ep + 0x18);
+    out.length = get_word(ep + 0x16);
+    return true;
   }
-  out.version = {ep[7], ep[8], ep[9]};
-  out.kind = "a dmidecode dump with an SMBIOS 3.x entry point";
-  uint64_t address = 0;
-  for (int i = 7; i >= 0; --i) address = address << 8 | ep[0x10 + i];
-  size_t size = 0;
-  // The entry point names the table's largest size; a table that ends before it is
-  // read up to its end, as dmidecode reads it.
-  if (!table_at(file, address, get_dword(ep + 0x0C), true, size, error)) return false;
-  return take_structures(file.data() + address, size, true, out, error);
+  if (starts("_DMI_")) {
+    if (size < 15 || !sums_to_zero(ep, 15)) {
+      error = size < 15 ? "the legacy DMI entry point is cut short"
+                        : "the legacy DMI entry point's checksum is wrong";
+      return false;
+    }
+    out.version = {static_cast<uint8_t>(ep[0x0E] >> 4), static_cast<uint8_t>(ep[0x0E] & 0x0F), 0};
+    out.kind = "a legacy DMI entry point";
+    out.address = get_dword(ep + 0x08);
+    out.length = get_word(ep + 0x06);
+    return true;
+  }
+  error = "no SMBIOS entry point (_SM3_, _SM_ or _DMI_)";
+  return false;
 }
 
-bool read_smbios2(const std::vector<uint8_t>& file, TableFile& out, std::string& error) {
-  const uint8_t* ep = file.data();
-  const size_t ep_length = file.size() > 5 ? ep[5] : 0;
-  if (file.size() < 0x1F || ep_length < 0x1E || ep_length > file.size()) {
-    error = "the SMBIOS 2.x entry point is cut short";
-    return false;
-  }
-  if (!sums_to_zero(ep, ep_length)) {
-    error = "the SMBIOS 2.x entry point's checksum is wrong";
-    return false;
-  }
-  if (std::memcmp(ep + 0x10, "_DMI_", 5) != 0 || !sums_to_zero(ep + 0x10, 15)) {
-    error = "the SMBIOS 2.x entry point's intermediate part (_DMI_) is missing or its checksum is wrong";
-    return false;
-  }
-  out.version = {ep[6], ep[7], 0};
-  out.kind = "a dmidecode dump with an SMBIOS 2.x entry point";
+// A dump: the entry point at offset 0, the table at the address it names.
+bool read_dump(const std::vector<uint8_t>& file, TableFile& out, std::string& error) {
+  EntryPoint ep;
+  if (!read_entry_point(file.data(), file.size(), ep, error)) return false;
+  out.version = ep.version;
+  out.kind = std::string("a dmidecode dump with ") + ep.kind;
   size_t size = 0;
-  const uint32_t address = get_dword(ep + 0x18);
-  if (!table_at(file, address, get_word(ep + 0x16), false, size, error)) return false;
-  return take_structures(file.data() + address, size, false, out, error);
-}
-
-bool read_legacy(const std::vector<uint8_t>& file, TableFile& out, std::string& error) {
-  const uint8_t* ep = file.data();
-  if (file.size() < 15 || !sums_to_zero(ep, 15)) {
-    error = file.size() < 15 ? "the legacy DMI entry point is cut short"
-                             : "the legacy DMI entry point's checksum is wrong";
-    return false;
-  }
-  out.version = {static_cast<uint8_t>(ep[0x0E] >> 4), static_cast<uint8_t>(ep[0x0E] & 0x0F), 0};
-  out.kind = "a dmidecode dump with a legacy DMI entry point";
-  size_t size = 0;
-  const uint32_t address = get_dword(ep + 0x08);
-  if (!table_at(file, address, get_word(ep + 0x06), false, size, error)) return false;
-  return take_structures(file.data() + address, size, false, out, error);
+  // A 3.x entry point names the table's largest size; a table that ends before it
+  // is read up to its end, as dmidecode reads it.
+  if (!table_at(file, ep.address, ep.length, ep.maximum_length, size, error)) return false;
+  return take_structures(file.data() + ep.address, size, ep.maximum_length, out, error);
 }
 
 bool read_blob(const std::vector<uint8_t>& file, TableFile& out, std::string& error) {
@@ -224,13 +243,32 @@ bool read_table_file(const std::vector<uint8_t>& file, TableFile& out, std::stri
     const size_t n = std::strlen(anchor);
     return file.size() >= n && std::memcmp(file.data(), anchor, n) == 0;
   };
-  if (starts("_SM3_")) return read_smbios3(file, out, error);
-  if (starts("_SM_")) return read_smbios2(file, out, error);
-  if (starts("_DMI_")) return read_legacy(file, out, error);
+  if (starts("_SM3_") || starts("_SM_") || starts("_DMI_")) return read_dump(file, out, error);
   // A blob's second byte is its major version (2 or 3); a structure's is its length (4 or more).
   if (file.size() >= 8 && (file[1] == 2 || file[1] == 3) && file[0] <= 1) return read_blob(file, out, error);
   out.kind = "a raw SMBIOS table";
   return take_structures(file.data(), file.size(), false, out, error);
+}
+
+bool read_kernel_tables(const std::vector<uint8_t>& entry_point, const std::vector<uint8_t>& table,
+                        TableFile& out, std::string& error) {
+  out = TableFile{};
+  EntryPoint ep;
+  if (!read_entry_point(entry_point.data(), entry_point.size(), ep, error)) {
+    error = "smbios_entry_point: " + error;
+    return false;
+  }
+  out.version = ep.version;
+  out.kind = std::string("the kernel's DMI table with ") + ep.kind;
+  if (table.empty()) {
+    error = "DMI: the file is empty";
+    return false;
+  }
+  if (!take_structures(table.data(), table.size(), ep.maximum_length, out, error)) {
+    error = "DMI: " + error;
+    return false;
+  }
+  return true;
 }
 
 SmbiosVersion implied_version(const std::vector<StoredStructure>& table) {

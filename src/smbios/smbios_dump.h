@@ -1,7 +1,8 @@
 // The files SMBIOS tables travel in, read and written for the flash's --import and
 // --export: a dmidecode dump (`dmidecode --dump-bin`: an SMBIOS 2.x, 3.x or legacy
 // entry point at offset 0, the table at the address it names), a raw table such as
-// the Linux kernel's /sys/firmware/dmi/tables/DMI, and a Windows-style raw SMBIOS
+// the Linux kernel's /sys/firmware/dmi/tables/DMI (with the entry point beside it,
+// smbios_entry_point, or without), and a Windows-style raw SMBIOS
 // blob (the RawSMBIOSData header: calling method, major and minor version, DMI
 // revision, table length, then the table).
 #pragma once
@@ -36,6 +37,13 @@ struct TableFile {
 // past the file, an entry point without a table, a table longer than the file, a
 // truncated structure, handles used twice, and the like.
 bool read_table_file(const std::vector<uint8_t>& file, TableFile& out, std::string& error);
+
+// The running machine's table as the Linux kernel gives it: the entry point
+// (/sys/firmware/dmi/tables/smbios_entry_point), which names the SMBIOS version,
+// and the table itself (DMI beside it; the address the entry point names is the
+// firmware's, not the file's). False with the fault, naming the file it lies in.
+bool read_kernel_tables(const std::vector<uint8_t>& entry_point, const std::vector<uint8_t>& table,
+                        TableFile& out, std::string& error);
 
 // The version a table's layouts imply: the newest SMBIOS version among those that
 // introduced a structure type or length it uses (2.0 at least).

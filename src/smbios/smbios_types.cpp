@@ -57,7 +57,7 @@ constexpr SmbiosType kTypes[] = {
     {13, "BIOS Language Information", "BIOS Language", kUnknown},
     {14, "Group Associations", "Group Association", strings(kFirstString)},
     {15, "System Event Log", "System Event Log", kNoStrings},
-    {16, "Physical Memory Array", "Phys Memory Array", kUnknown},
+    {16, "Physical Memory Array", "Phys Memory Array", kNoStrings},
     {17, "Memory Device", "Memory Device", strings(kMemoryDevice)},
     {18, "32-Bit Memory Error Information", "32-bit Memory Error", kUnknown},
     {19, "Memory Array Mapped Address", "Array Mapped Addr", kUnknown},

@@ -49,9 +49,9 @@ bool boot_machine(const Options& options, const StoreCreation& creation, std::st
   }
   const std::optional<uint16_t> storage_size =
       options.storage_size_given ? std::optional<uint16_t>(options.storage_size) : std::nullopt;
-  auto store =
-      FlashStore::open(path, storage_size, creation.table ? *creation.table : sample_machine_table(), error,
-                       files, creation.look_only ? FlashStore::Use::Look : FlashStore::Use::Change);
+  auto store = FlashStore::open(
+      path, storage_size, creation.table ? *creation.table : sample_machine_table(), error, files,
+      creation.look_only ? FlashStore::Use::Look : FlashStore::Use::Change, creation.replacing);
   if (!store) return false;
   auto m = std::make_unique<Machine>(std::move(store));
   m->video.set_mode(options.mono ? 7 : 3);

@@ -18,6 +18,7 @@ struct StoreCreation {
   bool allowed = false;                         // false: a missing store is a fault
   const std::vector<uint8_t>* table = nullptr;  // the table a new store holds (nullptr: the sample machine)
   bool look_only = false;  // a run that only reads: no lock, nothing created beside the store
+  bool replacing = false;  // an import replaces the table: a store whose content is no table opens empty
 };
 
 // Opens the flash store through `files` and installs the machine. A missing store

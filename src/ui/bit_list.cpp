@@ -6,6 +6,7 @@
 
 #include "ui/colours.h"
 #include "ui/line_editor.h"
+#include "ui/list_panel.h"
 #include "ui/screen.h"
 #include "ui/screen_areas.h"
 
@@ -50,8 +51,8 @@ void put_text(int column, int row, const char* text, int length, int width, uint
 
 }  // namespace
 
-void edit_bit_list(Input& input, BitListForm& form, uint8_t column, uint8_t row, const char* title,
-                   const char* const* items, std::span<uint8_t> bits) {
+uint16_t edit_bit_list(Input& input, BitListForm& form, uint8_t column, uint8_t row, const char* title,
+                       const char* const* items, std::span<uint8_t> bits) {
   FormFlags& flags = form.flags();
   std::vector<uint8_t> work(bits.begin(), bits.end());
   const int shown_bits = static_cast<int>(bits.size() * 8);
@@ -99,8 +100,20 @@ void edit_bit_list(Input& input, BitListForm& form, uint8_t column, uint8_t row,
   put_cell(static_cast<int8_t>(at++), static_cast<int8_t>(top), ' ', kTitleColour);
   put_cell(static_cast<int8_t>(at), static_cast<int8_t>(top), 0xC6, kBoxColour);
 
+  // A list longer than the box scrolls (with a scroll bar) and stops at its ends;
+  // a shorter one wraps.
   const bool scrolling = count > kVisibleRows;
   if (scrolling) draw_scroll_bar(u8(left), u8(top + 1), kVisibleRows);
+  ListPanel list({.top = u8(top + 1),
+                  .rows = u8(rows),
+                  .bar_left = u8(left + 1),
+                  .bar_right = u8(left + widest + 6),
+                  .wrap = scrolling ? ListPanel::Wrap::Never : ListPanel::Wrap::Always});
+  list.set_count(static_cast<unsigned>(count));
+  // The position mark: the place scaled to 12 steps on the bar's track.
+  const ListPanel::Track track{.column = u8(left),
+                               .first_row = u8(top + 2),
+                               .step = [](unsigned place, unsigned n) { return place * 12 / n; }};
 
   const uint8_t field = flags.bit_list_field;
   // The one bit a show-only form lets change, if the form has one for this field.
@@ -111,11 +124,8 @@ void edit_bit_list(Input& input, BitListForm& form, uint8_t column, uint8_t row,
                 ? hint_show_only
                 : hint_bit_list);
 
-  int first = 0;     // the item on the first row
-  int selected = 0;  // the row of the highlight
-  bool redraw = true;
   bool toggled_exception = false;
-  auto selected_bit = [&]() -> int { return count > 0 ? bit_of_row[first + selected] : -1; };
+  auto selected_bit = [&]() -> int { return count > 0 ? bit_of_row[list.place()] : -1; };
 
   // After Up and Down in a show-only form with an exception: its bit may be changed,
   // every other bit may not, and the title and hint line say which.
@@ -153,55 +163,29 @@ void edit_bit_list(Input& input, BitListForm& form, uint8_t column, uint8_t row,
     if (flags.f10_prompt_shown == 1) show_text(32, 4, title_press_f10);
   };
 
+  uint16_t k = 0;
   for (;;) {
     if (flags.show_only_notice_shown == 1) {  // a refused change closed the list
       flags.show_only_notice_shown = 0;
       break;
     }
-    if (redraw) {
-      for (int j = 0; j < rows; ++j) {
-        const int item = first + j;
-        if (item >= count) break;
+    if (list.needs_redraw()) {
+      list.draw([&](unsigned item, uint8_t screen_row) {
         const char* text = items[bit_of_row[item]];
-        put_text(left + 1, top + 1 + j, text, text_width(text), widest, kItemColour);
+        put_text(left + 1, screen_row, text, text_width(text), widest, kItemColour);
         const bool set = is_set(bit_of_row[item]);
-        put_text(left + widest + 2, top + 1 + j, set ? " YES " : " NO  ", 5, 5, kAnswerColour);
-      }
-      redraw = false;
+        put_text(left + widest + 2, screen_row, set ? " YES " : " NO  ", 5, 5, kAnswerColour);
+      });
     }
     if (show_only_exception && selected_bit() != exception_bit) form_title(title_show_only, false);
 
-    const int mark_row = scrolling ? top + 2 + ((first + selected) * 12) / count : 0;
-    if (scrolling) put_cell(static_cast<int8_t>(left), static_cast<int8_t>(mark_row), 0xFE, 0x5F);
-    const uint8_t bar_row = u8(top + 1 + selected);
-    if (count > 0) invert_area(u8(left + 1), bar_row, u8(left + widest + 6), bar_row);
-    input.read_key();
-    if (scrolling) put_cell(static_cast<int8_t>(left), static_cast<int8_t>(mark_row), 0xB1, 0x57);
-    if (count > 0) invert_area(u8(left + 1), bar_row, u8(left + widest + 6), bar_row);
+    if (scrolling) list.draw_marker(track);
+    list.toggle_bar();
+    k = input.read_key();
+    list.erase_marker();
+    list.toggle_bar();
 
-    const uint16_t k = input.last_key;
-    if (k == key::Up) {
-      if (selected > 0) {
-        --selected;
-      } else if (!scrolling) {
-        selected = std::max(rows - 1, 0);
-      } else if (first > 0) {
-        --first;
-        redraw = true;
-      }
-      exception_title_rule();
-    } else if (k == key::Down) {
-      if (++selected >= rows) {
-        if (!scrolling) {
-          selected = 0;
-        } else {
-          selected = rows - 1;
-          if (first + rows < count) {
-            ++first;
-            redraw = true;
-          }
-        }
-      }
+    if (list.on_key(k) == KeyResult::Moved) {
       exception_title_rule();
     } else if (k == key::Plus || k == key::PadPlus || k == key::Minus || k == key::PadMinus) {
       const int bit = selected_bit();
@@ -214,7 +198,7 @@ void edit_bit_list(Input& input, BitListForm& form, uint8_t column, uint8_t row,
           toggled_exception = true;
         }
         work[static_cast<size_t>(bit / 8)] ^= static_cast<uint8_t>(1u << (bit % 8));
-        redraw = true;
+        list.invalidate();
       } else {
         form.show_only_notice();
         if (flags.f10_prompt_shown == 1) show_text(32, 4, title_press_f10);
@@ -229,6 +213,7 @@ void edit_bit_list(Input& input, BitListForm& form, uint8_t column, uint8_t row,
     }
   }
   restore_screen_rect(u8(left), u8(top), u8(right), u8(bottom), saved.data());
+  return k;
 }
 
 }  // namespace ui

@@ -32,10 +32,12 @@ class BitListForm {
 // character is "$" is a bit that is not shown; every shown entry ends in "$".
 // `bits` holds the field's bytes, bit j in bit j mod 8 of byte j / 8: the items of
 // bits beyond its bytes are not shown (a structure too short to hold them). The
-// field is the form's bit_list_field. When the list ends with Enter or F10, `bits`
-// receives the new bits; last_key holds the key that ended it.
-void edit_bit_list(Input& input, BitListForm& form, uint8_t column, uint8_t row, const char* title,
-                   const char* const* items, std::span<uint8_t> bits);
+// field is the form's bit_list_field. Up, Down, PgUp, PgDn, Home and End move over
+// the items. When the list ends with Enter or F10, `bits` receives the new bits.
+// Returns the key that ended it: Enter, F10, Esc, or the key that closed the
+// show-only notice after a refused change.
+uint16_t edit_bit_list(Input& input, BitListForm& form, uint8_t column, uint8_t row, const char* title,
+                       const char* const* items, std::span<uint8_t> bits);
 
 // Hint line while a list that may be changed is open.
 extern const char* const hint_bit_list[];

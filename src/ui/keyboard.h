@@ -1,5 +1,5 @@
-// Reading keys: every key the program acts on goes through read_key into the run's
-// last_key.
+// Reading keys: every key the program acts on goes through read_key, which returns
+// it (and keeps it as the run's last key).
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,10 @@ namespace key = platform::key;
 
 // The keyboard as one program run reads it.
 struct Input {
-  // The last key read, or the key that ended an editor, a message box or the file
-  // dialog; FFFFh after a critical error.
+  // The last key read; FFFFh after a critical error. The screens take the key
+  // read_key returns and what the functions they call return; the structure
+  // editors (src/editors) still read the key that ended the line editor or the
+  // check list here, until they use those results too.
   uint16_t last_key = 0;
   // The line editor's mode for the whole run: 1, typed characters are inserted; 0,
   // they overwrite. Ins toggles it.

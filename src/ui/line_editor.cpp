@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/presenter.h"
@@ -92,29 +93,27 @@ class ValueEditor {
         flags_(flags),
         value_(static_cast<size_t>(max_length) + 6, '\0') {}
 
-  // Runs the edit; true when the ending key keeps the value. A read-only value ends
-  // at the first key.
-  bool run(const char* text, uint8_t first_key, bool read_only) {
+  // Runs the edit; true when the ending key (ended_by) keeps the value. A read-only
+  // value ends at the first key.
+  bool run(std::string_view text, uint8_t first_key, bool read_only) {
     start_value(text, first_key);
     set_cursor_size(static_cast<uint8_t>(input_.insert_mode * 10 + 2));
     clear_area();
     for (;;) {
       place_cursor();
       if (length_ > scroll_) draw_value();
-      input_.read_key();
+      ended_by_ = input_.read_key();
       if (read_only) return false;
-      switch (act(input_.last_key)) {
+      switch (act(ended_by_)) {
         case Outcome::Keep: return true;
         case Outcome::Drop: return false;
         case Outcome::Continue: break;
       }
     }
   }
+  uint16_t ended_by() const { return ended_by_; }
 
-  void copy_to(char* text) const {
-    std::memcpy(text, value_.data(), static_cast<size_t>(length_));
-    text[length_] = '\0';
-  }
+  std::string value() const { return std::string(value_.data(), static_cast<size_t>(length_)); }
 
  private:
   enum class Outcome { Continue, Keep, Drop };
@@ -122,15 +121,16 @@ class ValueEditor {
   bool scrolls() const { return width_ < max_; }
   int last_position() const { return max_ - 1; }
 
-  void start_value(const char* text, uint8_t first_key) {
+  void start_value(std::string_view text, uint8_t first_key) {
     const auto typed = static_cast<uint8_t>(input_.last_key & 0xFF);
     if (first_key != 0 && input_.last_key != key::Enter && typed != 0 && typeable(typed)) {
       value_[0] = static_cast<char>(typed);
       length_ = 1;
     } else {
-      // The caller's text holds at most max_length characters; anything beyond is not taken.
-      length_ = text ? static_cast<int>(strnlen(text, max_)) : 0;
-      if (length_ > 0) std::memcpy(value_.data(), text, static_cast<size_t>(length_));
+      // The text ends at its first NUL, and at most max_length characters of it are taken.
+      text = text.substr(0, text.find('\0'));
+      length_ = static_cast<int>(std::min<size_t>(text.size(), static_cast<size_t>(max_)));
+      if (length_ > 0) std::memcpy(value_.data(), text.data(), static_cast<size_t>(length_));
     }
     cursor_ = length_ <= width_ ? length_ : 0;
     scroll_ = 0;
@@ -249,7 +249,9 @@ class ValueEditor {
       case key::F10: return Outcome::Keep;
       case key::Esc: return form ? Outcome::Keep : Outcome::Drop;
       case key::Up:
-      case key::Down: return form ? Outcome::Keep : Outcome::Continue;
+      case key::Down:
+      case key::PgUp:
+      case key::PgDn: return form ? Outcome::Keep : Outcome::Continue;
       case key::F3:
       case key::F4: return (flags_ & kDeviceKeys) ? Outcome::Keep : Outcome::Continue;
       case key::Right:
@@ -294,9 +296,10 @@ class ValueEditor {
   const uint8_t flags_;
   std::vector<char> value_;
   int length_ = 0, cursor_ = 0, scroll_ = 0;
+  uint16_t ended_by_ = 0;
 };
 
-// The box of an edit_field call, drawn: where it stands and the cells under it.
+// A box (or a line's value area), drawn: where it stands and the cells under it.
 struct Box {
   int left, top, width, label_width, frame;
   SavedCells saved;
@@ -334,17 +337,27 @@ void leave_box_up() {
   platform::screen_present();  // the box shows while the caller works
 }
 
-}  // namespace
+// What a box or a line ended with: the key, and whether the value is kept.
+struct Ended {
+  uint16_t key = 0;
+  bool keep = false;
+};
 
-void edit_field(Input& input, uint8_t column, uint8_t row, ScreenText labels, char* text, uint16_t max_length,
-                uint8_t flags, uint8_t first_key, const FormFlags* form) {
+// Every box and line: labels in a box and, with max_length > 0, a value edited on
+// its first line (`value` in and, when kept, out). A box with kNoWait and no value
+// is left on the screen and ends at once.
+Ended run_line(Input& input, uint8_t column, uint8_t row, ScreenText labels, std::string* value,
+               uint16_t max_length, uint8_t flags, uint8_t first_key, const FormFlags* form) {
   const Box box = open_box(column, row, labels, max_length, flags);
   if (max_length == 0) {
-    if (flags & kNoWait) return leave_box_up();
-    input.read_key();
+    if (flags & kNoWait) {
+      leave_box_up();
+      return {};
+    }
+    const uint16_t k = input.read_key();
     hide_cursor();
     box.saved.restore();
-    return;
+    return {k, false};
   }
 
   const bool show_only = form && form->show_only_mode == 1;
@@ -361,15 +374,60 @@ void edit_field(Input& input, uint8_t column, uint8_t row, ScreenText labels, ch
   ValueEditor editor(input, box.left + box.frame + box.label_width, box.top + box.frame,
                      box.width - box.label_width, max_length, flags);
   const bool read_only = (flags & kFormField) && form && form->string_read_only == 1;
-  const bool keep = editor.run(text, first_key, read_only);
+  const bool keep = editor.run(value ? std::string_view(*value) : std::string_view(), first_key, read_only);
   hide_cursor();
   if (!(flags & kNoWait)) box.saved.restore();
-  if (keep && text) editor.copy_to(text);
+  if (keep && value) *value = editor.value();
+  return {editor.ended_by(), keep};
+}
+
+uint8_t area_flags(InputArea area) {
+  return static_cast<uint8_t>((area.clip ? kClipValue : 0) | (area.stays ? kNoWait : 0));
+}
+
+}  // namespace
+
+uint16_t message_box(Input& input, uint8_t column, uint8_t row, ScreenText lines, BoxFrame frame) {
+  return run_line(input, column, row, lines, nullptr, 0, frame == BoxFrame::Framed ? kFramed : 0, 0, nullptr)
+      .key;
+}
+
+bool ask(Input& input, uint8_t column, uint8_t row, ScreenText lines, BoxFrame frame) {
+  return is_yes(message_box(input, column, row, lines, frame));
 }
 
 void open_window(uint8_t column, uint8_t row, ScreenText lines) {
   open_box(column, row, lines, 0, kFramed | kNoWait);
   leave_box_up();
+}
+
+TextInput input_text(Input& input, uint8_t column, uint8_t row, std::string_view text, uint16_t max_length,
+                     InputArea area) {
+  std::string value(text);
+  const Ended ended = run_line(input, column, row, nullptr, &value, max_length, area_flags(area), 0, nullptr);
+  const InputEnd end = ended.key == key::Enter ? InputEnd::Enter
+                       : ended.key == key::F10 ? InputEnd::F10
+                                               : InputEnd::Esc;
+  return {end, std::move(value)};  // given up, the text as it was given
+}
+
+FieldEdit edit_form_field(Input& input, const FormFlags* form, uint8_t column, uint8_t row,
+                          std::string_view text, uint16_t max_length, InputArea area, bool device_keys) {
+  std::string value(text);
+  const auto flags = static_cast<uint8_t>(kFormField | area_flags(area) | (device_keys ? kDeviceKeys : 0));
+  const Ended ended = run_line(input, column, row, nullptr, &value, max_length, flags, 0, form);
+  return {ended.key, std::move(value)};
+}
+
+void edit_field(Input& input, uint8_t column, uint8_t row, ScreenText labels, char* text, uint16_t max_length,
+                uint8_t flags, uint8_t first_key, const FormFlags* form) {
+  std::string value = text ? std::string(text, strnlen(text, max_length)) : std::string();
+  const Ended ended =
+      run_line(input, column, row, labels, text ? &value : nullptr, max_length, flags, first_key, form);
+  if (ended.keep && text) {
+    std::memcpy(text, value.data(), value.size());
+    text[value.size()] = '\0';
+  }
 }
 
 }  // namespace ui

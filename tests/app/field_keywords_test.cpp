@@ -84,19 +84,23 @@ std::vector<platform::StoredStructure> flash_table(const std::string& flash) {
   return table ? *table : std::vector<platform::StoredStructure>{};
 }
 
-// A table's structures in handle order, each as its bytes.
-std::vector<Bytes> by_handle(const Bytes& table) {
+// A table's handles in its order.
+std::vector<uint16_t> handles_of(const Bytes& table) {
   std::string error;
   auto parsed = platform::parse_table(table.data(), table.size(), error);
   EXPECT_TRUE(parsed) << error;
-  std::vector<Bytes> out;
-  if (!parsed) return out;
-  std::sort(parsed->begin(), parsed->end(), [](auto& a, auto& b) { return a.handle() < b.handle(); });
-  for (const auto& s : *parsed) {
-    out.emplace_back();
-    s.append_to(out.back());
-  }
+  std::vector<uint16_t> out;
+  for (const auto& s : parsed ? *parsed : std::vector<platform::StoredStructure>{}) out.push_back(s.handle());
   return out;
+}
+
+// The 2.7 desktop with its OEM Strings structure (handle 000Fh) second, out of
+// handle order, as some firmware lays its tables out.
+std::vector<platform::StoredStructure> oem_strings_second() {
+  auto t = support::desktop27_machine();
+  const auto oem = std::find_if(t.begin(), t.end(), [](auto& s) { return s.type() == 11; });
+  std::rotate(t.begin() + 1, oem, oem + 1);
+  return t;
 }
 
 std::unique_ptr<Store> sample_store() {
@@ -126,6 +130,19 @@ std::unique_ptr<Store> server3() {
   return imported_store("the 3.x machine",
                         support::dump_3x(platform::serialize_table(support::server3_machine()), 3, 2, 0),
                         16384);
+}
+
+// A table whose layouts imply SMBIOS 2.4 at most, without a version of its own: a
+// System structure of the 2.1 length.
+std::unique_ptr<Store> old_system_store() {
+  auto s = std::make_unique<Store>();
+  s->name = "a 2.4 table";
+  support::write_file(
+      s->flash, platform::serialize_table(std::vector<platform::StoredStructure>{
+                    support::structure(1, 0x0001, Bytes{1, 0, 0, 0} + Bytes(16, 0) + Bytes{6, 0, 0}, {"Old"}),
+                    support::structure(127, 0x0002, {}),
+                }));
+  return s;
 }
 
 std::vector<std::function<std::unique_ptr<Store>()>> machines() { return {sample_store, desktop27, server3}; }
@@ -200,6 +217,8 @@ TEST(FieldKeywords, SetChangesEveryKeywordThatTheStructureHolds) {
       {"bios-vendor", "Tabrix Firmware", "Tabrix Firmware"},
       {"bios-version", "2.0.1", "2.0.1"},
       {"bios-release-date", "12/31/2024", "12/31/2024"},
+      {"bios-revision", "2.7", "2.7"},
+      {"firmware-revision", "1.10", "1.10"},
       {"system-manufacturer", "Orbit Systems", "Orbit Systems"},
       {"system-product-name", "Orbit 9", "Orbit 9"},
       {"system-version", "", "Not Specified"},
@@ -232,8 +251,13 @@ TEST(FieldKeywords, SetChangesEveryKeywordThatTheStructureHolds) {
     std::vector<std::string> args;
     std::vector<const Case*> held;
     for (const Case& c : cases) {
-      // A field the structure does not hold is refused on its own, the flash unchanged.
-      if (store->dmidecode(c.keyword, before).empty()) {
+      // A field the structure does not hold is refused on its own, the flash unchanged
+      // (a revision of FFh, "not used", is held: dmidecode prints nothing for it; and
+      // the first string of a missing OEM Strings or Configuration Options structure
+      // adds the structure).
+      const bool numbered = std::string(c.keyword).back() == '1';
+      if (store->dmidecode(c.keyword, before).empty() && !numbered &&
+          store->tabrix({"--get", c.keyword}).err.find("not used") == std::string::npos) {
         const Bytes flash = support::read_file(store->flash);
         const auto r = store->tabrix({"--set", std::string(c.keyword) + "=" + c.value});
         EXPECT_EQ(r.status, 1) << store->name << ", " << c.keyword;
@@ -291,14 +315,8 @@ TEST(FieldKeywords, AUuidIsStoredInTheByteOrderOfTheTablesVersionAndAFamilyBeyon
   }
   // Before SMBIOS 2.6 the UUID is stored as written: a 2.1-length System structure
   // in a flash without a version of its own (the layouts imply 2.4 at most).
-  Store old;
-  old.name = "a 2.4 table";
-  support::write_file(
-      old.flash,
-      platform::serialize_table(std::vector<platform::StoredStructure>{
-          support::structure(1, 0x0001, Bytes{1, 0, 0, 0} + Bytes(16, 0) + Bytes{6, 0, 0}, {"Old"}),
-          support::structure(127, 0x0002, {}),
-      }));
+  const auto old_store = old_system_store();
+  const Store& old = *old_store;
   ASSERT_EQ(old.tabrix({"--set", "system-uuid=" + uuid}).status, 0);
   const Bytes flash = support::read_file(old.flash);
   EXPECT_EQ(Bytes(flash.begin() + 8, flash.begin() + 24),
@@ -359,9 +377,10 @@ TEST(FieldKeywords, RefusalsLeaveTheFlashByteIdentical) {
        {"--set", "processor-version:0100h=X"},
        "no Processor Information structure has handle 0100h"},
       {"a type the flash lacks", {"--set", "baseboard-version=X"}, "no Base Board Information structure"},
-      {"an OEM string past the count",
-       {"--set", "oem-string-3=X"},
-       "holds 2 strings: there is no oem-string-3"},
+      {"an OEM string past the one that appends",
+       {"--set", "oem-string-4=X"},
+       "holds 2 strings: there is no oem-string-4; oem-string-3 adds one"},
+      {"a bad revision", {"--set", "bios-revision=5.255"}, "not a revision"},
       {"an OEM string emptied before another", {"--set", "oem-string-1="}, "numbered by their place"},
       {"a control character", {"--set", std::string("system-version=a\tb")}, "control characters"},
       {"a value too long for the storage size",
@@ -458,7 +477,8 @@ TEST(FieldKeywords, AKillAfterAnyChangeLeavesTheOldOrTheNewFieldsAtTheNextStart)
       {"system-serial-number", "SN-KILL", ""}, {"chassis-type", "Tower", ""}, {"oem-string-2", "Two", ""}};
   support::TempDir dir;
   const std::string flash = dir.file("flash.smbios");
-  const Bytes old_table = platform::serialize_table(support::desktop27_machine());
+  // The OEM Strings structure, written back whole, stands out of handle order.
+  const Bytes old_table = platform::serialize_table(oem_strings_second());
   // The table with every change made, and the number of changes that takes.
   support::write_file(flash, old_table);
   unsigned changes = 0;
@@ -467,16 +487,17 @@ TEST(FieldKeywords, AKillAfterAnyChangeLeavesTheOldOrTheNewFieldsAtTheNextStart)
     int status = 0;
     ASSERT_TRUE(app::initialise_program(m.session(), status));
     ASSERT_EQ(app::apply_settings(m.session().dmi, settings, true), 0) << m.errors();
-    changes = m.machine().bios.set_calls();
+    changes = m.bios().set_calls();
   }
   const Bytes new_table = support::read_file(flash);
   ASSERT_NE(new_table, old_table);
+  EXPECT_EQ(handles_of(new_table), handles_of(old_table));
   for (unsigned kill_at = 1; kill_at <= changes; ++kill_at) {
     support::write_file(flash, old_table);
     {
       support::ScriptedMachine m(flash, 8192);
       unsigned seen = 0;
-      m.machine().bios.after_change = [&] {
+      m.bios().after_change = [&] {
         if (++seen == kill_at) throw Killed{};
       };
       int status = 0;
@@ -486,13 +507,253 @@ TEST(FieldKeywords, AKillAfterAnyChangeLeavesTheOldOrTheNewFieldsAtTheNextStart)
     support::ScriptedMachine next(flash, 8192);  // the next start finishes the work of the journal
     int status = 0;
     ASSERT_TRUE(app::initialise_program(next.session(), status));
-    // The structures come back whole; the BIOS adds them in handle order, so a table
-    // whose structures were not in that order holds them in it now.
-    const auto now = by_handle(support::read_file(flash));
-    EXPECT_TRUE(now == by_handle(old_table) || now == by_handle(new_table))
-        << "killed after change " << kill_at;
+    // The structures come back whole, each where it stood.
+    const Bytes now = support::read_file(flash);
+    EXPECT_TRUE(now == old_table || now == new_table) << "killed after change " << kill_at;
     EXPECT_FALSE(std::filesystem::exists(flash + ".journal")) << kill_at;
   }
+}
+
+// dmidecode prints a revision only where the BIOS structure is long enough to hold
+// it and neither of its bytes is FFh: BIOS Information structures of every length
+// from the 2.0 layout on, and of such bytes.
+TEST(FieldKeywords, RevisionsArePrintedAsDmidecodePrintsThemOnEveryShapeOfBiosStructure) {
+  struct Shape {
+    uint8_t length, bios_major, bios_minor, firmware_major, firmware_minor;
+  } shapes[] = {{0x12, 5, 17, 1, 2},      {0x14, 5, 17, 1, 2}, {0x15, 5, 17, 1, 2},
+                {0x16, 5, 17, 1, 2},      {0x17, 5, 17, 1, 2}, {0x18, 5, 17, 1, 2},
+                {0x18, 0xFF, 3, 2, 0xFF}, {0x18, 0, 0, 0, 0},  {0x1A, 254, 254, 0x80, 1}};
+  struct Case {
+    const char* name;
+    std::vector<Shape> bios;
+  } cases[] = {{"one table with every shape", {std::begin(shapes), std::end(shapes)}},
+               {"the 2.0 layout alone", {shapes[0]}},
+               {"FFh bytes alone", {shapes[6]}}};
+  for (const auto& c : cases) {
+    std::vector<platform::StoredStructure> t;
+    uint16_t h = 0;
+    for (const Shape& b : c.bios) {
+      Bytes fields(b.length - 4, 0);
+      const Bytes head = {1, 2, 0x00, 0xE0, 3, 0x0F, 0x80, 0x98, 0x0B, 0x00, 0, 0, 0, 0};
+      std::copy(head.begin(), head.end(), fields.begin());
+      const uint8_t tail[] = {b.bios_major, b.bios_minor, b.firmware_major, b.firmware_minor};
+      for (size_t i = 0; i < 4 && 0x10 + i < fields.size(); ++i) fields[0x10 + i] = tail[i];
+      t.push_back(support::structure(0, h++, fields, {"Vendor", "1.0", "01/01/2020"}));
+    }
+    t.push_back(support::structure(127, h++, {}));
+    auto store = imported_store(c.name, support::dump_3x(platform::serialize_table(t), 3, 0, 0), 8192);
+    const std::string dump = store->dump();
+    for (const char* keyword : {"bios-revision", "firmware-revision"}) {
+      const std::string expected = store->dmidecode(keyword, dump);
+      const auto got = store->tabrix({"--get", keyword});
+      EXPECT_EQ(got.out, expected) << c.name << ", " << keyword;
+      EXPECT_EQ(got.status, expected.empty() ? 1 : 0) << c.name << ", " << keyword;
+      if (expected.empty()) {
+        EXPECT_NE(got.err, "") << c.name << ", " << keyword;
+      }
+    }
+  }
+}
+
+// Hosts pass data into VMs as OEM strings (systemd reads credentials from them): a
+// string one past the count is appended, several in any order; a table without
+// the structure gets one with a free handle.
+TEST(FieldKeywords, NumberedStringsAreAppendedInAnyOrderAndTheirStructureAddedWhereMissing) {
+  const auto store = desktop27();  // three OEM strings, one configuration option
+  auto r = store->tabrix({"--set", "oem-string-5=Five", "--set", "system-configuration-option-2=JP2: 2-3",
+                          "--set", "oem-string-4=io.systemd.credential:tabrix.line=B"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string dump = store->dump();
+  for (const auto& [keyword, shown] : std::vector<std::pair<std::string, std::string>>{
+           {"oem-string-3", "OEM-3: tag\n"},
+           {"oem-string-4", "io.systemd.credential:tabrix.line=B\n"},
+           {"oem-string-5", "Five\n"},
+           {"system-configuration-option-1", "Jumper JP1: 1-2 clear CMOS\n"},
+           {"system-configuration-option-2", "JP2: 2-3\n"}}) {
+    EXPECT_EQ(store->dmidecode(keyword, dump), shown) << keyword;
+    EXPECT_EQ(store->tabrix({"--get", keyword}).out, shown) << keyword;
+  }
+  // A gap is refused, naming the string that appends; the last strings may go.
+  const Bytes flash = support::read_file(store->flash);
+  r = store->tabrix({"--set", "oem-string-7=Seven"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("holds 5 strings: there is no oem-string-7; oem-string-6 adds one"), std::string::npos)
+      << r.err;
+  r = store->tabrix({"--set", "oem-string-5=", "--set", "oem-string-2="});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(
+      r.err.find("oem-string-2=: these strings are numbered by their place: emptying string 2 of 5 would "
+                 "renumber the others"),
+      std::string::npos)
+      << r.err;
+  EXPECT_EQ(support::read_file(store->flash), flash);
+  ASSERT_EQ(store->tabrix({"--set", "oem-string-4=", "--set", "oem-string-5="}).status, 0);
+  dump = store->dump();
+  EXPECT_EQ(store->dmidecode("oem-string-3", dump), "OEM-3: tag\n");
+  EXPECT_EQ(store->dmidecode("oem-string-4", dump), "");
+
+  // Without the two structures, their strings (given in any order) bring them back:
+  // under the free handles they had, where they stood, byte for byte.
+  auto without = support::desktop27_machine();
+  std::erase_if(without, [](auto& s) { return s.type() == 11 || s.type() == 12; });
+  const Bytes dump_without =
+      support::dump_2x(platform::serialize_table(without), 2, 7, static_cast<uint16_t>(without.size()));
+  const auto bare = imported_store("without OEM strings", dump_without, 8192);
+  r = bare->tabrix({"--set", "oem-string-2=OEM-2: line B", "--set",
+                    "system-configuration-option-1=Jumper JP1: 1-2 clear CMOS", "--set",
+                    "oem-string-3=OEM-3: tag", "--set", "oem-string-1=OEM-1: build 42"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "tabrix: added an OEM Strings structure (type 11) with handle 000Fh for oem-string-2\n"
+                   "tabrix: added a System Configuration Options structure (type 12) with handle 0010h for "
+                   "system-configuration-option-1\n");
+  EXPECT_EQ(support::read_file(bare->flash), platform::serialize_table(support::desktop27_machine()));
+  // Only string 1 on adds the structure.
+  const auto other = imported_store("without OEM strings", dump_without, 8192);
+  r = other->tabrix({"--set", "oem-string-2=X"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("the flash holds no OEM Strings structure; oem-string-1 adds one"), std::string::npos)
+      << r.err;
+}
+
+// Whole-structure replacements keep the structure where it stood, in a table whose
+// structures are not in handle order.
+TEST(FieldKeywords, AStructureWrittenBackWholeStaysWhereItStood) {
+  const auto t = oem_strings_second();
+  const Bytes table = platform::serialize_table(t);
+  auto store = imported_store("OEM strings second",
+                              support::dump_2x(table, 2, 7, static_cast<uint16_t>(t.size())), 8192);
+  ASSERT_EQ(store->tabrix({"--set", "oem-string-4=Four", "--set", "oem-string-1=One"}).status, 0);
+  EXPECT_EQ(handles_of(support::read_file(store->flash)), handles_of(table));
+  EXPECT_EQ(store->dmidecode("oem-string-4", store->dump()), "Four\n");
+}
+
+// Nothing changes unless every keyword and value of the run is good: the import of
+// the same run waits for them, and for the fields on the table it brings.
+TEST(FieldKeywords, AnImportWithARefusedSettingChangesNothing) {
+  support::TempDir dir;
+  const std::string table = dir.file("server.bin");
+  support::write_file(table,
+                      support::dump_3x(platform::serialize_table(support::server3_machine()), 3, 2, 0));
+  const std::string flash = dir.file("flash.smbios");
+  const std::string lines = "system-version=1\nsystem-colour=blue\n";
+  support::write_file(dir.file("settings.txt"), Bytes(lines.begin(), lines.end()));
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
+      {"an unknown keyword", {"--set", "no-such=1"}, "unknown keyword 'no-such'"},
+      {"a bad value",
+       {"--set", "system-serial-number=ok", "--set", "chassis-type=Igloo"},
+       "not a chassis type"},
+      {"a bad keyword in a file",
+       {"--set-file", dir.file("settings.txt")},
+       "settings.txt:2: unknown keyword"},
+      {"an unknown keyword to get",
+       {"--set", "system-version=1", "--get", "system-colour"},
+       "unknown keyword"},
+      {"a type the new table lacks", {"--set", "baseboard-version=X"}, "no Base Board Information structure"},
+  };
+  for (const bool existing : {false, true}) {
+    if (existing) support::write_file(flash, support::ScriptedMachine::sample_table());
+    for (const auto& c : cases) {
+      std::vector<std::string> args = {"--flash", flash, "--import", table};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      const auto r = run_process(tabrix_binary(), args);
+      EXPECT_EQ(r.status, 1) << c.name << ": " << r.err;
+      EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.name << ": " << r.err;
+      EXPECT_NE(r.err.find("the flash was not changed"), std::string::npos) << c.name << ": " << r.err;
+      EXPECT_EQ(r.out, "") << c.name;
+      EXPECT_EQ(std::filesystem::exists(flash), existing) << c.name;
+      if (existing) {
+        EXPECT_EQ(support::read_file(flash), support::ScriptedMachine::sample_table()) << c.name;
+      }
+      EXPECT_FALSE(std::filesystem::exists(flash + ".version")) << c.name;
+    }
+  }
+}
+
+// What the user gave reaches the terminal escaped, however it was refused: control
+// characters in values, keywords and file names, and a long value cut, its length said.
+TEST(FieldKeywords, RefusalsShowControlCharactersEscapedAndLongValuesCut) {
+  const auto store = sample_store();
+  const std::string long_value(70000, 'v');
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string shown;
+  } cases[] = {
+      {"a value with ESC and BEL",
+       {"--set", "system-version=a\x1b[31mred\a"},
+       "system-version=a\\x1B[31mred\\x07: a string may not hold control characters"},
+      {"a keyword with a carriage return", {"--set", "no\rsuch=1"}, "unknown keyword 'no\\rsuch'"},
+      {"a C1 control in UTF-8",
+       {"--set", "chassis-type=\xc2\x9b"
+                 "2J"},
+       "chassis-type=\\xC2\\x9B2J: not a chassis type"},
+      {"a file name",
+       {"--set-file", store->dir.file("ma\x1b]0;x\a.txt")},
+       "ma\\x1B]0;x\\x07.txt: cannot be read"},
+      {"no KEYWORD=VALUE", {"--set", "\x1b[2J"}, "'\\x1B[2J' is not KEYWORD=VALUE"},
+      {"a long value the field does not take",
+       {"--set", "chassis-type=" + long_value},
+       "chassis-type=" + long_value.substr(0, 60) + "... (70000 bytes): not a chassis type"},
+      {"a long value the flash has no room for",
+       {"--set", "system-version=" + long_value},
+       "system-version=" + long_value.substr(0, 60) + "... (70000 bytes): the flash refuses it"},
+  };
+  for (const auto& c : cases) {
+    const auto r = store->tabrix(c.args);
+    EXPECT_NE(r.status, 0) << c.name;
+    EXPECT_NE(r.err.find(c.shown), std::string::npos) << c.name << ": " << r.err.substr(0, 400);
+    EXPECT_LT(r.err.size(), 400u) << c.name;
+    EXPECT_TRUE(std::none_of(r.err.begin(), r.err.end(), [](char ch) {
+      return (static_cast<unsigned char>(ch) < 0x20 && ch != '\n') || ch == 0x7F;
+    })) << c.name;
+    EXPECT_EQ(r.err.find("\xc2\x9b"), std::string::npos) << c.name;
+    EXPECT_EQ(support::read_file(store->flash), support::ScriptedMachine::sample_table()) << c.name;
+  }
+}
+
+// A table of an SMBIOS version before 2.6 keeps its UUID in big-endian order; QEMU's
+// guests read every table by the later rules: --export-raw says what they will see.
+TEST(FieldKeywords, ARawExportSaysWhenAGuestReadsTheUuidInAnotherByteOrder) {
+  const std::string uuid = "4C4C4544-0054-1080-8035-B1C04F503253";
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<Store>()> make;
+    std::string value;
+    std::string warning;  // "" for none
+  } cases[] = {
+      {"SMBIOS 2.4 with a UUID", old_system_store, uuid,
+       "tabrix: warning: the UUID of the System Information structure (handle 0001h), "
+       "4c4c4544-0054-1080-8035-b1c04f503253, is stored in the byte order of the table's SMBIOS 2.4; a guest "
+       "that QEMU boots with the table reads it by the rules of SMBIOS 2.6 and later, as "
+       "44454c4c-5400-8010-8035-b1c04f503253 (see the README's section on VMs)\n"},
+      {"SMBIOS 2.4 without one", old_system_store, "Not Settable", ""},
+      {"SMBIOS 2.7", desktop27, uuid, ""},
+  };
+  for (const auto& c : cases) {
+    const auto store = c.make();
+    ASSERT_EQ(store->tabrix({"--set", "system-uuid=" + c.value}).status, 0) << c.name;
+    const auto r = store->tabrix({"--export-raw", store->dir.file("vm.smbios")});
+    EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(r.err, c.warning) << c.name;
+    EXPECT_NE(r.out.find("exported the table"), std::string::npos) << c.name;
+  }
+}
+
+// A --set-file saved by an editor that writes a UTF-8 byte order mark.
+TEST(FieldKeywords, ASetFileMayBeginWithAByteOrderMark) {
+  const auto store = sample_store();
+  const std::string file = store->dir.file("bom.txt");
+  const std::string text = "\xEF\xBB\xBFsystem-serial-number=SN-BOM\r\nchassis-asset-tag=TAG-BOM\r\n";
+  support::write_file(file, Bytes(text.begin(), text.end()));
+  const auto r = store->tabrix({"--set-file", file});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string dump = store->dump();
+  EXPECT_EQ(store->dmidecode("system-serial-number", dump), "SN-BOM\n");
+  EXPECT_EQ(store->dmidecode("chassis-asset-tag", dump), "TAG-BOM\n");
 }
 
 TEST(FieldKeywords, TheKeywordsAreListed) {

@@ -43,7 +43,7 @@ std::vector<uint8_t> flash_structures(const ScriptedMachine& m) {
 
 // The menu without its actions: the screen stays as the interactive set-up leaves it.
 void without_actions(ScriptedMachine& m) {
-  for (auto& action : m.session().menu_actions) action = nullptr;
+  for (auto& action : m.session().menu_actions) action = {};
 }
 
 const char* const kMenuBar = " [Edit DMI] [Add DMI] [Load DMI FILE] [Save DMI FILE]";
@@ -133,7 +133,7 @@ TEST(CommandLineLoad, ARefusalPartWayPutsThePreviousStructuresBackAndABoxSaysWhy
     const std::string file = m.dir().file("POOL.DMI");
     support::write_file(file, support::pool_bytes(pool_table()));
     const auto before = m.flash();
-    m.machine().bios.fail_set_call(c.failing_change, DMI_CURRENTLY_LOCKED);
+    m.bios().fail_set_call(c.failing_change, DMI_CURRENTLY_LOCKED);
     // Yes to the question (when there is one), then a key for every window that waits.
     std::vector<uint16_t> keys = {key::Enter, key::Enter, key::Enter};
     if (!c.empty_flash) keys.insert(keys.begin(), key::y);
@@ -249,7 +249,7 @@ TEST(LowMemory, TheMessageGoesOnTheRowBelowTheCursor) {
     std::vector<std::string> log;
     m.machine().presenter = std::make_unique<RecordingPresenter>(true, log);
     m.machine().video.set_cursor_position(30, static_cast<uint8_t>(c.cursor_row - 1));
-    m.machine().dos.set_free_memory(app::kMinimumFreeMemory - 1);
+    m.leave_free_memory(app::kMinimumFreeMemory - 1);
     EXPECT_EQ(m.run({}), 0);
     EXPECT_EQ(support::screen_row(c.message_row), message + std::string(80 - message.size(), '\0'))
         << "cursor on row " << c.cursor_row;

@@ -1,6 +1,6 @@
 // The main menu over the scripted machine: the main screen, moving between the
-// items, the quit question, what the loop hands to an action, the hint line and
-// the scroll marker the loop erases.
+// items, the quit question, what the loop asks of a panel and what it does with
+// the panel's answer, the hint line and the scroll marker the loop erases.
 #include "app/menu.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +11,14 @@
 
 #include "bios/inventory.h"
 #include "forms/panels.h"
+#include "forms/raw_view.h"
 #include "pc/keyboard.h"
 #include "support/probe_keys.h"
 #include "support/screen_reader.h"
 #include "support/scripted_machine.h"
+#include "ui/key_result.h"
 #include "ui/keyboard.h"
+#include "ui/list_panel.h"
 #include "ui/screen.h"
 
 namespace {
@@ -26,35 +29,39 @@ using support::screen_text;
 using support::ScriptedMachine;
 namespace key = ui::key;
 
-// What an action saw each time the loop called it.
+// What the loop asked of a panel each time: to draw it (key 0) or to act on a key.
 struct Call {
   int item;
-  uint8_t state;
   uint16_t key;
-  uint8_t redraw;
   bool operator==(const Call&) const = default;
 };
 std::vector<Call> calls;
-std::function<void(int item)> action_body;  // optional: what the test's action does
+// Optional: what the test's panel does, and its answer to a key (Handled without one).
+std::function<ui::KeyResult(int item)> action_body;
 
 template <int Item>
-void recording_action(app::Session& session) {
-  calls.push_back({Item, session.panels.menu_state, session.input.last_key, session.panels.list_redraw});
+void recording_draw(app::Session&) {
+  calls.push_back({Item, 0});
   if (action_body) action_body(Item);
+}
+template <int Item>
+ui::KeyResult recording_key(app::Session&, uint16_t key) {
+  calls.push_back({Item, key});
+  return action_body ? action_body(Item) : ui::KeyResult::Handled;
 }
 
 // The menu without its actions: the screen stays as the loop leaves it.
 void without_actions(ScriptedMachine& m) {
-  for (auto& action : m.session().menu_actions) action = nullptr;
+  for (auto& action : m.session().menu_actions) action = {};
 }
 
 void install_recording_actions(ScriptedMachine& m) {
   calls.clear();
   action_body = nullptr;
-  m.session().menu_actions[0] = recording_action<0>;
-  m.session().menu_actions[1] = recording_action<1>;
-  m.session().menu_actions[2] = recording_action<2>;
-  m.session().menu_actions[3] = recording_action<3>;
+  m.session().menu_actions[0] = {recording_draw<0>, recording_key<0>};
+  m.session().menu_actions[1] = {recording_draw<1>, recording_key<1>};
+  m.session().menu_actions[2] = {recording_draw<2>, recording_key<2>};
+  m.session().menu_actions[3] = {recording_draw<3>, recording_key<3>};
 }
 
 const std::string kHintMenu =
@@ -188,6 +195,7 @@ TEST_F(MenuTest, QuitPromptAndShortHintLeaveTheLastColumnsAlone) {
     install_recording_actions(m);
     action_body = [](int) {
       for (int col = 73; col <= 80; ++col) ui::put_cell(static_cast<int8_t>(col), 25, 'Z', 0x1E);
+      return ui::KeyResult::Handled;
     };
     std::string row;
     std::vector<uint8_t> colours;
@@ -217,7 +225,10 @@ TEST_F(MenuTest, KeysWithoutMeaningChangeNothing) {
   without_actions(m);
   install_recording_actions(m);
   // The first drawing of the panel marks row 25, so that a redrawn hint line shows.
-  action_body = [](int) { ui::put_cell(1, 25, 'Z', 0x07); };
+  action_body = [](int) {
+    ui::put_cell(1, 25, 'Z', 0x07);
+    return ui::KeyResult::Handled;
+  };
   std::vector<std::vector<uint8_t>> screens;
   support::ProbeKeys::install({key::F10, key::Tab, 0x1E61 /* a */, key::Ins, key::F4, key::F3, key::Down},
                               [&](size_t) { screens.push_back(support::screen_cells()); });
@@ -225,46 +236,59 @@ TEST_F(MenuTest, KeysWithoutMeaningChangeNothing) {
   ASSERT_EQ(screens.size(), 8u);
   for (size_t i = 1; i < 7; ++i) EXPECT_EQ(screens[i], screens[0]) << "after key " << i;
   EXPECT_EQ(screens[6][(24 * 80) * 2], 'Z');
-  // Only the first drawing and the Down reached the action; Down redrew the hint.
-  EXPECT_EQ(calls, (std::vector<Call>{{0, 1, 0, 1}, {0, 2, key::Down, 1}}));
+  // Only the first drawing and the Down reached the panel; Down redrew the hint.
+  EXPECT_EQ(calls, (std::vector<Call>{{0, 0}, {0, key::Down}}));
   EXPECT_EQ(screens[7][(24 * 80) * 2], 0x18);
 }
 
-TEST_F(MenuTest, ActionsReceiveTheStateAndTheKey) {
+TEST_F(MenuTest, PanelsAreDrawnAndHandedTheirKeys) {
   ScriptedMachine m;
   without_actions(m);
   install_recording_actions(m);
-  action_body = [&](int) { m.session().panels.list_redraw = 0; };  // as a panel that has drawn its list
-  support::ProbeKeys::install({key::Down, key::Up, key::Enter, key::Del, key::Right, key::Right, key::Enter,
-                               key::Left, key::Esc, key::y},
-                              nullptr);
+  support::ProbeKeys::install(
+      {key::Down, key::Up, key::Enter, key::Del, key::PgUp, key::PgDn, key::Home, key::End,
+       forms::kRawViewKey, key::Right, key::Right, key::Enter, key::Left, key::Esc, key::y},
+      nullptr);
   EXPECT_EQ(m.run({}), 0);
-  EXPECT_EQ(calls, (std::vector<Call>{{0, 1, 0, 1},
-                                      {0, 2, key::Down, 0},
-                                      {0, 2, key::Up, 0},
-                                      {0, 2, key::Enter, 0},
-                                      {0, 2, key::Del, 0},
-                                      {1, 1, key::Right, 1},
-                                      {2, 1, key::Right, 1},
-                                      {2, 2, key::Enter, 0},
-                                      {1, 1, key::Left, 1}}));
+  EXPECT_EQ(calls, (std::vector<Call>{{0, 0},
+                                      {0, key::Down},
+                                      {0, key::Up},
+                                      {0, key::Enter},
+                                      {0, key::Del},
+                                      {0, key::PgUp},
+                                      {0, key::PgDn},
+                                      {0, key::Home},
+                                      {0, key::End},
+                                      {0, forms::kRawViewKey},
+                                      {1, 0},
+                                      {2, 0},
+                                      {2, key::Enter},
+                                      {1, 0}}));
 }
 
-TEST_F(MenuTest, AnActionThatAsksToRedrawKeepsTheHintLine) {
-  ScriptedMachine m;
-  without_actions(m);
-  install_recording_actions(m);
-  // The action marks row 25 and asks for its panel to be drawn again (as the
-  // browser does after moving its cursor): the loop leaves row 25 alone.
-  action_body = [&](int) {
-    ui::put_cell(1, 25, 'Z', 0x07);
-    m.session().panels.menu_state = forms::kMenuDrawPanel;
-  };
-  std::vector<uint8_t> first_cell;
-  support::ProbeKeys::install({key::Down, key::Down}, [&](size_t) { first_cell.push_back(char_at(1, 25)); });
-  m.run({});
-  EXPECT_EQ(first_cell, (std::vector<uint8_t>{'Z', 'Z', 'Z'}));
-  EXPECT_EQ(calls.size(), 3u);
+TEST_F(MenuTest, TheHintLineIsWrittenAgainUnlessThePanelOnlyMoved) {
+  struct Case {
+    ui::KeyResult answer;
+    uint8_t after_key;  // row 25's first cell when the loop waits again
+  } cases[] = {{ui::KeyResult::Moved, 'Z'},
+               {ui::KeyResult::Handled, 0x18},
+               {ui::KeyResult::Ignored, 0x18},
+               {ui::KeyResult::Closed, 0x18}};
+  for (const auto& c : cases) {
+    ScriptedMachine m;
+    without_actions(m);
+    install_recording_actions(m);
+    // The panel marks row 25 each time (as a form's hint line would).
+    action_body = [&](int) {
+      ui::put_cell(1, 25, 'Z', 0x07);
+      return c.answer;
+    };
+    std::vector<uint8_t> first_cell;
+    support::ProbeKeys::install({key::Down}, [&](size_t) { first_cell.push_back(char_at(1, 25)); });
+    m.run({});
+    EXPECT_EQ(first_cell, (std::vector<uint8_t>{'Z', c.after_key})) << static_cast<int>(c.answer);
+    EXPECT_EQ(calls.size(), 2u);
+  }
 }
 
 TEST_F(MenuTest, HintLineFollowsWhatThePanelOffers) {
@@ -303,48 +327,34 @@ TEST_F(MenuTest, HintLineFollowsWhatThePanelOffers) {
 TEST_F(MenuTest, TheLoopErasesTheScrollMarkerOfThePanelShownLast) {
   struct Case {
     const char* name;
-    int structures;
-    uint8_t browse_row;
-    uint16_t browse_top;
-    uint8_t add_row;
     int from_item;  // the panel that drew the marker
     int marker_row;
   } cases[] = {
-      // (8 x 17) / (23 - 1) = 6
-      {"browser", 23, 5, 3, 0, 0, 11},
-      {"browser on the last structure", 23, 19, 3, 0, 0, 22},
-      {"browser with one structure", 1, 0, 0, 0, 0, 5},
-      {"browser with none", 0, 0, 0, 0, 0, 5},
-      // (7 x 17) / 15 = 7
-      {"add list", 23, 0, 0, 7, 1, 12},
-      {"add list, last entry", 23, 0, 0, 14, 1, 20},
-  };
+      {"browser", 0, 11}, {"browser, last row", 0, 22}, {"add list", 1, 12}, {"add list, first row", 1, 5}};
   for (const auto& c : cases) {
-    std::vector<platform::StoredStructure> table;
-    for (int i = 0; i < c.structures; ++i)
-      table.push_back(
-          support::make_structure(static_cast<uint8_t>(i % 16), static_cast<uint16_t>(i), {0, 0}));
-    ScriptedMachine m(support::table_bytes(table));
+    ScriptedMachine m;
     without_actions(m);
     install_recording_actions(m);
-    // The test's panel draws its marker where the loop will look for it.
+    // The test's panel draws its list's marker on the row the case names.
     action_body = [&](int item) {
-      if (item != c.from_item) return;
-      m.session().panels.browse_row = c.browse_row;
-      m.session().panels.browse_top = c.browse_top;
-      m.session().panels.add_row = c.add_row;
-      ui::put_cell(1, static_cast<int8_t>(c.marker_row), forms::kScrollMarker, forms::kScrollMarkerColour);
+      if (item == c.from_item) {
+        forms::Panels& panels = m.session().panels;
+        ui::ListPanel& list = item == 0 ? panels.browse_list : panels.add_list;
+        list.draw_marker({.column = 1,
+                          .first_row = static_cast<uint8_t>(c.marker_row),
+                          .step = [](unsigned, unsigned) { return 0u; }});
+      }
+      return ui::KeyResult::Handled;
     };
     std::vector<std::pair<uint8_t, uint8_t>> marker;  // the marker's cell at every key
     support::ProbeKeys::install(
         c.from_item == 0 ? std::vector<uint16_t>{key::Right} : std::vector<uint16_t>{key::Right, key::Right},
         [&](size_t) { marker.emplace_back(char_at(1, c.marker_row), attr_at(1, c.marker_row)); });
     m.run({});
-    ASSERT_EQ(m.session().dmi.inventory.structure_count, c.structures) << c.name;
     ASSERT_GE(marker.size(), 2u) << c.name;
-    EXPECT_EQ(marker[marker.size() - 2], std::make_pair(forms::kScrollMarker, forms::kScrollMarkerColour))
+    EXPECT_EQ(marker[marker.size() - 2], std::make_pair(ui::kScrollMarker, ui::kScrollMarkerColour))
         << c.name;
-    EXPECT_EQ(marker.back(), std::make_pair(forms::kScrollTrack, forms::kScrollTrackColour)) << c.name;
+    EXPECT_EQ(marker.back(), std::make_pair(ui::kScrollTrack, ui::kScrollTrackColour)) << c.name;
     // Nothing else on the track changed.
     for (int r = 5; r <= 22; ++r) {
       EXPECT_EQ(char_at(1, r), 0xB1) << c.name << " row " << r;
@@ -356,14 +366,16 @@ TEST_F(MenuTest, ANewRunHasTheBuiltInActionTable) {
   ScriptedMachine m;
   const app::MenuAction built_in = m.session().menu_actions[2];
   without_actions(m);
-  m.session().menu_actions[2] = recording_action<2>;
+  m.session().menu_actions[2] = {recording_draw<2>, recording_key<2>};
   m.session().menu_item = 3;
-  m.session().panels.menu_state = forms::kMenuHandleKey;
+  m.session().panels.browse_list.set_count(30);
+  m.session().panels.browse_list.set_place(25);
   // What one run changed does not reach the next: a new run is a fresh state.
   ScriptedMachine next;
-  EXPECT_EQ(next.session().menu_actions[2], built_in);
+  EXPECT_EQ(next.session().menu_actions[2].draw, built_in.draw);
+  EXPECT_EQ(next.session().menu_actions[2].on_key, built_in.on_key);
   EXPECT_EQ(next.session().menu_item, 0);
-  EXPECT_EQ(next.session().panels.menu_state, forms::kMenuIdle);
+  EXPECT_EQ(next.session().panels.browse_list.place(), 0u);
 }
 
 }  // namespace

@@ -383,7 +383,7 @@ TEST(ProgramRun, OnlyTheMenusFilePAndImportCreateAStore) {
   auto programmed = run_process(tabrix_binary(), {"--flash", flash, dir.file("pool.dmi"), "P"});
   EXPECT_EQ(programmed.status, 0) << programmed.err;
   EXPECT_EQ(programmed.err, "tabrix: created the flash store " + flash +
-                                " from the built-in sample machine; use --import to bring a real table\n");
+                                " holding the built-in sample machine; use --import to bring a real table\n");
   // `tabrix FILE` with a file that is not a pool file ends with status 1 before any screen.
   auto load = run_process(tabrix_binary(), {"--flash", flash, dir.file("not-a-table.bin")});
   EXPECT_EQ(load.status, 1) << load.err;

@@ -115,7 +115,7 @@ TEST(StoreFiles, ANewStoreIsCreatedOnceByTheStepThatSucceedsWithTheUmasksMode) {
       EXPECT_EQ(files.renames_onto(flash + ".version"), 1u);
     } else {
       EXPECT_EQ(r.err, "tabrix: created the flash store " + flash +
-                           " from the built-in sample machine; use --import to bring a real table\n");
+                           " holding the built-in sample machine; use --import to bring a real table\n");
     }
   }
 

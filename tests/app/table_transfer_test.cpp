@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "smbios/bytes.h"
 #include "support/form_scenario.h"
 #include "support/process.h"
 #include "support/real_tables.h"
@@ -175,6 +176,147 @@ TEST(TableTransfer, ATableLargerThanTheDefaultStorageSizeKeepsItsSizeWithTheStor
   EXPECT_EQ(support::read_file(flash), table);
   auto program = run_process(tabrix_binary(), {"--flash", flash, dir.file("POOL.DMI"), "P"});
   EXPECT_EQ(program.status, 0) << program.err;
+}
+
+// The entry point of a dump as the kernel gives it in smbios_entry_point: the
+// table's address there is the firmware's, not an offset into any file.
+Bytes kernel_entry_point(const Bytes& dump) {
+  const bool v3 = dump[3] == '3';
+  Bytes ep(dump.begin(), dump.begin() + (v3 ? 0x18 : 0x1F));
+  const auto checksum = [&](size_t from, size_t length, size_t at) {
+    ep[at] = 0;
+    uint8_t sum = 0;
+    for (size_t i = from; i < from + length; ++i) sum = static_cast<uint8_t>(sum + ep[i]);
+    ep[at] = static_cast<uint8_t>(-sum);
+  };
+  if (v3) {
+    platform::put_dword(ep.data() + 0x10, 0xBFF4E000u);
+    checksum(0, 0x18, 0x05);
+  } else {
+    platform::put_dword(ep.data() + 0x18, 0x000F0E40u);
+    checksum(0x10, 15, 0x15);
+    checksum(0, 0x1F, 0x04);
+  }
+  return ep;
+}
+
+// The running machine's table, laid out as the kernel's /sys/firmware/dmi/tables
+// holds it: the directory, its DMI file (the entry point beside it read too) and
+// the directory named with a trailing slash all bring the table with the version
+// the entry point names.
+TEST(TableTransfer, TheRunningMachinesTableIsImportedFromTheKernelsFiles) {
+  struct Case {
+    const char* name;
+    Bytes dump;
+    const char* version;
+  } cases[] = {
+      {"an SMBIOS 3.2 machine", support::dump_3x(server(), 3, 2, 0), "SMBIOS 3.2.0"},
+      {"an SMBIOS 2.7 machine", support::dump_2x(desktop(), 2, 7, 60), "SMBIOS 2.7"},
+  };
+  for (const auto& c : cases) {
+    support::TempDir dir;
+    const std::string tables = dir.file("tables");
+    std::filesystem::create_directory(tables);
+    support::write_file(tables + "/DMI", Bytes(c.dump.begin() + 0x20, c.dump.end()));
+    support::write_file(tables + "/smbios_entry_point", kernel_entry_point(c.dump));
+    support::write_file(dir.file("original.bin"), c.dump);
+    int n = 0;
+    for (const std::string& from : {tables, tables + "/DMI", tables + "/"}) {
+      const std::string flash = dir.file("flash" + std::to_string(++n));
+      auto in = run_process(tabrix_binary(), {"--flash", flash, "--storage-size", "16384", "--import", from});
+      EXPECT_EQ(in.status, 0) << c.name << ", " << from << ": " << in.err;
+      EXPECT_NE(in.out.find(std::string("the kernel's DMI table with an ") +
+                            (c.dump[3] == '3' ? "SMBIOS 3.x" : "SMBIOS 2.x") + " entry point, " + c.version),
+                std::string::npos)
+          << in.out;
+      auto out = run_process(tabrix_binary(),
+                             {"--flash", flash, "--storage-size", "16384", "--export", dir.file("out.bin")});
+      EXPECT_EQ(out.status, 0) << out.err;
+      EXPECT_EQ(support::dmidecode_reading(dir.file("out.bin")),
+                support::dmidecode_reading(dir.file("original.bin")))
+          << c.name << ", " << from;
+    }
+  }
+
+  // What is not the kernel's pair is refused, and nothing changes.
+  support::TempDir dir;
+  const std::string flash = dir.file("flash.smbios");
+  support::write_file(flash, support::ScriptedMachine::sample_table());
+  std::filesystem::create_directory(dir.file("empty"));
+  std::filesystem::create_directory(dir.file("damaged"));
+  const Bytes dump = support::dump_3x(server(), 3, 2, 0);
+  Bytes entry_point = kernel_entry_point(dump);
+  entry_point[0x0C] ^= 1;
+  support::write_file(dir.file("damaged/smbios_entry_point"), entry_point);
+  support::write_file(dir.file("damaged/DMI"), Bytes(dump.begin() + 0x20, dump.end()));
+  struct Refusal {
+    std::string from;
+    std::string fault;
+  } refusals[] = {
+      {dir.file("empty"), "empty: a directory that does not hold DMI and smbios_entry_point"},
+      {dir.file("damaged"),
+       "not a table to import: smbios_entry_point: the SMBIOS 3.x entry point's checksum is wrong"},
+      {dir.file("damaged/DMI"), "smbios_entry_point: the SMBIOS 3.x entry point's checksum is wrong"},
+  };
+  for (const auto& r : refusals) {
+    auto in = run_process(tabrix_binary(), {"--flash", flash, "--import", r.from});
+    EXPECT_EQ(in.status, 2) << r.from;
+    EXPECT_NE(in.err.find(r.fault), std::string::npos) << in.err;
+    EXPECT_EQ(support::read_file(flash), support::ScriptedMachine::sample_table()) << r.from;
+  }
+}
+
+// A store whose content is no table: --import replaces it and says so, every other
+// command refuses it and points to --import; a store this user cannot read stays
+// refused, also by --import.
+TEST(TableTransfer, AStoreThatHoldsNoTableIsReplacedByAnImportAlone) {
+  support::TempDir dir;
+  const std::string flash = dir.file("flash.smbios");
+  const std::string table = dir.file("server.bin");
+  support::write_file(table, support::dump_3x(server(), 3, 2, 0));
+  struct Case {
+    const char* name;
+    Bytes content;
+    const char* fault;
+  } cases[] = {
+      {"bytes that are no structure", {1, 8, 0, 0, 1}, "not a valid SMBIOS structure table"},
+      {"more than any storage holds", Bytes(70000, 'A'), "more than the largest storage size"},
+  };
+  for (const auto& c : cases) {
+    support::write_file(flash, c.content);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--get", "system-version"},
+                                                 {"--set", "system-version=1"},
+                                                 {"--export", dir.file("out.bin")},
+                                                 {dir.file("POOL.DMI"), "P"}}) {
+      std::vector<std::string> all = {"--flash", flash};
+      all.insert(all.end(), args.begin(), args.end());
+      const auto r = run_process(tabrix_binary(), all);
+      EXPECT_EQ(r.status, 2) << c.name << ", " << args[0];
+      EXPECT_NE(r.err.find(c.fault), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("(tabrix --import FILE replaces it with a table)"), std::string::npos) << r.err;
+      EXPECT_EQ(support::read_file(flash), c.content) << c.name << ", " << args[0];
+    }
+    const auto r = run_process(tabrix_binary(), {"--flash", flash, "--import", table});
+    EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find("tabrix: the flash store " + flash + " held no SMBIOS table ("), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("); the import replaced it\n"), std::string::npos) << r.err;
+    EXPECT_EQ(support::read_file(flash), server()) << c.name;
+  }
+
+  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "needs root and setpriv to run as a user who cannot read the store";
+  constexpr uid_t kUser = 4242;
+  ::chown(dir.path().c_str(), kUser, kUser);
+  ::chmod(dir.path().c_str(), 0755);
+  ::chmod(table.c_str(), 0644);
+  support::write_file(flash, {1, 8, 0, 0, 1});
+  ::chmod(flash.c_str(), 0600);
+  const auto r = run_process("/usr/bin/setpriv", {"--reuid=4242", "--regid=4242", "--clear-groups",
+                                                  tabrix_binary(), "--flash", flash, "--import", table});
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("cannot be read: Permission denied"), std::string::npos) << r.err;
+  EXPECT_EQ(support::read_file(flash), (Bytes{1, 8, 0, 0, 1}));
 }
 
 }  // namespace

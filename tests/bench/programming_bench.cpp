@@ -121,7 +121,7 @@ InProgram program_in_process(const std::string& flash, const std::string& pool,
     // with its directory's sync; those that put a table in place are the store's.
     result.table_writes = m.files().renames_onto(flash);
     result.dos_operations = m.files().directory_syncs - result.table_writes;
-    result.bios_changes = m.machine().bios.set_calls();
+    result.bios_changes = m.bios().set_calls();
   }
   result.ms = median(times);
   return result;

@@ -23,7 +23,7 @@ using support::ScriptedMachine;
 
 // A BIOS that answers from a fixed chain of (type, handle) pairs, duplicates and all.
 void use_chain(ScriptedMachine& m, std::vector<std::pair<uint8_t, uint16_t>> chain) {
-  m.machine().bios.structure_source = [chain](uint16_t* handle, uint8_t* buffer) -> uint16_t {
+  m.bios().structure_source = [chain](uint16_t* handle, uint8_t* buffer) -> uint16_t {
     // Handle h asks for position h in the chain here (0 is the first).
     const size_t at = *handle;
     if (at >= chain.size()) return DMI_INVALID_HANDLE;
@@ -74,7 +74,7 @@ TEST(Inventory, RescanEntersEveryTypeAndHandleEachHandleOncePerType) {
 
 TEST(Inventory, ARescanEndsWhereTheChainLeadsBack) {
   ScriptedMachine m;
-  m.machine().bios.structure_source = [](uint16_t* handle, uint8_t* buffer) -> uint16_t {
+  m.bios().structure_source = [](uint16_t* handle, uint8_t* buffer) -> uint16_t {
     const uint16_t h = *handle == 0 ? 1 : *handle;
     const uint8_t s[] = {1, 4, static_cast<uint8_t>(h), 0, 0, 0};
     std::memcpy(buffer, s, sizeof s);
@@ -89,12 +89,12 @@ TEST(Inventory, ARescanEndsWhereTheChainLeadsBack) {
 
 TEST(Inventory, RescanStopsAtTheFirstFailedReadAndKeepsWhatItHas) {
   ScriptedMachine first;
-  first.machine().bios.fail_get_call(1, DMI_INVALID_HANDLE);
+  first.bios().fail_get_call(1, DMI_INVALID_HANDLE);
   start(first);
   EXPECT_EQ(first.session().dmi.inventory.structure_count, 0);
 
   ScriptedMachine third;
-  third.machine().bios.fail_get_call(3, DMI_INVALID_HANDLE);
+  third.bios().fail_get_call(3, DMI_INVALID_HANDLE);
   start(third);
   const StructureInventory& inventory = third.session().dmi.inventory;
   EXPECT_EQ(inventory.structure_count, 2);
@@ -121,7 +121,7 @@ TEST(Inventory, DeletingSlotKMovesTheRestUpAndFreesTheHandle) {
   EXPECT_EQ(inventory.structure_count, 3);
   EXPECT_EQ(m.flash().size(), 3u);
   // A refused deletion leaves the inventory as it was.
-  m.machine().bios.fail_set_call(2, DMI_CURRENTLY_LOCKED);
+  m.bios().fail_set_call(2, DMI_CURRENTLY_LOCKED);
   inventory.current_index = 0;
   get_dmi_structure(dmi);
   delete_current_structure(dmi);
@@ -135,7 +135,7 @@ TEST(Inventory, DeleteAllEndsAtARefusalWithItsCode) {
   Dmi& dmi = m.session().dmi;
   StructureInventory& inventory = dmi.inventory;
   dmi.auto_mode = 1;
-  m.machine().bios.fail_set_call(5, DMI_CURRENTLY_LOCKED);
+  m.bios().fail_set_call(5, DMI_CURRENTLY_LOCKED);
   delete_all_structures(dmi);
   EXPECT_EQ(inventory.last_status, DMI_CURRENTLY_LOCKED);
   EXPECT_EQ(m.set_calls().size(), 5u);  // four deletions, then the refusal: no retries
@@ -171,10 +171,10 @@ TEST(Inventory, AddAllSendsEachRecordAndReadsTheBiosAgain) {
 
   // A count of 0 sends nothing and still reads the BIOS again.
   auto empty = support::pool_bytes({});
-  const size_t calls = m.machine().bios.calls.size();
+  const size_t calls = m.bios().calls.size();
   add_all_from_image(dmi, empty.data(), empty.size());
   EXPECT_EQ(m.set_calls().size(), 2u);
-  EXPECT_GT(m.machine().bios.calls.size(), calls);
+  EXPECT_GT(m.bios().calls.size(), calls);
 }
 
 TEST(Inventory, AnAddedStructureTakesTheEndOfItsRow) {

@@ -88,14 +88,14 @@ struct Steps {
 // Counts the BIOS's changes and the durable steps of the machine's flash and DOS,
 // and stops the program where `stop` says.
 void watch(ScriptedMachine& m, Steps& n, const Stop& stop) {
-  m.machine().bios.after_change = [&n, stop] {
+  m.bios().after_change = [&n, stop] {
     if (++n.changes == stop.change) throw Killed{};
   };
   auto durable = [&n, stop] {
     if (++n.durable == stop.durable) throw Killed{};
   };
   m.files().after_durable = durable;
-  if (stop.refuse_at) m.machine().bios.fail_set_call(stop.refuse_at, platform::pnp::DMI_ADD_STRUCTURE_FAILED);
+  if (stop.refuse_at) m.bios().fail_set_call(stop.refuse_at, platform::pnp::DMI_ADD_STRUCTURE_FAILED);
 }
 
 // Programs the file, stopping where `stop` says. Returns the steps made.
@@ -387,11 +387,12 @@ TEST(Replacement, ATransactionMakesAListOfChangesAllOrNothing) {
 }
 
 // The On Board Devices editor replaces one structure in one transaction: a kill at
-// any step leaves, at the next start, the old structure or the new one, no other
-// structure touched and no journal behind.
+// any step leaves, at the next start, the old structure or the new one where it
+// stood (here out of handle order), no other structure touched and no journal
+// behind.
 TEST(Replacement, AKillAtAnyStepOfAStructureReplacementLeavesTheOldOrTheNewOne) {
   const std::vector<StoredStructure> table = {
-      support::system_structure(1, "Maker"), make_structure(10, 10, {0x83, 1, 0x85, 2}, {"Video", "LAN"}),
+      make_structure(10, 10, {0x83, 1, 0x85, 2}, {"Video", "LAN"}), support::system_structure(1, "Maker"),
       make_structure(0xC0, 30, {1, 2, 3}), make_structure(127, 0x7F, {})};
   // Down to the devices, Enter, F3 adds a device, F10; a key for a problem window.
   const std::vector<uint16_t> keys = {platform::key::Down, platform::key::Enter, platform::key::F3,
@@ -419,6 +420,12 @@ TEST(Replacement, AKillAtAnyStepOfAStructureReplacementLeavesTheOldOrTheNewOne) 
   const auto new_table = support::read_file(flash);
   const auto old_table = support::table_bytes(table);
   ASSERT_NE(new_table, old_table);
+  std::string fault;
+  const auto parsed = platform::parse_table(new_table.data(), new_table.size(), fault);
+  ASSERT_TRUE(parsed) << fault;
+  std::vector<uint16_t> handles;
+  for (const auto& s : *parsed) handles.push_back(s.handle());
+  EXPECT_EQ(handles, (std::vector<uint16_t>{10, 1, 30, 0x7F}));
 
   struct Case {
     const char* name;

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # A table edited in Tabrix boots in a VM: the 3.x machine's dump is imported, its
-# serial number set with --set and its System version edited in the form, the
+# serial number set with --set, a systemd credential appended to its OEM strings
+# with --set oem-string-3 and its System version edited in the form, the
 # table exported with --export-raw and given to QEMU (TCG, q35, the SMBIOS 3.0
 # entry point, the Debian kernel, an initramfs of busybox whose init prints the
-# guest's /sys/firmware/dmi/tables on the serial console). The guest kernel's
-# table must equal the export byte for byte, and dmidecode must read the changes
-# from the guest's copy.
+# guest's /sys/firmware/dmi/tables and its OEM Strings entry on the serial
+# console). The guest kernel's table must equal the export byte for byte, the
+# guest must find the credential where systemd reads it
+# (/sys/firmware/dmi/entries/11-0/raw), and dmidecode must read the changes from
+# the guest's copy.
 source "$(dirname "$0")/lib/terminal.sh" "$1"
 
 QEMU=$(command -v qemu-system-x86_64) || fail "qemu-system-x86_64 is not installed (scripts/bootstrap installs it)"
@@ -14,10 +17,12 @@ KERNEL=$(ls /boot/vmlinuz-* 2>/dev/null | sort -V | tail -1)
 BUSYBOX=$(command -v busybox) || fail "busybox is not installed (scripts/bootstrap installs busybox-static)"
 DMIDECODE=$(command -v dmidecode || echo /usr/sbin/dmidecode)
 
-# The table: imported, a serial number set from the command line, a version edited in the form.
+# The table: imported, a serial number and a credential set from the command line, a version
+# edited in the form.
 import_real_table 3
-"$TABRIX" --flash "$FLASH" --storage-size 16384 --set system-serial-number=QEMU-E2E-0042 >/dev/null ||
-  fail "the --set failed"
+CREDENTIAL="io.systemd.credential:tabrix.e2e=booted-0042"
+"$TABRIX" --flash "$FLASH" --storage-size 16384 --set system-serial-number=QEMU-E2E-0042 \
+  --set "oem-string-3=$CREDENTIAL" >/dev/null || fail "the --set failed"
 start_terminal 80 25
 run_tabrix --storage-size 16384
 wait_for "Type : BIOS Information"
@@ -45,6 +50,9 @@ echo TABRIX-EP-END
 echo TABRIX-DMI-BEGIN
 /bin/busybox base64 /sys/firmware/dmi/tables/DMI
 echo TABRIX-DMI-END
+echo TABRIX-OEM-BEGIN
+/bin/busybox base64 /sys/firmware/dmi/entries/11-0/raw
+echo TABRIX-OEM-END
 /bin/busybox poweroff -f
 INIT
 chmod +x "$WORK/root/init"
@@ -88,7 +96,19 @@ ep[5] = 0
 ep[5] = (-sum(ep[:ep[6]])) & 0xFF
 open(sys.argv[3], 'wb').write(bytes(ep) + bytes(0x20 - len(ep)) + open(sys.argv[2], 'rb').read())
 PY
-"$DMIDECODE" --from-dump "$WORK/guest-dump.bin" -t 1 >"$WORK/guest.txt" 2>&1 || fail "dmidecode: $(cat "$WORK/guest.txt")"
+# The OEM Strings structure as the guest's kernel hands it to systemd: the
+# credential is its third string.
+section OEM >"$WORK/guest-oem.bin" || fail "no OEM Strings entry on the serial console"
+python3 - "$WORK/guest-oem.bin" "$CREDENTIAL" <<'PY' || fail "the guest's OEM strings: $(od -c "$WORK/guest-oem.bin" | head)"
+import sys
+raw = open(sys.argv[1], 'rb').read()
+strings = raw[raw[1]:].split(b'\0')
+if raw[0] != 11 or raw[4] != 3 or strings[2] != sys.argv[2].encode():
+    sys.exit(1)
+PY
+"$DMIDECODE" --from-dump "$WORK/guest-dump.bin" -t 1 -t 11 >"$WORK/guest.txt" 2>&1 || fail "dmidecode: $(cat "$WORK/guest.txt")"
 grep -qx $'\tSerial Number: QEMU-E2E-0042' "$WORK/guest.txt" || fail "dmidecode on the guest's table: $(cat "$WORK/guest.txt")"
 grep -qx $'\tVersion: Rev VM e2e' "$WORK/guest.txt" || fail "dmidecode on the guest's table: $(cat "$WORK/guest.txt")"
+grep -qxF "$(printf '\tString 3: %s' "$CREDENTIAL")" "$WORK/guest.txt" ||
+  fail "dmidecode on the guest's table: $(cat "$WORK/guest.txt")"
 echo "PASS"

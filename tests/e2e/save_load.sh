@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# "Save DMI FILE" writes the sample machine's pool to a file; the structure browser
+# "Save DMI FILE" writes the sample machine's pool to a file (and --export-pool the
+# same file from the command line); the structure browser
 # deletes a structure; "Load DMI FILE" with Y writes the saved file back. dmidecode,
 # reading the flash, must find every structure and string of the saved pool again.
 source "$(dirname "$0")/lib/terminal.sh" "$1"
@@ -74,6 +75,10 @@ decode_table "$WORK/original.smbios" >"$WORK/original.txt"
 structures=$(grep -c '^Handle ' "$WORK/saved.txt")
 [ "$structures" -ge 16 ] || fail "the saved pool holds too few structures"
 diff -u "$WORK/original.txt" "$WORK/saved.txt" >&2 || fail "the saved pool is not the flash's"
+# --export-pool writes the same file from the command line (a second instance may
+# read the flash the menu holds).
+"$TABRIX" --flash "$FLASH" --export-pool "$WORK/EXPORTED.DMI" >/dev/null || fail "--export-pool failed"
+cmp "$WORK/SAVED.DMI" "$WORK/EXPORTED.DMI" >&2 || fail "--export-pool wrote another file than the menu's Save"
 
 # ---- The browser deletes the System structure (Right wraps to "Edit DMI").
 tmx send-keys -t e2e Right

@@ -11,6 +11,7 @@
 
 #include "bios/inventory.h"
 #include "forms/component_form.h"
+#include "pc/key_codes.h"
 #include "smbios/bytes.h"
 #include "smbios/pnp_codes.h"
 #include "support/editor_scenario.h"
@@ -108,7 +109,7 @@ class BiosInformationFields : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(support::start_without_menu(machine_));
-    forms::reload_structure(machine_.session().dmi);
+    forms::load_structure(machine_.session().panels.form);
   }
   void edit(const Keys& keys) {
     support::with_keys(machine_, keys, [this] { forms::commit_change(machine_.session().panels.form); });
@@ -125,8 +126,9 @@ TEST_F(BiosInformationFields, TheSizeWrapsAtBothEndsAndTheSegmentKeepsFourDigits
   const Case cases[] = {
       {Keys().down(5).plus(), 44, 13, "0064"},          // code 15 (1024K), then 0
       {Keys().down(5).plus().minus(), 44, 13, "1024"},  // code 0 with - gives 15
-      {Keys().down(2).text("12345"), 57, 10, "2345"},
-      {Keys().down(2).text("12345").down().up().text("9"), 57, 10, "0009"},
+      // A fifth digit is refused: the segment goes back to what it was.
+      {Keys().down(2).text("12345").key(platform::key::Space), 57, 10, "E800"},
+      {Keys().down(2).text("12").down().up().text("9"), 57, 10, "0009"},
   };
   for (const Case& c : cases) {
     edit(c.keys);
@@ -143,7 +145,7 @@ TEST(BiosInformation, ASizeCodeBelowFFhClearsTheExtendedSizeItsStructureHolds) {
   bios.formatted[1] = 0x1A;
   support::ScriptedMachine machine(support::table_bytes({bios}));
   ASSERT_TRUE(support::start_without_menu(machine));
-  forms::reload_structure(machine.session().dmi);
+  forms::load_structure(machine.session().panels.form);
   // Down to the size code: the later fields follow it, after the 2.0 fields.
   ASSERT_TRUE(support::with_keys(machine, Keys().down(5).plus().f10(),
                                  [&] { forms::commit_change(machine.session().panels.form); }));

@@ -155,7 +155,7 @@ TEST(Cache, F10SendsTheChangedWordsAndLeavesEveryOtherByteAsStored) {
 TEST(Cache, ASizeAndItsThirtyTwoBitFormStayTheSame) {
   {
     EditorScenario s({cache(kRealConfig)});
-    s.machine().machine().bios.fail_set_call(1, pnp::DMI_CURRENTLY_LOCKED);
+    s.machine().bios().fail_set_call(1, pnp::DMI_CURRENTLY_LOCKED);
     s.edit(kHandle, Keys().down(7).text("32").f10().key(platform::key::Space));
     ASSERT_EQ(s.requests().size(), 1u);
     EXPECT_TRUE(s.flash_unchanged());
@@ -218,7 +218,8 @@ TEST(Cache, EnumerationsStepAroundTheReservedLocationAndWrap) {
 
 TEST(Cache, SizesAreTypedWholeUpToWhatTheFieldHolds) {
   // The maximum size holds 0016, the installed size 0128. Only the first digit of
-  // the run clears a size; past 32767 the oldest digits fall off.
+  // the run clears a size; a digit past 32767 is refused, and the size goes back to
+  // what it was before typing began.
   struct Case {
     Keys keys;
     int column, row;
@@ -227,10 +228,11 @@ TEST(Cache, SizesAreTypedWholeUpToWhatTheFieldHolds) {
   const Case cases[] = {
       {Keys().down(7).text("256"), 39, 15, " 0256KB"},
       {Keys().down(7).text("256").down(2).text("4"), 41, 17, " 1284KB"},
-      {Keys().down(7).text("99991"), 39, 15, " 9991KB"},
+      {Keys().down(7).text("99991").key(platform::key::Space), 39, 15, " 0016KB"},
       {Keys().down(7).text("16384"), 39, 15, "16384KB"},
-      {Keys().down(7).text("327671"), 39, 15, "27671KB"},
-      {Keys().down(7).text("32768"), 39, 15, " 2768KB"},
+      {Keys().down(7).text("32767"), 39, 15, "32767KB"},
+      {Keys().down(7).text("327671").key(platform::key::Space), 39, 15, " 0016KB"},
+      {Keys().down(7).text("32768").key(platform::key::Space), 39, 15, " 0016KB"},
       {Keys().down(7).text("x5"), 39, 15, " 0005KB"},  // x is no digit and clears nothing
   };
   for (const Case& c : cases) {

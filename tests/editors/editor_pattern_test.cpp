@@ -27,6 +27,7 @@
 #include "smbios/pnp_codes.h"
 #include "smbios/smbios_types.h"
 #include "support/editor_scenario.h"
+#include "support/real_tables.h"
 #include "support/screen_reader.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
@@ -72,7 +73,8 @@ constexpr Field kFields[] = {
 // The value columns the labels give: one blank after the colon, or right before the unit.
 static_assert(kFields[0].column == 45 && kFields[1].column == 40 && kFields[8].column == 44);
 
-constexpr editors::EditorLayout kLayout = {.fixed_length = 0x18, .fields = kFields};
+constexpr forms::TypeDescriptor kTestType = {
+    .type = 4, .form_name = "Test", .keyword = "test", .fields = kFields, .fixed_length = 0x18};
 
 std::vector<uint8_t> table() {
   auto s = make_structure(4, 5, {1, 0x02, 0,    2,    0x34, 0x12, 7,  0x10, 0x80, 0,    0,
@@ -87,25 +89,27 @@ class EditorPattern : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(support::start_without_menu(machine_));
     support::open_first_of_type(machine_, 4);
-    editors::display_structure(form(), kLayout);
+    editors::display_structure(form(), kTestType);
   }
   // Runs the editor over `keys` and sends what it asks for, as the form commits it;
   // false when the script ran out inside it.
-  bool edit(const Keys& keys, const editors::EditorLayout& layout = kLayout) {
-    return support::with_keys(
-        machine_, keys, [&] { forms::send_changes(form().panels, editors::run_editor(form(), layout)); });
+  bool edit(const Keys& keys, const forms::TypeDescriptor& type = kTestType) {
+    return support::with_keys(machine_, keys,
+                              [&] { forms::send_changes(form().panels, editors::run_editor(form(), type)); });
   }
   // Runs the editor alone: what it asks to send is kept in changes_.
-  bool assemble(const Keys& keys, const editors::EditorLayout& layout = kLayout) {
-    return support::with_keys(machine_, keys, [&] { changes_ = editors::run_editor(form(), layout); });
+  bool assemble(const Keys& keys, const forms::TypeDescriptor& type = kTestType) {
+    return support::with_keys(machine_, keys, [&] { changes_ = editors::run_editor(form(), type); });
   }
+  // The open structure's byte at `offset`, as a test sets it before the form shows it.
+  uint8_t& byte(size_t offset) { return form().structure.bytes.at(offset); }
   forms::EditSession& form() { return machine_.session().panels.form; }
   bios::Dmi& dmi() { return machine_.session().dmi; }
   support::ScriptedMachine machine_{table()};
   forms::Changes changes_;
 };
 
-TEST_F(EditorPattern, DisplayShowsEveryKindOfFieldAndLeavesTheBufferAlone) {
+TEST_F(EditorPattern, DisplayShowsEveryKindOfFieldAndLeavesTheStructureAlone) {
   EXPECT_EQ(screen_text(45, 8, 4), "Sock");
   EXPECT_EQ(screen_text(40, 9, 2), "No");
   EXPECT_EQ(screen_text(40, 10, 18), "A much longer text");
@@ -118,9 +122,9 @@ TEST_F(EditorPattern, DisplayShowsEveryKindOfFieldAndLeavesTheBufferAlone) {
   EXPECT_EQ(screen_text(40, 17, 4), "0025");
   EXPECT_EQ(attr_at(40, 11), 0x79);
   EXPECT_EQ(attr_at(40, 10), 0x79);
-  std::vector<uint8_t> before(bios::StructureBuffer(), bios::StructureBuffer() + 64);
-  editors::display_structure(form(), kLayout);
-  EXPECT_EQ(std::vector<uint8_t>(bios::StructureBuffer(), bios::StructureBuffer() + 64), before);
+  const std::vector<uint8_t> before = form().structure.bytes;
+  editors::display_structure(form(), kTestType);
+  EXPECT_EQ(form().structure.bytes, before);
 }
 
 TEST_F(EditorPattern, ValuesOutsideTheListsAreShownDistinctlyAndWholeNumbersGrowBeforeTheirUnit) {
@@ -138,11 +142,11 @@ TEST_F(EditorPattern, ValuesOutsideTheListsAreShownDistinctlyAndWholeNumbersGrow
       {0x15, 0xFF, 40, 17, "0255", 0x79},
   };
   for (const auto& c : cases) {
-    bios::StructureBuffer()[c.offset] = c.value;
-    editors::display_structure(form(), kLayout);
+    byte(c.offset) = c.value;
+    editors::display_structure(form(), kTestType);
     EXPECT_EQ(screen_text(c.column, c.row, static_cast<int>(c.shown.size())), c.shown) << c.shown;
     EXPECT_EQ(attr_at(c.column, c.row), c.attribute) << c.shown;
-    forms::reload_structure(dmi());
+    forms::load_structure(form());
   }
 }
 
@@ -154,9 +158,9 @@ TEST_F(EditorPattern, F10SendsTheStringsFirstThenEachChangedValueOnceInOffsetOrd
                        .down()
                        .plus()
                        .down()
-                       .text("12345")
+                       .text("2345")
                        .down()
-                       .text("789")
+                       .text("89")
                        .down(3)
                        .text("fE")
                        .f10()));
@@ -169,12 +173,12 @@ TEST_F(EditorPattern, F10SendsTheStringsFirstThenEachChangedValueOnceInOffsetOrd
   EXPECT_EQ(r[1].command, pnp::ByteChanged);
   EXPECT_EQ(r[1].field_offset, 0x05);
   EXPECT_EQ(r[1].change_mask, 0u);
-  EXPECT_EQ(r[1].change_value, 0x84u);        // "Yes", and the kind stepped over the gap from 2 to 4
-  EXPECT_EQ(r[2].command, pnp::WordChanged);  // the fifth digit pushed the 1 out
+  EXPECT_EQ(r[1].change_value, 0x84u);  // "Yes", and the kind stepped over the gap from 2 to 4
+  EXPECT_EQ(r[2].command, pnp::WordChanged);
   EXPECT_EQ(r[2].field_offset, 0x08);
   EXPECT_EQ(r[2].change_value, 0x2345u);
   EXPECT_EQ(r[3].field_offset, 0x0A);
-  EXPECT_EQ(r[3].change_value, 89u);  // two decimal digits: 7, 78, 89
+  EXPECT_EQ(r[3].change_value, 89u);
   EXPECT_EQ(r[4].field_offset, 0x0B);
   EXPECT_EQ(r[4].change_value, 0xFFFFFFFEu);  // widened with its sign
   const auto s = support::stored(machine_, 5);
@@ -208,10 +212,10 @@ TEST_F(EditorPattern, EnumerationsStepAlongTheirPathAndAShorterTextErasesALonger
 }
 
 TEST_F(EditorPattern, ACodeOffThePathStepsToTheFirstOrLastCode) {
-  bios::StructureBuffer()[0x05] = 0x03;
+  byte(0x05) = 0x03;
   EXPECT_FALSE(edit(Keys().down(2).plus()));
   EXPECT_EQ(screen_text(40, 10, 13), "Short        ");
-  bios::StructureBuffer()[0x05] = 0x05;
+  byte(0x05) = 0x05;
   EXPECT_FALSE(edit(Keys().down(2).minus()));
   EXPECT_EQ(screen_text(40, 10, 10), "Mid text  ");
 }
@@ -227,7 +231,7 @@ TEST_F(EditorPattern, UpOnTheFirstFieldGoesToTheLastAndTypingStartsAfresh) {
 TEST_F(EditorPattern, WhereMovesDoNotRestartTheDigitsTypingOnAFieldAgainAppends) {
   // Field 3 holds 1234h: typing 5, moving away and back and typing 6 gives 0056, as
   // only the first digit of the run clears a value.
-  editors::EditorLayout keeps = kLayout;
+  forms::TypeDescriptor keeps = kTestType;
   keeps.moves_restart_digits = false;
   ASSERT_TRUE(edit(Keys().down(3).text("5").down().up().text("6").f10(), keeps));
   const auto r = support::requests(machine_);
@@ -236,15 +240,51 @@ TEST_F(EditorPattern, WhereMovesDoNotRestartTheDigitsTypingOnAFieldAgainAppends)
   EXPECT_EQ(r[0].change_value, 0x0056u);
 }
 
-TEST_F(EditorPattern, ADigitThatWouldPassWhatTheFieldHoldsIsRefused) {
-  // The last field is one byte shown with four digits: 2, 25, 255, and the 9 that
-  // would make 2559 is refused.
-  ASSERT_TRUE(edit(Keys().up().text("2559").f10()));
-  EXPECT_EQ(screen_text(40, 17, 4), "0255");
+// A digit that would take a number past what its field holds, or past the digits
+// the field takes, is refused with a message; the field goes back to the value it
+// had before typing began, and the next digit starts afresh.
+TEST_F(EditorPattern, ADigitPastWhatTheFieldHoldsIsRefusedAndTheValueGoesBack) {
+  struct Case {
+    Keys keys;  // from the first field
+    const char* message;
+    int column, row;
+    const char* shown;  // after a key closed the message
+  };
+  const Case cases[] = {
+      // The last field is one byte shown with four digits: 2, 25, 255, and a 9 that
+      // would make 2559.
+      {Keys().up().text("2559"), "Too large: this field holds at most 255", 40, 17, "0025"},
+      {Keys().up().text("300"), "Too large: this field holds at most 255", 40, 17, "0025"},
+      // The hexadecimal word takes four digits: a fifth.
+      {Keys().down(3).text("ABCDE"), "Too many digits: this field takes 4", 40, 11, "1234"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_FALSE(edit(c.keys));
+    EXPECT_NE(support::screen_dump().find(c.message), std::string::npos);
+    EXPECT_FALSE(edit(Keys(c.keys).key(key::Space)));
+    EXPECT_EQ(screen_text(c.column, c.row, 4), c.shown);
+  }
+  // After the message, digits start afresh.
+  ASSERT_TRUE(edit(Keys().up().text("300").key(key::Space).text("30").f10()));
   const auto r = support::requests(machine_);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].field_offset, 0x15);
-  EXPECT_EQ(r[0].change_value, 255u);
+  EXPECT_EQ(r[0].change_value, 30u);
+}
+
+// A digit typed on a value the field shows by a name replaces it rather than adding
+// to it: a handle typed as FFFEh shows "Not Provided", and a 7 typed next makes 0007.
+TEST(EditorDigits, ADigitOnAValueShownByItsNameReplacesIt) {
+  EditorScenario s({support::memory_device(0x2200, 0x1000, "DIMM B1", 16384)});
+  s.edit(0x2200, Keys().down().text("fffe"));
+  EXPECT_EQ(support::screen_text(52, 9, 12), "Not Provided");
+  EditorScenario t({support::memory_device(0x2200, 0x1000, "DIMM B1", 16384)});
+  t.edit(0x2200, Keys().down().text("fffe7").f10());
+  const auto r = t.requests();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].field_offset, 0x06);
+  EXPECT_EQ(r[0].change_value, 7u);
 }
 
 TEST_F(EditorPattern, TheBitListGetsBothDwordsAndLeavingItWithF10SendsOnlyWhatChanged) {
@@ -260,10 +300,9 @@ TEST_F(EditorPattern, TheBitListGetsBothDwordsAndLeavingItWithF10SendsOnlyWhatCh
 }
 
 TEST_F(EditorPattern, AddModeAssemblesTheWholeStructureWithoutSending) {
-  uint8_t* b = bios::StructureBuffer();
-  std::memset(b, 0, dmi().dmiStorageSize);
-  b[0] = 4;
-  b[2] = 9;
+  form().structure.bytes.assign(0x1A, 0);
+  byte(0) = 4;
+  byte(2) = 9;
   form().add_mode = 1;
   ASSERT_TRUE(assemble(Keys().text("Abc").down().plus().down(2).text("a").f10()));
   EXPECT_TRUE(machine_.set_calls().empty());
@@ -284,20 +323,18 @@ TEST_F(EditorPattern, AddModeAssemblesTheWholeStructureWithoutSending) {
   expected[8] = 0x0A;
   for (char c : std::string("Abc")) expected.push_back(static_cast<uint8_t>(c));
   expected.insert(expected.end(), {0, 0, 0});
-  EXPECT_EQ(std::vector<uint8_t>(b, b + expected.size()), expected);
+  EXPECT_EQ(req.data, expected);
 }
 
 TEST_F(EditorPattern, AStructureWithoutStringsIsAssembledWithItsTwoClosingNuls) {
   static constexpr Field kNumbers[] = {editors::decimal_field("Decimal byte :", 0x04, 1, 2)};
-  static constexpr editors::EditorLayout kNoStrings = {.fixed_length = 6, .fields = kNumbers};
-  uint8_t* b = bios::StructureBuffer();
-  std::memset(b, 0xEE, 16);
-  std::memset(b, 0, 6);
-  b[0] = 5;
+  static constexpr forms::TypeDescriptor kNoStrings = {
+      .type = 5, .form_name = "Numbers", .keyword = "numbers", .fields = kNumbers, .fixed_length = 6};
+  form().structure.bytes = {5, 0, 0, 0, 0, 0, 0, 0};
   form().add_mode = 1;
   ASSERT_TRUE(assemble(Keys().text("42").f10(), kNoStrings));
   EXPECT_EQ(changes_.at(0).request.DataLength, 8);
-  EXPECT_EQ(std::vector<uint8_t>(b, b + 9), (std::vector<uint8_t>{5, 6, 0, 0, 42, 0, 0, 0, 0xEE}));
+  EXPECT_EQ(changes_.at(0).request.data, (std::vector<uint8_t>{5, 6, 0, 0, 42, 0, 0, 0}));
 }
 
 TEST_F(EditorPattern, ShowOnlyModeChangesNothingAndF10DoesNothing) {
@@ -481,7 +518,7 @@ TEST(StringSet, AShortLengthByteShowsNullAndARefusedEditChangesNothing) {
 TEST(StringSet, AStringSetWithoutTerminatorIsReadOnlyUpToTheBuffer) {
   EditorScenario s({support::system_structure(1, "x")});
   // A BIOS that answers with a string-set that fills the buffer and never ends.
-  s.machine().machine().bios.structure_source = [&s](uint16_t* handle, uint8_t* buffer) -> uint16_t {
+  s.machine().bios().structure_source = [&s](uint16_t* handle, uint8_t* buffer) -> uint16_t {
     const uint16_t size = s.machine().session().dmi.dmiStorageSize;
     std::memset(buffer, 'A', size);
     const uint8_t header[] = {1, 8, 1, 0, 1, 2, 3, 4};
@@ -515,51 +552,32 @@ TEST(StringSet, AnEmptyStringIsLoadedWithoutReadingAnything) {
   EXPECT_TRUE(s.machine().set_calls().empty());
 }
 
-// Every descriptor of the registry: one per type, with the SMBIOS entry of its type;
-// its labels fit the form's rows (the 2.0 fields on rows 8 to 23, later fields
-// scrolled to), each value column stands after its label's colon inside the form
-// area, values lie past the header, a string field's number byte stands where the
-// SMBIOS layout of its type has one, later fields follow the 2.0 fields in the
-// order of their offsets, and the fields that may change are those the form has
-// always let change and the later ones but those shown only.
+// Every descriptor of the registry, whatever its type: one per type, with the
+// SMBIOS entry of its type and a keyword of its own; its labels fit the form's rows
+// (the 2.0 fields on rows 8 to 23, later fields scrolled to), each value column
+// stands after its label's colon inside the form area, values lie past the header,
+// a string field's number byte stands where the SMBIOS layout of its type has one,
+// later fields follow the 2.0 fields in the order of their offsets, twins lie
+// inside the longest structure, and every field the form changes has a keyword no
+// other field of its type has.
 TEST(TypeRegistry, EveryDescriptorAgreesWithItsLabelsAndItsSmbiosLayout) {
-  // By type, the 2.0 fields one by one: whether the form lets each change (Memory
-  // Controller: not the count and the handles; BIOS Language: not a stored count;
-  // System Event Log: nothing).
-  const std::map<uint8_t, std::string> editable = {
-      {0, "YYYYYY"},     {1, "YYYY"},        {2, "YYYY"},         {3, "YYYYYY"}, {4, "YYYYYYYYYYYYY"},
-      {5, "YYYYYYYYNN"}, {6, "YYYYYYYY"},    {7, "YYYYYYYYYYYY"}, {8, "YYYYY"},  {9, "YYYYYYY"},
-      {10, "YYY"},       {11, "Y"},          {12, "Y"},           {13, "NY"},    {14, "YYY"},
-      {15, "NNNNNNN"},   {17, "YYYYYYYYYYY"}};
-  // The later fields the forms show but do not change.
-  const std::set<std::string> shown_only = {"Contained Object Handles :",
-                                            "Memory Technology :",
-                                            "Operating Mode Capability :",
-                                            "Firmware Version :",
-                                            "Module Manufacturer ID :",
-                                            "Module Product ID :",
-                                            "Controller Manufacturer ID :",
-                                            "Controller Product ID :",
-                                            "Non-Volatile Size :",
-                                            "Volatile Size :",
-                                            "Cache Size :",
-                                            "Logical Size :"};
   std::set<uint8_t> seen;
+  std::set<std::string> type_keywords;
   for (const forms::TypeDescriptor* d : editors::type_registry().types) {
     SCOPED_TRACE("type " + std::to_string(d->type));
     EXPECT_TRUE(seen.insert(d->type).second) << "one descriptor per type";
     ASSERT_NE(platform::smbios_type(d->type), nullptr);
-    EXPECT_NE(d->display, nullptr);
-    EXPECT_NE(d->edit, nullptr);
+    ASSERT_NE(d->keyword, nullptr);
+    EXPECT_TRUE(type_keywords.insert(d->keyword).second) << d->keyword;
     ASSERT_LE(d->fields.size(), static_cast<size_t>(editors::kMaxFields));
     const auto base = static_cast<size_t>(
         std::count_if(d->fields.begin(), d->fields.end(), [](const Field& f) { return !f.later; }));
     EXPECT_LE(base, 16u) << "the 2.0 fields on rows 8 to 23";
-    EXPECT_EQ(base, editable.at(d->type).size());
     std::vector<uint8_t> longest(255, 0);  // a formatted area every offset lies in
     longest[0] = d->type;
     const auto layout = platform::string_number_offsets(longest);
     unsigned last_later_offset = 0;
+    std::set<std::string> keywords;
     for (size_t i = 0; i < d->fields.size(); ++i) {
       const Field& f = d->fields[i];
       SCOPED_TRACE("field " + std::to_string(i) + " \"" + f.label + "\"");
@@ -579,13 +597,22 @@ TEST(TypeRegistry, EveryDescriptorAgreesWithItsLabelsAndItsSmbiosLayout) {
         EXPECT_EQ(i >= base, true) << "after the 2.0 fields";
         EXPECT_GT(offset, last_later_offset) << "in the order of the offsets";
         last_later_offset = offset;
-        EXPECT_EQ(d->field_editable(static_cast<uint8_t>(i)), !shown_only.count(label));
-      } else {
-        EXPECT_EQ(d->field_editable(static_cast<uint8_t>(i)), editable.at(d->type).at(i) == 'Y');
+      }
+      if (f.twin.width != 0) {
+        EXPECT_TRUE(f.twin.width == 1 || f.twin.width == 2 || f.twin.width == 4 || f.twin.width == 8);
+        EXPECT_GE(f.twin.offset, 4u);
+        EXPECT_LE(f.twin.offset + f.twin.width, 255u);
+      }
+      const std::string keyword = forms::field_keyword(f);
+      if (d->field_editable(static_cast<uint8_t>(i))) {
+        EXPECT_FALSE(keyword.empty()) << "a field the form changes has a keyword";
+      }
+      if (!keyword.empty()) {
+        EXPECT_TRUE(keywords.insert(keyword).second) << keyword;
+        EXPECT_EQ(keyword.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"), std::string::npos);
       }
     }
   }
-  EXPECT_EQ(seen.size(), editable.size());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/editor.h"
 #include "editors/registry.h"
 #include "forms/component_form.h"
 #include "smbios/sample_machine.h"
@@ -32,9 +33,15 @@ struct NamedTable {
   std::vector<platform::StoredStructure> table;
 };
 
-// The 3.x machine with a Memory Device of the SMBIOS 3.2 layout beside its own.
+// The 3.x machine with Memory Devices of the SMBIOS 3.2 and 3.3 layouts beside its own.
 std::vector<platform::StoredStructure> with_32_device(std::vector<platform::StoredStructure> table) {
   table.insert(table.end() - 1, support::memory_device(0x2200, 0x1000, "DIMM B1", 32768));
+  // SMBIOS 3.3 adds the extended speed and configured speed dwords (5Ch): their words
+  // hold the speeds here, so the dwords hold none.
+  auto device = support::memory_device(0x2201, 0x1000, "DIMM B2", 16384);
+  device.formatted.insert(device.formatted.end(), 8, 0);
+  device.formatted[1] = static_cast<uint8_t>(device.formatted.size());
+  table.insert(table.end() - 1, device);
   return table;
 }
 
@@ -544,88 +551,29 @@ TEST(EveryStructure, EachFormOfTheSmbios3MachineShowsWhatItsBytesMean) {
                });
 }
 
-// The fields later SMBIOS versions added, and the Memory Device's, read as dmidecode
-// reads them: each form row whose label dmidecode names (by its own word for it)
-// shows the value of dmidecode's line; where dmidecode prints no line, the form
-// says the field holds nothing.
-TEST(EveryStructure, TheLaterFieldsReadAsDmidecodeReadsThem) {
-  // By type: the form's label and dmidecode's.
-  const std::map<uint8_t, std::map<std::string, std::string>> names = {
-      {0,
-       {{"System BIOS Release", "BIOS Revision"},
-        {"Embedded Controller Release", "Firmware Revision"},
-        {"Extended BIOS ROM Size", "ROM Size"}}},
-      {1,
-       {{"UUID", "UUID"},
-        {"Wake-up Type", "Wake-up Type"},
-        {"SKU Number", "SKU Number"},
-        {"Family", "Family"}}},
-      {2,
-       {{"Asset Tag", "Asset Tag"},
-        {"Location in Chassis", "Location In Chassis"},
-        {"Chassis Handle", "Chassis Handle"},
-        {"Board Type", "Type"}}},
-      {3,
-       {{"Boot-up State", "Boot-up State"},
-        {"Power Supply State", "Power Supply State"},
-        {"Thermal State", "Thermal State"},
-        {"Security Status", "Security Status"},
-        {"OEM Information", "OEM Information"},
-        {"Height", "Height"},
-        {"Number of Power Cords", "Number Of Power Cords"},
-        {"Contained Elements", "Contained Elements"},
-        {"SKU Number", "SKU Number"}}},
-      {4,
-       {{"L1 Cache Handle", "L1 Cache Handle"},
-        {"L2 Cache Handle", "L2 Cache Handle"},
-        {"L3 Cache Handle", "L3 Cache Handle"},
-        {"Serial Number", "Serial Number"},
-        {"Asset Tag", "Asset Tag"},
-        {"Part Number", "Part Number"},
-        {"Core Count", "Core Count"},
-        {"Core Enabled", "Core Enabled"},
-        {"Thread Count", "Thread Count"},
-        {"Core Count 2", "Core Count"},
-        {"Core Enabled 2", "Core Enabled"},
-        {"Thread Count 2", "Thread Count"}}},
-      {17,
-       {{"Array Handle", "Array Handle"},
-        {"Error Information Handle", "Error Information Handle"},
-        {"Total Width", "Total Width"},
-        {"Data Width", "Data Width"},
-        {"Size", "Size"},
-        {"Form Factor", "Form Factor"},
-        {"Device Set", "Set"},
-        {"Device Locator", "Locator"},
-        {"Bank Locator", "Bank Locator"},
-        {"Memory Type", "Type"},
-        {"Speed", "Speed"},
-        {"Manufacturer", "Manufacturer"},
-        {"Serial Number", "Serial Number"},
-        {"Asset Tag", "Asset Tag"},
-        {"Part Number", "Part Number"},
-        {"Rank", "Rank"},
-        {"Configured Memory Speed", "Configured Memory Speed"},
-        {"Minimum Voltage", "Minimum Voltage"},
-        {"Maximum Voltage", "Maximum Voltage"},
-        {"Configured Voltage", "Configured Voltage"},
-        {"Memory Technology", "Memory Technology"},
-        {"Firmware Version", "Firmware Version"},
-        {"Module Manufacturer ID", "Module Manufacturer ID"},
-        {"Module Product ID", "Module Product ID"},
-        {"Controller Manufacturer ID", "Memory Subsystem Controller Manufacturer ID"},
-        {"Controller Product ID", "Memory Subsystem Controller Product ID"},
-        {"Non-Volatile Size", "Non-Volatile Size"},
-        {"Volatile Size", "Volatile Size"},
-        {"Cache Size", "Cache Size"},
-        {"Logical Size", "Logical Size"}}},
-  };
+// The field of a registered type whose label a form row begins with ("Speed" for
+// "Speed : 1600 MT/s"); nullptr for none.
+const editors::Field* field_labelled(const forms::TypeDescriptor& type, const std::string& label) {
+  for (const editors::Field& f : type.fields) {
+    const std::string own = f.label;
+    if (own.substr(0, own.find(" :")) == label) return &f;
+  }
+  return nullptr;
+}
+
+// Every registered type's fields read as dmidecode reads them, driven by the
+// descriptors: each form row of a field that names dmidecode's line (and shows its
+// value as dmidecode does) shows the value of that line in dmidecode's reading of
+// the same table; where dmidecode prints no line, the form says the field holds
+// nothing. Every registered type with such a field is compared on some structure.
+TEST(EveryStructure, EveryFieldReadsAsDmidecodeReadsIt) {
   const char* const nothing[] = {"Null", "Not Supported", "Unknown"};
   support::TempDir dir;
   struct Machine {
     std::vector<platform::StoredStructure> table;
     bool three;
   };
+  std::map<uint8_t, unsigned> compared;  // by type
   for (const auto& [table, three] :
        {Machine{support::smbios27_table(), false}, Machine{with_32_device(support::smbios3_table()), true}}) {
     const auto bytes = platform::serialize_table(table);
@@ -633,33 +581,150 @@ TEST(EveryStructure, TheLaterFieldsReadAsDmidecodeReadsThem) {
     support::write_file(dump, three ? support::dump_3x(bytes, 3, 3, 0)
                                     : support::dump_2x(bytes, 2, 7, static_cast<uint16_t>(table.size())));
     const auto blocks = support::dmidecode_blocks(support::dmidecode_reading(dump));
-    unsigned compared = 0;
     for (const auto& structure : table) {
-      const auto type_names = names.find(structure.type());
-      if (type_names == names.end()) continue;
+      const forms::TypeDescriptor* type = editors::type_registry().find(structure.type());
+      if (!type) continue;
       char key[40];
       std::snprintf(key, sizeof key, "Handle 0x%04X", structure.handle());
       ASSERT_EQ(blocks.count(key), 1u) << key;
       const std::string& block = blocks.at(key);
+      std::map<std::string, int> seen;  // a repeated group's labels, by their occurrence
       for (const std::string& line : all_form_lines(table, structure.handle())) {
         const size_t colon = line.find(" : ");
         if (colon == std::string::npos || line.find('\xAF') != std::string::npos) continue;
-        const auto name = type_names->second.find(line.substr(0, colon));
-        if (name == type_names->second.end()) continue;
+        const editors::Field* field = field_labelled(*type, line.substr(0, colon));
+        if (!field || !field->dmidecode || field->own_format) continue;
         SCOPED_TRACE(std::string(key) + ": " + line);
+        const std::string name = field->dmidecode;
         const std::string value = line.substr(colon + 3);
-        const size_t at = block.find("\n\t" + name->second + ": ");
+        size_t at = block.find("\n\t" + name + ": ");
+        for (int n = seen[line.substr(0, colon)]++; n > 0 && at != std::string::npos; --n)
+          at = block.find("\n\t" + name + ": ", at + 1);
         if (at == std::string::npos) {
           EXPECT_NE(std::find(std::begin(nothing), std::end(nothing), value), std::end(nothing)) << block;
           continue;
         }
-        const size_t from = at + 3 + name->second.size() + 1;
+        const size_t from = at + 3 + name.size() + 1;
         const std::string read = block.substr(from, block.find('\n', from) - from);
         EXPECT_EQ(value, value == "Null" && read == "Not Specified" ? "Null" : read) << block;
-        ++compared;
+        ++compared[type->type];
       }
     }
-    EXPECT_GT(compared, 40u);  // the rows of both machines' later fields and Memory Devices
+  }
+  for (const forms::TypeDescriptor* type : editors::type_registry().types) {
+    const bool comparable = std::any_of(type->fields.begin(), type->fields.end(),
+                                        [](const editors::Field& f) { return f.dmidecode && !f.own_format; });
+    if (comparable) {
+      EXPECT_GT(compared[type->type], 0u) << "type " << int{type->type} << " compared nowhere";
+    }
+  }
+}
+
+// The bytes a structure of `type` holds at most, as its fields reach (fields found
+// from the structure's own bytes aside).
+size_t longest_length(const forms::TypeDescriptor& type) {
+  size_t longest = 4;
+  for (const editors::Field& f : type.fields) {
+    if (f.locate || f.kind == editors::FieldKind::Shown) continue;
+    longest = std::max<size_t>(longest, f.offset + forms::field_bytes(f) + f.later_bytes);
+    if (f.twin.width != 0) longest = std::max<size_t>(longest, f.twin.offset + f.twin.width);
+  }
+  return longest;
+}
+
+// The generic checks run over the fixtures' structures: each registered type must
+// be there, at the longest length its fields reach.
+TEST(EveryStructure, TheFixturesHoldEveryRegisteredTypeAtItsLongestLength) {
+  for (const forms::TypeDescriptor* type : editors::type_registry().types) {
+    size_t longest_held = 0;
+    for (const auto& [name, table] : tables())
+      for (const auto& structure : table)
+        if (structure.type() == type->type) longest_held = std::max(longest_held, structure.formatted.size());
+    EXPECT_GE(longest_held, longest_length(*type)) << "type " << int{type->type};
+  }
+}
+
+// A field the form may not change stays as it is, whatever is typed on it: for
+// every structure of a type the common editor runs, each field its descriptor
+// marks so gets +, a digit and F10 (each notice answered with a key).
+TEST(EveryStructure, AFieldTheDescriptorKeepsFromChangeStaysAsItIs) {
+  for (const auto& [name, table] : tables()) {
+    for (const auto& structure : table) {
+      const forms::TypeDescriptor* type = editors::type_registry().find(structure.type());
+      if (!type || !type->editable) continue;
+      if (type->operations && (type->operations->edit_form || type->operations->key)) continue;
+      const std::vector<uint8_t> formatted = structure.formatted;
+      int place = 0;
+      for (size_t i = 0; i < type->fields.size(); ++i) {
+        const editors::Field& f = type->fields[i];
+        if (!forms::field_present(f, formatted)) continue;
+        if (!f.editable) {
+          SCOPED_TRACE(std::string(name) + ", handle " + std::to_string(structure.handle()) + ", field \"" +
+                       f.label + "\"");
+          EditorScenario s(table);
+          s.edit(structure.handle(), Keys()
+                                         .down(place)
+                                         .plus()
+                                         .key(platform::key::Space)
+                                         .text("5")
+                                         .key(platform::key::Space)
+                                         .f10()
+                                         .key(platform::key::Space));
+          EXPECT_TRUE(s.requests().empty());
+          EXPECT_TRUE(s.flash_unchanged());
+        }
+        ++place;
+      }
+    }
+  }
+}
+
+// Emptying a string renumbers the strings behind it, and every other string field
+// keeps its text: the flash knows the string layout of every registered type with
+// more than one string field (a type's string numbers in src/smbios/smbios_types.cpp).
+TEST(EveryStructure, EmptyingAStringKeepsEveryOtherStringFieldsText) {
+  for (const auto& [name, table] : tables()) {
+    for (const auto& structure : table) {
+      const forms::TypeDescriptor* type = editors::type_registry().find(structure.type());
+      if (!type || !type->editable || (type->operations && type->operations->edit_form)) continue;
+      std::vector<size_t> strings;  // the string fields present, by field index
+      std::vector<int> places;
+      int place = 0;
+      for (size_t i = 0; i < type->fields.size(); ++i) {
+        const editors::Field& f = type->fields[i];
+        if (!forms::field_present(f, structure.formatted)) continue;
+        if (f.kind == editors::FieldKind::String && f.string_number == 0 && f.editable) {
+          strings.push_back(i);
+          places.push_back(place);
+        }
+        ++place;
+      }
+      if (strings.size() < 2) continue;
+      // The first string field that names a string, and the texts of the others.
+      auto text_of = [](const platform::StoredStructure& s, const editors::Field& f) {
+        const unsigned offset = forms::field_offset(f, s.formatted);
+        const uint8_t number = offset < s.formatted.size() ? s.formatted[offset] : 0;
+        return number >= 1 && number <= s.strings.size() ? s.strings[number - 1] : std::string();
+      };
+      size_t first = 0;
+      while (first < strings.size() && text_of(structure, type->fields[strings[first]]).empty()) ++first;
+      if (first == strings.size()) continue;
+      SCOPED_TRACE(std::string(name) + ", handle " + std::to_string(structure.handle()));
+      const editors::Field& emptied = type->fields[strings[first]];
+      EditorScenario s(table);
+      s.edit(structure.handle(), Keys()
+                                     .down(places[first])
+                                     .key(platform::key::End)
+                                     .backspace(static_cast<int>(text_of(structure, emptied).size()))
+                                     .f10());
+      const platform::StoredStructure after = s.stored(structure.handle());
+      EXPECT_EQ(text_of(after, emptied), "");
+      for (size_t k = 0; k < strings.size(); ++k) {
+        if (k == first) continue;
+        const editors::Field& other = type->fields[strings[k]];
+        EXPECT_EQ(text_of(after, other), text_of(structure, other)) << other.label;
+      }
+    }
   }
 }
 

@@ -12,16 +12,13 @@ constexpr Enumeration kLock = {.choices = kLockTexts};
 constexpr Choice kKindTexts[] = {{1, "Other"}, {2, "Unknown"}, {3, "Desktop"}};
 constexpr Enumeration kKind = {.choices = kKindTexts};
 
-// Field i stands on row 8 + i; its value one blank after the label's colon.
+// Field i stands on row 8 + i; its value one blank after the label's colon. Each
+// field names dmidecode's line for it; its keyword is made from that name.
 constexpr Field kFields[] = {
-    string_field("Manufacturer Name :", 0x04),          // field 0, row 8, value at column 45
-    option_field("Chassis lock :", 0x05, kLock, 0x80),  // field 1, row 9: bit 7
-    option_field("Type :", 0x05, kKind, 0x7F),          // field 2, row 10: bits 6-0, sent with field 1
+    dmi(string_field("Manufacturer Name :", 0x04), "Manufacturer"),  // field 0, row 8, value at column 45
+    dmi(option_field("Chassis lock :", 0x05, kLock, 0x80), "Lock"),  // field 1, row 9: bit 7
+    dmi(option_field("Type :", 0x05, kKind, 0x7F), "Type"),  // field 2, row 10: bits 6-0, sent with field 1
 };
-constexpr EditorLayout kExample = {.fixed_length = 6, .fields = kFields};
-
-void display_example(forms::EditSession& form) { display_structure(form, kExample); }
-forms::Changes edit_example(forms::EditSession& form) { return run_editor(form, kExample); }
 
 }  // namespace
 
@@ -29,9 +26,9 @@ forms::Changes edit_example(forms::EditSession& form) { return run_editor(form, 
 extern const forms::TypeDescriptor example_type;
 const forms::TypeDescriptor example_type = {.type = 3,
                                             .form_name = "Example Enclosure",
+                                            .keyword = "example",
                                             .fields = kFields,
-                                            .display = display_example,
-                                            .edit = edit_example,
+                                            .fixed_length = 6,
                                             .new_length = 6};
 
 }  // namespace editors

@@ -8,6 +8,7 @@
 
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
+#include "editors/editor.h"
 #include "forms/component_form.h"
 #include "forms/type_descriptor.h"
 #include "smbios/pnp_codes.h"
@@ -48,14 +49,15 @@ TEST(ExampleEditor, ShowsAndChangesItsFields) {
   const forms::TypeDescriptor& example = editors::example_type;
   ui::fill_window(22, 5, 79, 23, 0x77);  // the form area, as the form clears it
   forms::show_labels(example.fields, forms::kFirstFieldRow);
-  example.display(form);
+  editors::display_structure(form, example);
   EXPECT_EQ(screen_text(25, 8, 25), "Manufacturer Name : Maker");
   EXPECT_EQ(screen_text(25, 9, 18), "Chassis lock : Yes");
   EXPECT_EQ(screen_text(25, 10, 14), "Type : Desktop");
 
   // The lock to "No" and the kind to "Other": one byte, sent once.
-  ASSERT_TRUE(support::with_keys(machine, Keys().down().minus().down().plus().f10(),
-                                 [&] { forms::send_changes(form.panels, example.edit(form)); }));
+  ASSERT_TRUE(support::with_keys(machine, Keys().down().minus().down().plus().f10(), [&] {
+    forms::send_changes(form.panels, editors::run_editor(form, example));
+  }));
   const auto requests = support::requests(machine);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].command, platform::pnp::ByteChanged);

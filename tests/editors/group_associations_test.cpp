@@ -88,10 +88,10 @@ TEST(GroupAssociations, TheItemTypeWrapsAndTheHandleTakesFiveDigits) {
       {{17, 1}, Keys().down().minus(), 37, 9, "System Event Log Structure", {{0x05, 15}}},
       {{7, 5}, Keys().down(2).text("12"), 39, 10, "0012 ", {{0x06, 12}}},
       {{7, 5}, Keys().down(2).text("12345"), 39, 10, "12345 ", {{0x06, 12345}}},
-      {{7, 5}, Keys().down(2).text("123456"), 39, 10, "23456 ", {{0x06, 23456}}},  // the oldest digit falls
-                                                                                   // off
-      {{7, 5}, Keys().down(2).text("65536"), 39, 10, "6553 ", {{0x06, 6553}}},     // past FFFFh: the digit
-                                                                                   // refused
+      // A sixth digit, and a value past FFFFh, are refused: the handle goes back to
+      // what it was before typing began.
+      {{7, 5}, Keys().down(2).text("123456").key(key::Space), 39, 10, "0005 ", {}},
+      {{7, 5}, Keys().down(2).text("65536").key(key::Space), 39, 10, "0005 ", {}},
       {{7, 12345}, Keys().down(2).text("7"), 39, 10, "0007 ", {{0x06, 7}}},
       // Moving away and back does not restart the digits.
       {{7, 5}, Keys().down(2).text("12").up().down().text("3"), 39, 10, "0123 ", {{0x06, 123}}},

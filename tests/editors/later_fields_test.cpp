@@ -240,20 +240,24 @@ TEST(LaterFields, ATextThatNamesNoValueIsRefusedAndTheFieldKeepsItsValue) {
     const char* name;
     uint16_t handle;
     Keys keys;
+    const char* message;
   } cases[] = {
-      {"a UUID one digit short", 0x0100, Keys().down(4).then(retype("01234567-89ab-cdef-0123-456789abcde"))},
-      {"a size in no unit", 0x1100, Keys().down(4).then(retype("16 parsecs"))},
+      {"a UUID one digit short", 0x0100, Keys().down(4).then(retype("01234567-89ab-cdef-0123-456789abcde")),
+       "Not a value of this field: type e.g."},
+      {"a size in no unit", 0x1100, Keys().down(4).then(retype("16 parsecs")),
+       "Not a value of this field: type e.g."},
       // Speeds from 65535 MT/s on go into the extended speed of SMBIOS 3.3, which
       // this structure does not hold.
-      {"a speed past the word without its twin", 0x1100, Keys().down(11).then(retype("70000"))},
-      {"a voltage with four decimals", 0x1100, Keys().down(18).then(retype("1.2345"))},
+      {"a speed past the word without its twin", 0x1100, Keys().down(11).then(retype("70000")),
+       "Too fast: the structure has no extended speed"},
+      {"a voltage with four decimals", 0x1100, Keys().down(18).then(retype("1.2345")),
+       "Not a value of this field: type e.g."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EditorScenario s(support::smbios3_table());
     s.edit(c.handle, Keys(c.keys).enter());
-    EXPECT_NE(support::screen_dump().find("Not a value of this field: type e.g."), std::string::npos)
-        << support::screen_dump();
+    EXPECT_NE(support::screen_dump().find(c.message), std::string::npos) << support::screen_dump();
     EditorScenario sent(support::smbios3_table());
     sent.edit(c.handle, Keys(c.keys).enter().enter().esc().f10());
     EXPECT_TRUE(sent.requests().empty());
@@ -422,3 +426,40 @@ TEST(LaterFields, AUuidOfAllOnesOrAllZerosIsNamedAsDmidecodeNamesIt) {
 }
 
 }  // namespace
+
+TEST(LaterFields, PageKeysMoveAPageAndHomeAndEndGoToTheEndsExceptInAText) {
+  using platform::key::End;
+  using platform::key::Home;
+  using platform::key::PgDn;
+  using platform::key::PgUp;
+  struct Case {
+    const char* name;
+    Keys keys;
+    const char* top;     // the label on row 8
+    const char* bottom;  // the label on row 23
+  } cases[] = {
+      {"PgDn moves a page, as far as the form goes", Keys().key(PgDn), "Status :", "Thread Count 2 :"},
+      {"PgDn, then PgUp, back to the top", Keys().key(PgDn).key(PgUp),
+       "Socket Designation :", "L3 Cache Handle :"},
+      {"End goes to the last field", Keys().down().key(End), "Status :", "Thread Count 2 :"},
+      {"Home goes back to the first", Keys().down().key(End).key(Home),
+       "Socket Designation :", "L3 Cache Handle :"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorScenario s(support::smbios3_table());
+    s.edit(0x0400, c.keys);
+    EXPECT_EQ(screen_text(25, 8, static_cast<int>(std::strlen(c.top))), c.top);
+    EXPECT_EQ(screen_text(25, 23, static_cast<int>(std::strlen(c.bottom))), c.bottom);
+  }
+  // End lands on the last field: a number typed there goes to the thread count.
+  EditorScenario last(support::smbios3_table());
+  last.edit(0x0400, Keys().down().key(End).text("17").f10());
+  auto r = last.requests();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].field_offset, 0x25);
+  // In an open text (the socket designation) End goes to the text's end.
+  EditorScenario text(support::smbios3_table());
+  text.edit(0x0400, Keys().key(End).text("X").down().f10());
+  EXPECT_EQ(text.stored(0x0400).strings.at(0), "CPU 0X");
+}

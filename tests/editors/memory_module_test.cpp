@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,20 +164,25 @@ TEST(MemoryModule, StepsChangeOnlyTheirBitsAndOnlyStepsSendTheBankByte) {
 }
 
 TEST(MemoryModule, TheSpeedTakesDigitsUpTo255AndRefusesTheDigitThatWouldPassIt) {
+  // A refused digit puts back the speed the module had before typing began (60 ns).
   struct Case {
     std::string typed;
-    uint32_t sent;
+    std::optional<uint32_t> sent;
     const char* shown;
   };
-  for (const Case& c :
-       {Case{"06", 6, "0006"}, Case{"256", 25, "0025"}, Case{"2550", 255, "0255"}, Case{"999", 99, "0099"}}) {
+  for (const Case& c : {Case{"06", 6, "0006"}, Case{"255", 255, "0255"}, Case{"256 ", std::nullopt, "0060"},
+                        Case{"2550 ", std::nullopt, "0060"}}) {
+    SCOPED_TRACE(c.typed);
     EditorScenario s({module(2)});
-    s.edit(2, Keys().down(2).text(c.typed).f10());
-    const auto r = s.requests();
-    ASSERT_EQ(r.size(), 1u) << c.typed;
-    EXPECT_EQ(r[0].field_offset, kSpeed);
-    EXPECT_EQ(r[0].change_value, c.sent) << c.typed;
+    s.edit(2, Keys().down(2).text(c.typed));
     EXPECT_EQ(screen_text(41, 10, 4), c.shown);
+    EditorScenario sent({module(2)});
+    sent.edit(2, Keys().down(2).text(c.typed).f10());
+    const auto r = sent.requests();
+    ASSERT_EQ(r.size(), c.sent ? 1u : 0u);
+    if (!c.sent) continue;
+    EXPECT_EQ(r[0].field_offset, kSpeed);
+    EXPECT_EQ(r[0].change_value, *c.sent);
   }
 }
 

@@ -321,7 +321,7 @@ TEST(OnBoardDevices, ARefusedReplacementLeavesTheOriginalBeforeAnyWindow) {
     // A new device with a description and F10; the key script ends in the problem window.
     const Keys keys = Keys().f3().down(2).text("Added device, thirty chars").f10();
     EditorScenario s(table_with(original), c.storage_size);
-    for (unsigned call : c.refused) s.machine().machine().bios.fail_set_call(call, pnp::DMI_CURRENTLY_LOCKED);
+    for (unsigned call : c.refused) s.machine().bios().fail_set_call(call, pnp::DMI_CURRENTLY_LOCKED);
     s.edit(kHandle, keys);
     EXPECT_EQ(screen_text(27, 10, 46), "    *** Updating DMI have some problem ***    ");
     EXPECT_TRUE(s.flash_unchanged());
@@ -335,8 +335,7 @@ TEST(OnBoardDevices, ARefusedReplacementLeavesTheOriginalBeforeAnyWindow) {
     }
 
     EditorScenario after(table_with(original), c.storage_size);
-    for (unsigned call : c.refused)
-      after.machine().machine().bios.fail_set_call(call, pnp::DMI_CURRENTLY_LOCKED);
+    for (unsigned call : c.refused) after.machine().bios().fail_set_call(call, pnp::DMI_CURRENTLY_LOCKED);
     after.edit(kHandle, Keys(keys).key(key::Space));
     EXPECT_EQ(screen_text(32, 4, static_cast<int>(std::string(c.status).size())), c.status);
     EXPECT_TRUE(support::has_handle(after.machine(), kHandle));

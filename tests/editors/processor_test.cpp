@@ -209,40 +209,47 @@ TEST(Processor, ProcessorFamilyTwoFollowsTheFamilyByte) {
   }
 }
 
-// Processor Family 2 edited: the family byte goes first and the word follows it.
-// When the BIOS refuses the byte, the word still goes as its own field; when it
-// refuses the word that followed, the word goes once more.
-TEST(Processor, AnEditedFamilyTwoGoesWhateverTheBiosRefused) {
+// Processor Family 2 edited: the family byte and the word both go, as one. A
+// refusal of either, or a kill between them, leaves the flash as it was: never a
+// byte that names one family beside a word that names another.
+TEST(Processor, AnEditedFamilyTwoAndItsByteReachTheFlashTogetherOrNotAtAll) {
+  struct Killed {};
   struct Case {
     const char* name;
     unsigned refused_call;  // 1-based; 0: none
-    std::vector<uint8_t> offsets;
-    std::vector<uint16_t> results;
+    unsigned killed_after;  // the change after which the program stops; 0: none
+    bool written;
   };
   const Case cases[] = {
-      {"all taken", 0, {0x06, 0x28}, {pnp::DMI_SUCCESS, pnp::DMI_SUCCESS}},
-      {"the byte refused", 1, {0x06, 0x28}, {pnp::DMI_CURRENTLY_LOCKED, pnp::DMI_SUCCESS}},
-      {"the word that followed refused",
-       2,
-       {0x06, 0x28, 0x28},
-       {pnp::DMI_SUCCESS, pnp::DMI_CURRENTLY_LOCKED, pnp::DMI_SUCCESS}},
+      {"all taken", 0, 0, true},
+      {"the byte refused", 1, 0, false},
+      {"the word refused", 2, 0, false},
+      {"a kill after the byte", 0, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorScenario s({processor()});
-    if (c.refused_call) s.machine().machine().bios.fail_set_call(c.refused_call, pnp::DMI_CURRENTLY_LOCKED);
+    if (c.refused_call) s.machine().bios().fail_set_call(c.refused_call, pnp::DMI_CURRENTLY_LOCKED);
+    unsigned changes = 0;
+    s.machine().bios().after_change = [&] {
+      if (++changes == c.killed_after) throw Killed{};
+    };
     // Down to Processor Family 2 (C6h, Core i7), +, F10; a key for a problem window.
-    s.edit(kHandle, Keys().down(23).plus().f10().key(platform::key::Space));
-    std::vector<uint8_t> offsets;
-    std::vector<uint16_t> results;
-    for (const auto& r : s.requests()) {
-      offsets.push_back(r.field_offset);
-      results.push_back(r.result);
+    if (c.killed_after) {
+      EXPECT_THROW(s.edit(kHandle, Keys().down(23).plus().f10()), Killed);
+    } else {
+      s.edit(kHandle, Keys().down(23).plus().f10().key(platform::key::Space));
     }
-    EXPECT_EQ(offsets, c.offsets);
-    EXPECT_EQ(results, c.results);
     const auto stored = s.stored(kHandle).formatted;
-    EXPECT_EQ(platform::get_word(&stored[0x28]), 0xC7);
+    if (c.written) {
+      std::vector<uint8_t> offsets;
+      for (const auto& r : s.requests()) offsets.push_back(r.field_offset);
+      EXPECT_EQ(offsets, (std::vector<uint8_t>{0x06, 0x28}));
+      EXPECT_EQ(stored[0x06], 0xC7);  // a family below FEh stands in the byte too
+      EXPECT_EQ(platform::get_word(&stored[0x28]), 0xC7);
+    } else {
+      EXPECT_TRUE(s.flash_unchanged());
+    }
   }
 }
 
@@ -297,16 +304,19 @@ TEST(Processor, TheVoltageFlagsChangeInTheListAndKeepTheOtherBits) {
 
 TEST(Processor, SpeedsAreTypedInFourDigitsAndTheIdCannotBeTyped) {
   EditorScenario s({processor()});
-  // The ID ignores digits; the external clock keeps the last four digits typed; the
-  // maximum speed gets 0000, then the current speed 1, and back on the maximum
-  // speed the first digit starts it afresh.
+  // The ID ignores digits; the external clock takes four digits, a fifth is refused
+  // (a key closes the message) and the clock goes back to what it was; typed again,
+  // it takes them; the maximum speed gets 0000, then the current speed 1, and back on
+  // the maximum speed the first digit starts it afresh.
   s.edit(kHandle, Keys()
                       .down(4)
                       .text("99")
                       .down(3)
                       .text("12345")
+                      .key(platform::key::Space)
+                      .text("2345")
                       .down()
-                      .text("70000")
+                      .text("0000")
                       .down()
                       .text("1")
                       .up()

@@ -110,21 +110,23 @@ TEST(SystemEditor, F10WithoutChangesSendsNothingButReadsTheStructureAgain) {
   ScriptedMachine m;
   add_keys(m, kOpenSampleSystem);
   m.run({});
-  const unsigned reads_before = m.machine().bios.get_calls();
+  const unsigned reads_before = m.bios().get_calls();
   ScriptedMachine again;
   run(again, kOpenSampleSystem + std::vector<uint16_t>{key::F10});
   EXPECT_TRUE(again.set_calls().empty());
-  // The editor read the structure again, and the form was drawn from the ROM.
-  EXPECT_GE(again.machine().bios.get_calls(), reads_before + 2);
+  // The form was drawn again from the ROM.
+  EXPECT_GE(again.bios().get_calls(), reads_before + 1);
   EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
 }
 
-TEST(SystemEditor, ARefusedChangeShowsItsCodeAndTheOtherChangesAreStillSent) {
+// F10 is all or nothing: a refused request leaves the flash as it was, whatever
+// the editor asked to send with it.
+TEST(SystemEditor, ARefusedChangeShowsItsCodeAndNoChangeIsMade) {
   const auto keys = kOpenSampleSystem + typed("!") + std::vector<uint16_t>{key::Up} + typed("?") +
                     std::vector<uint16_t>{key::F10};
   {  // the first request refused: the code on the title line and the problem window
     ScriptedMachine m;
-    m.machine().bios.fail_set_call(1, pnp::DMI_CURRENTLY_LOCKED);
+    m.bios().fail_set_call(1, pnp::DMI_CURRENTLY_LOCKED);
     run(m, keys);
     EXPECT_EQ(screen_text(32, 4, 36), " ===    DMI CURRENTLY LOCKED    === ");
     EXPECT_EQ(attr_at(32, 4), 0x8F);
@@ -132,20 +134,17 @@ TEST(SystemEditor, ARefusedChangeShowsItsCodeAndTheOtherChangesAreStillSent) {
     EXPECT_EQ(screen_text(27, 11, 46), "       === Press any key to continue ===      ");
     EXPECT_EQ(m.set_calls().size(), 1u);
   }
-  {  // a key, then the second request goes out and succeeds
+  for (unsigned refused : {1u, 2u}) {  // after a key, nothing more goes and nothing changed
+    SCOPED_TRACE(refused);
     ScriptedMachine m;
-    m.machine().bios.fail_set_call(1, pnp::DMI_CURRENTLY_LOCKED);
+    const auto before = m.flash_bytes();
+    m.bios().fail_set_call(refused, pnp::DMI_CURRENTLY_LOCKED);
     run(m, keys + std::vector<uint16_t>{key::Esc});
     const auto r = support::requests(m);
-    ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r[0].result, pnp::DMI_CURRENTLY_LOCKED);
-    EXPECT_EQ(r[1].field_offset, 0x07);
-    EXPECT_EQ(r[1].text(), "HC5133-0041872?");
-    EXPECT_EQ(r[1].result, pnp::DMI_SUCCESS);
-    const auto s = support::stored(m, 1);
-    EXPECT_EQ(s.strings[0], "Halcyon Computer Corp.");
-    EXPECT_EQ(s.strings[3], "HC5133-0041872?");
-    EXPECT_EQ(screen_text(32, 4, 34), " ===      UPDATE SUCCESS      === ");
+    ASSERT_EQ(r.size(), refused);
+    EXPECT_EQ(r.back().result, pnp::DMI_CURRENTLY_LOCKED);
+    EXPECT_EQ(m.flash_bytes(), before);
+    EXPECT_EQ(screen_text(32, 4, 36), " ===    DMI CURRENTLY LOCKED    === ");
   }
 }
 

@@ -213,13 +213,13 @@ TEST(SystemSlots, CurrentUsageOfAnSmbios26SlotChangesAndNothingElse) {
 
 TEST(SystemSlots, TheSlotIdIsClearedByTheFirstDigitOfTheRunOnly) {
   EditorScenario s({slot(0x06, 0x05, 0x03, 0x04, 77)});
-  s.edit(kHandle, Keys().down(5).text("12345").up().down().text("9").f10());
+  s.edit(kHandle, Keys().down(5).text("12").up().down().text("9").f10());
   const auto r = s.requests();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].command, pnp::WordChanged);
   EXPECT_EQ(r[0].field_offset, 0x09);
-  EXPECT_EQ(r[0].change_value, 3459u);
-  EXPECT_EQ(screen_text(25, 13, 14), "Slot ID : 3459");
+  EXPECT_EQ(r[0].change_value, 129u);
+  EXPECT_EQ(screen_text(25, 13, 14), "Slot ID : 0129");
 }
 
 TEST(SystemSlots, TheCharacteristicsListKeepsTheBitsItDoesNotShow) {

@@ -125,11 +125,11 @@ TEST(TextKinds, TypedTextsGoIntoTheValueAndItsTwin) {
     // The value and its twin start as something else: every byte is set by the text.
     std::vector<uint8_t> bytes(c.length, 0);
     for (size_t i = 0x0C; i < c.length; ++i) bytes[i] = 0x5A;  // bytes 0 to 0Bh stay 0
-    ASSERT_TRUE(c.field->text->take(c.typed, bytes, *c.field, kRevision));
+    ASSERT_EQ(c.field->text->take(c.typed, bytes, *c.field, kRevision), nullptr);
     std::vector<uint8_t> expected(c.length, 0x5A);
     std::fill_n(expected.begin() + 0x0C, c.field->width, 0);
-    if (c.field->twin_width != 0 && c.field->twin_offset + c.field->twin_width <= c.length)
-      std::fill_n(expected.begin() + c.field->twin_offset, c.field->twin_width, 0);
+    if (c.field->twin.width != 0 && c.field->twin.offset + c.field->twin.width <= c.length)
+      std::fill_n(expected.begin() + c.field->twin.offset, c.field->twin.width, 0);
     for (size_t i = 0; i < 0x0C; ++i) expected[i] = 0;
     for (auto [at, value] : c.expected) expected[at] = value;
     EXPECT_EQ(bytes, expected);
@@ -138,25 +138,36 @@ TEST(TextKinds, TypedTextsGoIntoTheValueAndItsTwin) {
 }
 
 TEST(TextKinds, ATextThatNamesNoValueTheFieldHoldsChangesNothing) {
+  // `why`: the reason the field gives, or "" for a text that names none of its values.
   struct Case {
     const Field* field;
     size_t length;
     const char* typed;
+    const char* why = "";
   } cases[] = {
-      {&kSize, 0x20, "16 parsecs"}, {&kSize, 0x20, ""},
-      {&kSize, 0x20, "1.5 GB"},     {&kSize, 0x20, "32769 kB"},  // no whole MB, past the kB the word holds
-      {&kSize, 0x1C, "32 GB"},                                   // the structure holds no extended size
-      {&kSpeed, 0x1C, "70000"},     {&kSpeed, 0x20, "fast"},
-      {&kVoltage, 0x0E, "1.2345"},  {&kVoltage, 0x0E, "70 V"},
-      {&kVoltage, 0x0E, "1.5 mV"},  {&kRelease, 0x0E, "4"},
-      {&kRelease, 0x0E, "256.1"},   {&kRomSize, 0x0E, "20000 MB"},
-      {&kRomSize, 0x0E, "16 TB"},   {&kJedec, 0x0E, "Bank 1, Hex 0x2C"},  // shown only
+      {&kSize, 0x20, "16 parsecs"},
+      {&kSize, 0x20, ""},
+      {&kSize, 0x20, "1.5 GB"},
+      {&kSize, 0x20, "32769 kB"},  // no whole MB, past the kB the word holds
+      {&kSize, 0x1C, "32 GB", "Too large: the structure has no extended size"},
+      {&kSpeed, 0x1C, "70000", "Too fast: the structure has no extended speed"},
+      {&kSpeed, 0x20, "fast"},
+      {&kVoltage, 0x0E, "1.2345"},
+      {&kVoltage, 0x0E, "70 V"},
+      {&kVoltage, 0x0E, "1.5 mV"},
+      {&kRelease, 0x0E, "4"},
+      {&kRelease, 0x0E, "256.1"},
+      {&kRomSize, 0x0E, "20000 MB"},
+      {&kRomSize, 0x0E, "16 TB"},
+      {&kJedec, 0x0E, "Bank 1, Hex 0x2C"},  // shown only
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     std::vector<uint8_t> bytes(c.length, 0x5A);
     const auto before = bytes;
-    EXPECT_FALSE(c.field->text->take(c.typed, bytes, *c.field, kRevision));
+    const char* why = c.field->text->take(c.typed, bytes, *c.field, kRevision);
+    ASSERT_NE(why, nullptr);
+    EXPECT_STREQ(why, c.why);
     EXPECT_EQ(bytes, before);
   }
 }

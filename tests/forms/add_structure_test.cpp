@@ -6,13 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "bios/dmi_services.h"
 #include "bios/inventory.h"
+#include "editors/registry.h"
 #include "forms/panels.h"
+#include "forms/type_descriptor.h"
 #include "smbios/pnp_codes.h"
+#include "smbios/smbios_types.h"
 #include "support/form_scenario.h"
 #include "support/screen_reader.h"
 #include "ui/keyboard.h"
@@ -54,7 +59,9 @@ TEST(AddStructure, TheListOffersSystemToSystemEventLogAndWraps) {
     EXPECT_EQ(screen_text(column, 4 + i, static_cast<int>(name.size())), name);
   }
   EXPECT_EQ(screen_text(2, 19, 19), std::string(19, ' '));
-  EXPECT_EQ(m.session().panels.non_addable_count, 2);  // BIOS Information and Memory Device
+  const auto& types = editors::type_registry().types;
+  EXPECT_EQ(m.session().panels.non_addable_count,
+            std::count_if(types.begin(), types.end(), [](const auto* d) { return !d->addable; }));
   EXPECT_EQ(type_shown(), "System Information            ");
   EXPECT_EQ(screen_text(32, 4, 33), " ===    Display Component    === ");
   EXPECT_EQ(screen_text(45, 8, 4), "Null");
@@ -62,13 +69,13 @@ TEST(AddStructure, TheListOffersSystemToSystemEventLogAndWraps) {
   ScriptedMachine up(ScriptedMachine::sample_table());
   run(up, {key::Right, key::Up});  // Up on the first entry selects the last
   EXPECT_EQ(type_shown(), "System Event Log              ");
-  EXPECT_EQ(up.session().panels.add_row, 14);
+  EXPECT_EQ(up.session().panels.add_list.place(), 14);
   EXPECT_EQ(support::char_at(1, 5 + 14 * 17 / 15), 0xFE);
 
   ScriptedMachine down(ScriptedMachine::sample_table());
   run(down, {key::Right, key::Up, key::Down});  // Down on the last selects the first
   EXPECT_EQ(type_shown(), "System Information            ");
-  EXPECT_EQ(down.session().panels.add_row, 0);
+  EXPECT_EQ(down.session().panels.add_list.place(), 0);
   EXPECT_EQ(support::char_at(1, 5), 0xFE);
   EXPECT_EQ(support::char_at(1, 5 + 14 * 17 / 15), 0xB1);
 }
@@ -161,14 +168,16 @@ TEST(AddStructure, ANewOnBoardDevicesStructureStartsWithOneDevice) {
   ScriptedMachine m(table_bytes(handles_1_2_4()));
   run(m, std::vector<uint16_t>{key::Right} + repeated(key::Down, 9));
   EXPECT_EQ(type_shown(), "On Board Devices Information  ");
-  const uint8_t* s = bios::StructureBuffer();
-  EXPECT_EQ(std::vector<uint8_t>(s, s + 8), (std::vector<uint8_t>{10, 6, 3, 0, 1, 1, 0, 0}));
+  const auto& s = m.session().panels.form.structure.bytes;
+  ASSERT_GE(s.size(), 8u);
+  EXPECT_EQ(std::vector<uint8_t>(s.begin(), s.begin() + 8), (std::vector<uint8_t>{10, 6, 3, 0, 1, 1, 0, 0}));
 
   ScriptedMachine cache(table_bytes(handles_1_2_4()));
   run(cache, std::vector<uint16_t>{key::Right} + repeated(key::Down, 6));
   EXPECT_EQ(type_shown(), "Cache Information             ");
-  const uint8_t* c = bios::StructureBuffer();
-  EXPECT_EQ(std::vector<uint8_t>(c, c + 8), (std::vector<uint8_t>{7, 0, 3, 0, 0, 0, 0, 0}));
+  const auto& c = cache.session().panels.form.structure.bytes;
+  ASSERT_GE(c.size(), 8u);
+  EXPECT_EQ(std::vector<uint8_t>(c.begin(), c.begin() + 8), (std::vector<uint8_t>{7, 0, 3, 0, 0, 0, 0, 0}));
 }
 
 TEST(AddStructure, AnAdditionToAnEmptyInventoryBecomesTheCurrentStructure) {
@@ -207,6 +216,104 @@ TEST(AddStructure, HandlesAbove200AreTakenIntoAccount) {
   EXPECT_EQ(support::stored(m, 301).type(), 2);
   EXPECT_EQ(m.session().dmi.inventory.handles[2].back(), 301);
   EXPECT_EQ(handle_shown(), "0302");
+}
+
+// More addable types than the list has rows: a bare descriptor (no fields, no
+// editor) for each type from 16 to 46 the program has no form for and, after them,
+// the program's types.
+class ManyTypes {
+ public:
+  ManyTypes() {
+    for (int t = 16; t <= 46; ++t) {
+      const auto type = static_cast<uint8_t>(t);
+      if (editors::type_registry().find(type)) continue;
+      extra_.push_back({.type = type,
+                        .form_name = platform::smbios_type(type)->name,
+                        .keyword = "",
+                        .fields = {},
+                        .new_length = 4});
+      types_.push_back(&extra_.back());
+    }
+    for (const forms::TypeDescriptor* d : editors::type_registry().types) types_.push_back(d);
+    registry_.types = types_;
+  }
+  const forms::TypeRegistry& registry() const { return registry_; }
+  // The addable types' descriptors in list order.
+  std::vector<const forms::TypeDescriptor*> addable() const {
+    std::vector<const forms::TypeDescriptor*> out;
+    for (const forms::TypeDescriptor* d : types_)
+      if (d->addable) out.push_back(d);
+    return out;
+  }
+
+ private:
+  std::deque<forms::TypeDescriptor> extra_;  // stays where it is as it grows
+  std::vector<const forms::TypeDescriptor*> types_;
+  forms::TypeRegistry registry_ = editors::type_registry();  // its engine, with these types
+};
+
+// The row of the cursor bar (its background inverted from 3 to 4), 0 for none.
+int bar_row() {
+  int found = 0;
+  for (int r = 4; r <= 23; ++r)
+    if ((attr_at(2, r) & 0xF0) == 0x40) found = found ? -1 : r;
+  return found;
+}
+
+TEST(AddStructure, AListOfMoreTypesThanRowsScrollsAndWrapsAtBothEnds) {
+  const ManyTypes many;
+  const std::vector<const forms::TypeDescriptor*> types = many.addable();
+  const int n = static_cast<int>(types.size());
+  ASSERT_GT(n, 40);
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> keys;
+    int place, first;
+  } cases[] = {
+      {"the first page", {}, 0, 0},
+      {"Down to the last row", repeated(key::Down, 19), 19, 0},
+      {"Down on the last row scrolls by one", repeated(key::Down, 21), 21, 2},
+      {"Up on the first wraps to the last", {key::Up}, n - 1, n - 20},
+      {"Down on the last wraps to the first", {key::Up, key::Down}, 0, 0},
+      {"Up within a scrolled list", {key::Up, key::Up, key::Up}, n - 3, n - 20},
+      {"PgDn: a page on", {key::Down, key::PgDn}, 21, 20},
+      {"End", {key::End}, n - 1, n - 20},
+      {"End, then PgUp", {key::End, key::PgUp}, n - 21, n - 40},
+      {"End, then Home", {key::End, key::Home}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    ScriptedMachine m;
+    m.new_run(many.registry());
+    run(m, std::vector<uint16_t>{key::Right} + c.keys);
+    const ui::ListPanel& list = m.session().panels.add_list;
+    EXPECT_EQ(static_cast<int>(list.place()), c.place) << c.name;
+    EXPECT_EQ(static_cast<int>(list.first()), c.first) << c.name;
+    // The twenty rows show the names from the first one shown on.
+    for (int row = 0; row < 20; ++row) {
+      const std::string name = types[static_cast<size_t>(c.first + row)]->short_name();
+      const int column = 13 - (static_cast<int>(name.size()) + 3) / 2;
+      EXPECT_EQ(screen_text(column, 4 + row, static_cast<int>(name.size())), name)
+          << c.name << ", row " << row;
+    }
+    EXPECT_EQ(bar_row(), 4 + c.place - c.first) << c.name;
+    // The form of the type under the cursor, and the marker scaled to the list.
+    const std::string form_name = types[static_cast<size_t>(c.place)]->form_name;
+    EXPECT_EQ(screen_text(30, 6, static_cast<int>(form_name.size())), form_name) << c.name;
+    EXPECT_EQ(support::char_at(1, 5 + c.place * 17 / n), 0xFE) << c.name;
+  }
+
+  // Enter opens the new structure of the type scrolled to in its editor, and F10
+  // adds it: the System, 15 entries from the end.
+  ScriptedMachine m(table_bytes(handles_1_2_4()));
+  m.new_run(many.registry());
+  run(m, std::vector<uint16_t>{key::Right, key::End} + repeated(key::Up, 14) +
+             std::vector<uint16_t>{key::Enter, key::F10});
+  ASSERT_EQ(types[static_cast<size_t>(n - 15)]->type, 1);
+  EXPECT_EQ(m.session().panels.add_list.first(), static_cast<unsigned>(n - 20));
+  const auto r = support::requests(m);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].command, pnp::AddStructure);
+  EXPECT_EQ(support::stored(m, 3).type(), 1);
 }
 
 }  // namespace

@@ -230,8 +230,8 @@ TEST(Browser, LongListsScrollByOneOrByAPageAndStopAtTheEnds) {
     ScriptedMachine m(systems(c.structures), 16384);
     run(m, c.keys);
     const unsigned ordinal = c.top + c.row;
-    EXPECT_EQ(m.session().panels.browse_row, c.row) << c.name;
-    EXPECT_EQ(m.session().panels.browse_top, c.top) << c.name;
+    EXPECT_EQ(m.session().panels.browse_list.row(), c.row) << c.name;
+    EXPECT_EQ(m.session().panels.browse_list.first(), c.top) << c.name;
     EXPECT_EQ(cursor_bar_row(), 4 + c.row) << c.name;
     EXPECT_EQ(marker_row(), static_cast<int>(5 + ordinal * 17 / (c.structures - 1))) << c.name;
     char handle[8];
@@ -338,20 +338,22 @@ TEST(Browser, ATypeAbove15IsDeletedAloneTheEndOfTheTableNever) {
 // screen, and how many Set DMI Structure calls had been made by then.
 class RecordingPresenter : public platform::Presenter {
  public:
-  explicit RecordingPresenter(std::vector<std::pair<uint8_t, unsigned>>& shown) : shown_(shown) {}
+  RecordingPresenter(std::vector<std::pair<uint8_t, unsigned>>& shown, const support::ScriptedBios& bios)
+      : shown_(shown), bios_(bios) {}
   bool start(std::string&) override { return true; }
   void stop() override {}
-  void present() override { shown_.emplace_back(char_at(74, 12), platform::machine().bios.set_calls()); }
+  void present() override { shown_.emplace_back(char_at(74, 12), bios_.set_calls()); }
   void print_row(int) override {}
 
  private:
   std::vector<std::pair<uint8_t, unsigned>>& shown_;
+  const support::ScriptedBios& bios_;
 };
 
 TEST(Browser, TheAnswerYIsShownBeforeTheDeletionStarts) {
   ScriptedMachine m(five_structures());
   std::vector<std::pair<uint8_t, unsigned>> shown;
-  m.machine().presenter = std::make_unique<RecordingPresenter>(shown);
+  m.machine().presenter = std::make_unique<RecordingPresenter>(shown, m.bios());
   run(m, {key::Del, key::y});
   ASSERT_EQ(m.set_calls().size(), 1u);
   EXPECT_NE(std::find(shown.begin(), shown.end(), std::make_pair(uint8_t{'Y'}, 0u)), shown.end());
@@ -403,8 +405,8 @@ TEST(Browser, DeletingTheLastStructureOfAScrolledListMovesTheListBack) {
   EXPECT_EQ(r[0].handle, 25);
   EXPECT_FALSE(support::has_handle(m, 25));
   EXPECT_EQ(m.session().dmi.inventory.structure_count, 24);
-  EXPECT_EQ(m.session().panels.browse_top, 4);
-  EXPECT_EQ(m.session().panels.browse_row, 19);
+  EXPECT_EQ(m.session().panels.browse_list.first(), 4);
+  EXPECT_EQ(m.session().panels.browse_list.row(), 19);
   EXPECT_EQ(handle_shown(), "0024");
   EXPECT_EQ(screen_text(2, 23, 19), "       System      ");
   EXPECT_EQ(cursor_bar_row(), 23);
@@ -418,7 +420,7 @@ TEST(Browser, DeletingMovesTheCursorUpOnlyForTheLastStructure) {
     keys.insert(keys.end(), {key::Del, key::Y});
     run(m, keys);
     EXPECT_FALSE(support::has_handle(m, 5));
-    EXPECT_EQ(m.session().panels.browse_row, 3);
+    EXPECT_EQ(m.session().panels.browse_list.row(), 3);
     EXPECT_EQ(cursor_bar_row(), 7);
     EXPECT_EQ(handle_shown(), "0004");
     EXPECT_EQ(screen_text(2, 8, 19), std::string(19, ' '));
@@ -427,7 +429,7 @@ TEST(Browser, DeletingMovesTheCursorUpOnlyForTheLastStructure) {
     ScriptedMachine m(five_structures());
     run(m, {key::Down, key::Del, key::y});
     EXPECT_FALSE(support::has_handle(m, 2));
-    EXPECT_EQ(m.session().panels.browse_row, 1);
+    EXPECT_EQ(m.session().panels.browse_list.row(), 1);
     EXPECT_EQ(handle_shown(), "0003");
     EXPECT_EQ(screen_text(2, 5, 19), " Enclosure/Chassis ");
     EXPECT_EQ(screen_text(23, 6, 34), "Type : System Enclosure or Chassis");
@@ -510,7 +512,7 @@ TEST(Browser, DeletingTheLastRemainingStructureShowsTheEmptyInventory) {
 
 TEST(Browser, ARefusedDeletionShowsItsCodeAndKeepsTheList) {
   ScriptedMachine m(five_structures());
-  m.machine().bios.fail_set_call(1, platform::pnp::DMI_READ_ONLY);
+  m.bios().fail_set_call(1, platform::pnp::DMI_READ_ONLY);
   run(m, {key::Del, key::y});  // ends in the problem window's key wait
   EXPECT_EQ(screen_text(32, 4, 36), " ===       DMI READ ONLY        === ");
   EXPECT_EQ(attr_at(32, 4), 0x8F);
@@ -518,7 +520,7 @@ TEST(Browser, ARefusedDeletionShowsItsCodeAndKeepsTheList) {
   EXPECT_EQ(attr_at(27, 10), 0x47);
 
   ScriptedMachine again(five_structures());
-  again.machine().bios.fail_set_call(1, platform::pnp::DMI_READ_ONLY);
+  again.bios().fail_set_call(1, platform::pnp::DMI_READ_ONLY);
   run(again, {key::Del, key::y, key::Enter});
   EXPECT_EQ(again.session().dmi.inventory.structure_count, 5);
   EXPECT_TRUE(support::has_handle(again, 1));

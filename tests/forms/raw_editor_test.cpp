@@ -156,7 +156,7 @@ TEST(RawEditor, ARefusalPartWayPutsTheStructureBack) {
   // The deletion goes through, the addition is refused: the old structure stays
   // under its handle, and the status line says it was not written.
   ScriptedMachine m(support::table_bytes(table()));
-  m.machine().bios.fail_set_call(2, pnp::DMI_ADD_STRUCTURE_FAILED);
+  m.bios().fail_set_call(2, pnp::DMI_ADD_STRUCTURE_FAILED);
   support::run(m, Keys(raw(1)).text("77").down().enter().text("?").enter().f10().esc());
   const auto r = support::requests(m);
   ASSERT_EQ(r.size(), 2u);
@@ -205,7 +205,7 @@ TEST(RawEditor, AKillAtAnyStepOfTheWriteLeavesTheOldOrTheNewStructure) {
     {
       ScriptedMachine m(flash, 8192);
       unsigned changes = 0, durable = 0;
-      m.machine().bios.after_change = [&] {
+      m.bios().after_change = [&] {
         if (++changes == c.kill_at_change) throw Killed{};
       };
       auto step = [&] {

@@ -177,7 +177,6 @@ void finish() {
   shut_down();
   scratch_files().reset();
   platform::Machine& m = platform::machine();
-  std::vector<platform::BiosCall>().swap(m.bios.calls);
   m.keyboard.set_source(nullptr);
   m.dos.capture_stdout(true);
 }

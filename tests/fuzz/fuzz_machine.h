@@ -4,7 +4,7 @@
 // them. Each input resets what a run changes instead of building a whole machine:
 // the files the last input made go (the scratch folder's file layer knows them),
 // the flash store is opened anew over the input's table, and the keys, DOS's
-// arena, drives and captured output and the BIOS's log start afresh. A target so
+// arena, drives and captured output start afresh. A target so
 // runs thousands of inputs a second.
 #pragma once
 
@@ -43,7 +43,7 @@ void shut_down();
 // The flash on disk must always be a valid table; stops the fuzzer when it is not.
 void check_flash();
 // The end of an input: everything the input made goes (its files, the flash
-// store, the keys, the captured output, the BIOS's log), so that an input frees
+// store, the keys, the captured output), so that an input frees
 // all it allocates and the fuzzer's leak check stays quiet.
 void finish();
 

@@ -2,7 +2,7 @@
 # Installs the build into a scratch DESTDIR with `cmake --install` and checks that
 # the program, its manual page and its bash completion land in their usual places,
 # that the page renders without warnings and documents every option the program
-# has, and that the completion offers options and keywords.
+# has, and that the completion offers options, keywords, and P after a pool file.
 set -euo pipefail
 BUILD=$(realpath "$1")
 DEST=$(mktemp -d "${TMPDIR:-/tmp}/tabrix-install.XXXXXX")
@@ -53,4 +53,14 @@ complete_words() {
 complete_words tabrix --exp | grep -x -- "--export-raw" >/dev/null || fail "no --export-raw among: $(complete_words tabrix --exp)"
 complete_words tabrix --get system-s | grep -x "system-serial-number" >/dev/null || fail "--get does not complete keywords"
 complete_words tabrix --set chassis-t | grep -x "chassis-type=" >/dev/null || fail "--set does not complete KEYWORD="
+# Numbered keywords up to the number, which is the user's to type; never a literal N.
+for option in --set --get; do
+  words=$(complete_words tabrix "$option" oem-)
+  [ "$words" = "oem-string-" ] || fail "$option oem- completes to: $words"
+done
+# P after the pool file, also behind options and their arguments; nothing after P.
+[ "$(complete_words tabrix POOL.DMI "")" = "P" ] || fail "no P after FILE: $(complete_words tabrix POOL.DMI "")"
+words=$(complete_words tabrix --flash f.smbios --mono -- POOL.DMI "")
+[ "$words" = "P" ] || fail "no P after options and FILE: $words"
+[ -z "$(complete_words tabrix POOL.DMI P "")" ] || fail "words offered after P"
 echo "PASS"

@@ -67,15 +67,17 @@ TEST(Options, OptionsComeFirstAndTheRestBelongsToTheProgram) {
 
 TEST(Options, TableWorkIsGatheredInTheOrderGiven) {
   const char* argv[] = {
-      "tabrix", "--set",          "system-version=1", "--set-file=m.txt", "--set=chassis-type=Tower",
-      "--get",  "system-version", "--export-raw",     "vm.smbios",        "--list-keywords",
-      "-h"};
+      "tabrix",    "--set",          "system-version=1", "--set-file=m.txt", "--set=chassis-type=Tower",
+      "--get",     "system-version", "--export-raw",     "vm.smbios",        "--export-pool",
+      "BOARD.DMI", "--export",       "dump.bin",         "--list-keywords",  "-h"};
   const auto o = parse_options(static_cast<int>(std::size(argv)), argv);
   EXPECT_EQ(o.error, "");
   EXPECT_EQ(o.sets, (std::vector<std::string>{"system-version=1", "chassis-type=Tower"}));
   EXPECT_EQ(o.set_files, (std::vector<std::string>{"m.txt"}));
   EXPECT_EQ(o.get, "system-version");
   EXPECT_EQ(o.export_raw_file, "vm.smbios");
+  EXPECT_EQ(o.export_pool_file, "BOARD.DMI");
+  EXPECT_EQ(o.export_file, "dump.bin");
   EXPECT_TRUE(o.list_keywords);
   EXPECT_TRUE(o.help);
   EXPECT_TRUE(platform::works_on_table(o));

@@ -63,16 +63,18 @@ struct DialogTest : ::testing::Test {
     ::utimes(tree.file(name).c_str(), times);
   }
 
-  // Runs the dialog the way the commands do, until it returns 0 (the result) or
-  // the keys run out (-1). `calls` counts its runs.
+  // Runs the dialog the way the commands do, until it returns 0 (how it ended is in
+  // `ended`) or the keys run out (-1). `calls` counts its runs.
   int calls = 0;
+  pool::DialogEnd ended = pool::DialogEnd::Again;
   int run(std::initializer_list<uint16_t> keys) {
     machine.keys(keys);
     calls = 0;
     try {
       for (;;) {
         ++calls;
-        if (pool::select_file(files(), input(), files().file_path, pool::kDialogRow) == 0) return 0;
+        ended = pool::select_file(files(), input(), files().file_path, pool::kDialogRow);
+        if (ended != pool::DialogEnd::Again) return 0;
       }
     } catch (const platform::KeyScriptEnded&) {
       return -1;
@@ -136,7 +138,7 @@ TEST_F(PagingTest, MovingOverThePages) {
     files().file_path = files().file_pattern = "*.DMI";
     files().dialog_path = "D:\\";
     ASSERT_EQ(run(c.keys), 0) << c.what;
-    EXPECT_EQ(input().last_key, key::Enter) << c.what;
+    EXPECT_EQ(ended, pool::DialogEnd::Chosen) << c.what;
     EXPECT_EQ(files().file_path, std::string("D:\\") + c.chosen) << c.what;
     EXPECT_EQ(files().file_pattern, c.chosen) << c.what;
   }
@@ -158,7 +160,7 @@ TEST_F(PagingTest, TheNamedFileIsSelectedOnEntryAndEscChangesNothing) {
   files().file_path = "D:\\F17.DMI";
   files().file_pattern = "*.DMI";
   EXPECT_EQ(run({key::Down, key::Esc}), 0);
-  EXPECT_EQ(input().last_key, key::Esc);
+  EXPECT_EQ(ended, pool::DialogEnd::GivenUp);
   EXPECT_EQ(files().file_path, "D:\\F17.DMI");
   EXPECT_EQ(files().file_pattern, "*.DMI");
 }
@@ -215,7 +217,7 @@ TEST_F(DialogTest, TypingOnTheFileFieldStartsANewName) {
 
   files().file_path = files().file_pattern = "*.DMI";
   ASSERT_EQ(run({key::Tab, key::Tab, ch('X'), key::Enter}), 0);
-  EXPECT_EQ(input().last_key, key::Enter);
+  EXPECT_EQ(ended, pool::DialogEnd::Chosen);
   EXPECT_EQ(files().file_path, "D:\\X");
   EXPECT_EQ(files().file_pattern, "X");
 
@@ -224,7 +226,7 @@ TEST_F(DialogTest, TypingOnTheFileFieldStartsANewName) {
   ASSERT_EQ(run({key::Backspace, key::Left, key::Right, ch('Q'), key::ShiftTab, key::Enter, ch('Z'), key::Esc,
                  key::Esc}),
             0);
-  EXPECT_EQ(input().last_key, key::Esc);
+  EXPECT_EQ(ended, pool::DialogEnd::GivenUp);
   EXPECT_EQ(files().file_pattern, "*.DMI");
   EXPECT_EQ(calls, 1);
 

@@ -471,7 +471,7 @@ TEST_F(LoadTest, ARefusalPartWayPutsThePreviousStructuresBackAndSaysWhy) {
   for (const auto& c : cases) {
     boot(c.empty_flash ? std::vector<uint8_t>{} : support::ScriptedMachine::sample_table());
     const auto before = machine->flash_bytes();
-    machine->machine().bios.fail_set_call(c.failing_change, c.code);
+    machine->bios().fail_set_call(c.failing_change, c.code);
     // The refused deletion has its own problem window too: keys to spare close both.
     auto keys = load_keys("OTHER.DMI");
     if (!c.empty_flash) keys.insert(keys.end(), {key::y, ch(' '), ch(' ')});
@@ -524,7 +524,7 @@ TEST_F(LoadTest, StructuresWithHandlesAbove200ComeBackOnceEach) {
 TEST_F(LoadTest, FailureBoxesWrapTheirReasonAndStandAlone) {
   // Refused part-way, after the progress windows: the box alone on the form area.
   boot({});
-  machine->machine().bios.fail_set_call(2, DMI_ADD_STRUCTURE_FAILED);
+  machine->bios().fail_set_call(2, DMI_ADD_STRUCTURE_FAILED);
   int corners = -1;
   support::ProbeKeys::install(load_keys("OTHER.DMI"), [&](size_t) {
     if (corners >= 0 || !box_says("!!! DMI file not loaded !!!")) return;

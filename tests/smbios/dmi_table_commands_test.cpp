@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "smbios/flash_store_fixture.h"
 
 namespace {
@@ -220,6 +222,56 @@ TEST(FlashStore, TheEndOfTheTableGivesItsHandleToAnAddedStructure) {
     ASSERT_EQ(f.store->change(r.data(), true), DMI_SUCCESS);
     EXPECT_EQ(r.handle(), 3);
     EXPECT_EQ(f.store->structures().back().handle(), 0xFF10) << batched;
+  }
+}
+
+// Inside a batch, a structure deleted and added back under its handle (a whole
+// structure replaced, a journal's set put back) stands where it stood, in a table
+// out of handle order, whatever the order the structures come back in; outside a
+// batch, and for another type under that handle, additions go in handle order.
+TEST(FlashStore, AStructureAddedBackInABatchStandsWhereItStood) {
+  const std::vector<StoredStructure> table = {
+      make_structure(0, 0, {1, 2, 0x00, 0xE8, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {"Vendor", "1.0", "01/01/96"}),
+      make_structure(11, 9, {1}, {"OEM"}),
+      make_structure(1, 1, {1, 2, 3, 4}, {"Maker", "Box", "v1", "SN1"}),
+      make_structure(12, 8, {1}, {"Option"}),
+      make_structure(2, 2, {1, 0, 0, 0}, {"Board"}),
+      make_structure(127, 10, {})};
+  const std::vector<uint8_t> original = support::table_bytes(table);
+  const auto add_back = [](StoreFixture& f, const StoredStructure& s) {
+    Request add(AddStructure, s.handle());
+    add.image(support::table_bytes({s}));
+    ASSERT_EQ(f.store->change(add.data(), true), DMI_SUCCESS);
+  };
+  // Handles 9, 1 and 8 (places 1 to 3) go, then come back in every order.
+  std::vector<size_t> order = {1, 2, 3};
+  do {
+    StoreFixture f(table);
+    ASSERT_TRUE(f.store->begin_batch());
+    for (size_t i : {1, 2, 3}) {
+      Request del(DeleteStructure, table[i].handle());
+      ASSERT_EQ(f.store->change(del.data(), true), DMI_SUCCESS);
+    }
+    for (size_t i : order) add_back(f, table[i]);
+    ASSERT_TRUE(f.store->commit_batch());
+    EXPECT_EQ(support::read_file(f.path), original) << order[0] << order[1] << order[2];
+  } while (std::next_permutation(order.begin(), order.end()));
+
+  // Without a batch, or as another type, in handle order.
+  for (const bool batched : {false, true}) {
+    StoreFixture f(table);
+    if (batched) {
+      ASSERT_TRUE(f.store->begin_batch());
+    }
+    Request del(DeleteStructure, 9);
+    ASSERT_EQ(f.store->change(del.data(), true), DMI_SUCCESS);
+    add_back(f, batched ? make_structure(3, 9, {1, 3, 0, 0, 0}, {"Case"}) : table[1]);
+    if (batched) {
+      ASSERT_TRUE(f.store->commit_batch());
+    }
+    std::vector<uint16_t> handles;
+    for (const auto& s : f.on_disk()) handles.push_back(s.handle());
+    EXPECT_EQ(handles, (std::vector<uint16_t>{0, 1, 8, 2, 9, 10})) << batched;
   }
 }
 

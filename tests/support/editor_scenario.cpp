@@ -25,7 +25,7 @@ void open_first_of_type(ScriptedMachine& machine, uint8_t type) {
   bios::Dmi& dmi = machine.session().dmi;
   dmi.inventory.current_type = type;
   dmi.inventory.current_index = 0;
-  forms::reload_structure(dmi);
+  forms::load_structure(machine.session().panels.form);
 }
 
 void expect_shown(const Shown& value) {

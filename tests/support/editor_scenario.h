@@ -23,7 +23,7 @@ namespace support {
 bool start_without_menu(ScriptedMachine& machine);
 
 // The structure at (type, slot 0) becomes the current position and is read into the
-// StructureBuffer, as the browser opens it.
+// form's open structure (and the StructureBuffer), as the browser opens it.
 void open_first_of_type(ScriptedMachine& machine, uint8_t type);
 
 // Runs `operation` over `keys`; false when the key script ran out inside it.

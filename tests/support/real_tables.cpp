@@ -181,9 +181,13 @@ std::vector<platform::StoredStructure> smbios3_table() {
                      {"en|US|iso8859-1", "fr|CA|iso8859-1"}),
       // Group Associations (0Bh): two items, the processor and its cache.
       make_structure(14, 0x0E00, {1, 4, 0x00, 0x04, 7, 0x00, 0x07}, {"Cpu Module"}),
-      // Physical Memory Array, Memory Device (28h, DDR4, 16 GB), Memory Array Mapped
-      // Address, System Boot Information.
-      make_structure(16, 0x1000, {0x03, 0x03, 0x03, 0x00, 0x00, 0x00, 0x01, 0xFE, 0xFF, 1, 0}),
+      // Physical Memory Array (17h, SMBIOS 2.7): system board, system memory,
+      // multi-bit ECC, a maximum capacity of 4 TB, past the kB dword (80000000h), in
+      // the extended capacity; one device. Then a Memory Device (28h, DDR4, 16 GB), a
+      // Memory Array Mapped Address, System Boot Information.
+      structure(16, 0x1000,
+                byte(0x03) + byte(0x03) + byte(0x06) + dword(0x80000000u) + word(0xFFFE) + word(1) +
+                    qword(4ull << 40)),
       make_structure(17, 0x1100, {0x00, 0x10, 0xFE, 0xFF, 64,   0,    64,   0,    0x00, 0x40, 0x09, 0,
                                   1,    2,    0x1A, 0x80, 0x00, 0x80, 0x0C, 3,    4,    0,    5,    0x01,
                                   0,    0,    0,    0,    0x80, 0x0C, 0xB0, 0x04, 0xB0, 0x04, 0xB0, 0x04},

@@ -114,6 +114,7 @@ void ScriptedMachine::start(const std::string& flash_path, uint16_t storage_size
   auto store = platform::FlashStore::open(flash_path_, storage_size, {}, error, files_);
   if (!store) throw std::runtime_error(error);
   auto m = std::make_unique<platform::Machine>(std::move(store));
+  m->bios.set_probe(&bios_);
   m->keyboard.set_source(std::make_unique<platform::ScriptedKeys>());
   m->dos.capture_stdout(true);
   platform::install_machine(std::move(m));
@@ -144,18 +145,27 @@ std::vector<platform::StoredStructure> ScriptedMachine::flash() const {
   return table ? *table : std::vector<platform::StoredStructure>{};
 }
 
-std::vector<platform::BiosCall> ScriptedMachine::set_calls() const {
+void ScriptedMachine::leave_free_memory(uint32_t bytes) {
+  auto& dos = machine().dos;
+  ASSERT_LE(bytes, dos.free_memory());
+  // Nothing is allocated yet: the resident program's block starts where free
+  // memory does, and exactly `bytes` stay free above it.
+  const uint32_t held = dos.free_memory() - bytes;
+  if (held > 0) {
+    ASSERT_NE(dos.far_alloc(held), nullptr);
+  }
+  ASSERT_EQ(dos.free_memory(), bytes);
+}
+
+std::vector<platform::BiosCall> ScriptedMachine::set_structure_calls(uint16_t control) const {
   std::vector<platform::BiosCall> out;
-  for (const auto& c : platform::machine().bios.calls)
-    if (c.function == platform::pnp::SetDmiStructure && c.control == 1) out.push_back(c);
+  for (const auto& c : bios_.calls)
+    if (c.function == platform::pnp::SetDmiStructure && c.control == control) out.push_back(c);
   return out;
 }
 
-std::vector<platform::BiosCall> ScriptedMachine::check_calls() const {
-  std::vector<platform::BiosCall> out;
-  for (const auto& c : platform::machine().bios.calls)
-    if (c.function == platform::pnp::SetDmiStructure && c.control == 0) out.push_back(c);
-  return out;
-}
+std::vector<platform::BiosCall> ScriptedMachine::set_calls() const { return set_structure_calls(1); }
+
+std::vector<platform::BiosCall> ScriptedMachine::check_calls() const { return set_structure_calls(0); }
 
 }  // namespace support

@@ -1,6 +1,6 @@
 // The scripted machine: the real program over an emulated PC whose flash store
-// lives in a temporary folder, whose keys come from a script and whose standard
-// output is kept for the test.
+// lives in a temporary folder, whose keys come from a script, whose standard
+// output is kept for the test and whose BIOS calls a probe logs and steers.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "app/session.h"
 #include "pc/machine.h"
 #include "smbios/smbios_table.h"
+#include "support/scripted_bios.h"
 #include "support/test_files.h"
 
 namespace support {
@@ -61,6 +62,12 @@ class ScriptedMachine {
   static std::vector<uint8_t> sample_table();
 
   platform::Machine& machine() { return platform::machine(); }
+  // The probe in this machine's BIOS: its call log, failures and stops.
+  ScriptedBios& bios() { return bios_; }
+  // Another program holds conventional memory (one loaded and left resident
+  // before this run): DOS has `bytes` left for the program. For a machine the
+  // program has not run on yet.
+  void leave_free_memory(uint32_t bytes);
   // The program run on this machine: fresh with the machine, and kept after a run
   // so that a test can look at what the run left (or set it up before).
   app::Session& session() { return *session_; }
@@ -69,6 +76,11 @@ class ScriptedMachine {
   void new_run() {
     machine().dos.critical_error_handler = nullptr;
     session_ = std::make_unique<app::Session>();
+  }
+  // The same with the structure types of `registry` in place of the program's.
+  void new_run(const forms::TypeRegistry& registry) {
+    machine().dos.critical_error_handler = nullptr;
+    session_ = std::make_unique<app::Session>(registry);
   }
   TempDir& dir() { return dir_; }
   // The file layer under the machine's flash store and DOS.
@@ -93,9 +105,11 @@ class ScriptedMachine {
 
  private:
   void start(const std::string& flash_path, uint16_t storage_size, Access access);
+  std::vector<platform::BiosCall> set_structure_calls(uint16_t control) const;
 
   TempDir dir_;
   TestFiles files_;
+  ScriptedBios bios_;  // outlives the machine: the destructor removes the machine first
   std::unique_ptr<app::Session> session_;
   std::string flash_path_;
   bool script_ended_ = false;

@@ -1,6 +1,7 @@
-// The line editor: message boxes and their placement, text inputs and form
-// fields, typing in both modes, the first-key rule, scrolling in a clipped field,
-// the ending keys of every flag combination and the hint lines.
+// The line editor: message boxes, questions and their placement, text inputs and
+// form fields, typing in both modes, the first-key rule of the former entry point,
+// scrolling in a clipped field, the ending keys of every kind of input and the hint
+// lines.
 #include "ui/line_editor.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,22 @@ using support::char_at;
 using support::screen_text;
 namespace key = ui::key;
 
+// How a test opens a value: as a text input or as a form's string field, in its area.
+struct Opened {
+  bool form = false;
+  ui::InputArea area = {};
+  bool device_keys = false;
+};
+constexpr Opened kAsTextInput{};
+constexpr Opened kAsClippedInput{.area = {.clip = true}};
+constexpr Opened kAsField{.form = true, .area = {.clip = true}};
+constexpr Opened kAsDeviceField{.form = true, .area = {.clip = true}, .device_keys = true};
+// The same, its area left on the screen when the input ends.
+constexpr Opened staying(Opened how) {
+  how.area.stays = true;
+  return how;
+}
+
 class LineEditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -39,12 +56,29 @@ class LineEditorTest : public ::testing::Test {
   size_t keys_left() {
     return static_cast<platform::ScriptedKeys*>(machine_.machine().keyboard.source())->remaining();
   }
-  // Edits `text` in a buffer of max_length + 1 bytes and returns the result.
-  std::string edit(const std::string& text, uint8_t max_length, uint8_t flags, uint8_t column = 44,
-                   uint8_t row = 10, uint8_t first_key = 0) {
+  // Edits `text` as `how` says and returns the result; the key that ended a form
+  // field is in ended_key, how a text input ended in ended.
+  std::string edit(const std::string& text, uint16_t max_length, Opened how, uint8_t column = 44,
+                   uint8_t row = 10) {
+    std::string result;
+    if (how.form) {
+      const ui::FieldEdit edited =
+          ui::edit_form_field(input(), &form_, column, row, text, max_length, how.area, how.device_keys);
+      ended_key = edited.key;
+      result = edited.text;
+    } else {
+      const ui::TextInput typed = ui::input_text(input(), column, row, text, max_length, how.area);
+      ended = typed.end;
+      result = typed.text;
+    }
+    EXPECT_EQ(keys_left(), 0u) << "the edit ended before the script";
+    return result;
+  }
+  // The former entry point with a first key, over a buffer of max_length + 1 bytes.
+  std::string edit_with_first_key(const std::string& text, uint8_t max_length, uint8_t first_key) {
     std::vector<char> buffer(max_length + 1u, '\0');
     std::memcpy(buffer.data(), text.data(), text.size());
-    ui::edit_field(input(), column, row, nullptr, buffer.data(), max_length, flags, first_key, &form_);
+    ui::edit_field(input(), 44, 10, nullptr, buffer.data(), max_length, 0, first_key, &form_);
     EXPECT_EQ(keys_left(), 0u) << "the edit ended before the script";
     return buffer.data();
   }
@@ -52,6 +86,8 @@ class LineEditorTest : public ::testing::Test {
 
   support::ScriptedMachine machine_;
   ui::FormFlags form_;  // the flags of the form a form field belongs to
+  uint16_t ended_key = 0;
+  ui::InputEnd ended = ui::InputEnd::Esc;
 };
 
 // Two label lines, 20 columns wide once the escapes are left out.
@@ -60,8 +96,8 @@ const char* const kTwoLines[] = {"\x05\x08"
                                  "\x0F\x10"
                                  "  and one more line$"};
 
-TEST_F(LineEditorTest, FramedMessageBoxCoversItsCellsAndStaysWithNoWait) {
-  ui::edit_field(input(), 26, 9, kTwoLines, nullptr, 0, ui::kFramed | ui::kNoWait, 0);
+TEST_F(LineEditorTest, AWindowCoversItsCellsAndStays) {
+  ui::open_window(26, 9, kTwoLines);
   // Columns 26 to 26 + 20 + 1, rows 9 to 12.
   EXPECT_EQ(char_at(26, 9), 0xC9);
   EXPECT_EQ(char_at(47, 9), 0xBB);
@@ -79,94 +115,113 @@ TEST_F(LineEditorTest, FramedMessageBoxCoversItsCellsAndStaysWithNoWait) {
   EXPECT_FALSE(machine_.machine().video.cursor_visible());
 }
 
-TEST_F(LineEditorTest, WaitingMessageBoxPutsTheScreenBackAfterOneKey) {
+TEST_F(LineEditorTest, MessageBoxesAndQuestionsPutTheScreenBackAfterOneKey) {
   const auto before = support::screen_cells();
   keys({key::y});
-  ui::edit_field(input(), 26, 9, kTwoLines, nullptr, 0, ui::kFramed, 0);
-  EXPECT_EQ(input().last_key, key::y);
+  EXPECT_EQ(ui::message_box(input(), 26, 9, kTwoLines), key::y);
   EXPECT_EQ(support::screen_cells(), before);
   EXPECT_EQ(keys_left(), 0u);
 
   keys({key::Esc});  // unframed, the same
-  ui::edit_field(input(), 30, 5, kTwoLines, nullptr, 0, 0, 0);
-  EXPECT_EQ(input().last_key, key::Esc);
+  EXPECT_EQ(ui::message_box(input(), 30, 5, kTwoLines, ui::BoxFrame::None), key::Esc);
   EXPECT_EQ(support::screen_cells(), before);
+
+  // A question is answered yes by Y or y only.
+  struct Case {
+    uint16_t answer;
+    bool yes;
+  } answers[] = {
+      {key::Y, true}, {key::y, true}, {0x316E /* n */, false}, {key::Enter, false}, {key::Esc, false}};
+  for (const auto& c : answers) {
+    keys({c.answer});
+    EXPECT_EQ(ui::ask(input(), 32, 8, kTwoLines, ui::BoxFrame::None), c.yes) << std::hex << c.answer;
+    EXPECT_EQ(support::screen_cells(), before);
+  }
 }
 
 TEST_F(LineEditorTest, BoxesAreMovedBackOntoTheScreen) {
+  constexpr auto kFramed = ui::BoxFrame::Framed;
+  constexpr auto kUnframed = ui::BoxFrame::None;
   struct Case {
     const char* name;
-    uint8_t column, row, flags;
+    uint8_t column, row;
+    ui::BoxFrame frame;
     int left, top, right, bottom;  // where the box must lie
   } cases[] = {
-      {"framed, right edge", 70, 5, ui::kFramed, 59, 5, 80, 8},
-      {"unframed, right edge", 70, 5, 0, 60, 5, 79, 6},
-      {"framed, bottom", 10, 24, ui::kFramed, 10, 22, 31, 25},
-      {"unframed, bottom", 10, 25, 0, 10, 22, 29, 23},
-      {"framed, fits exactly", 59, 22, ui::kFramed, 59, 22, 80, 25},
+      {"framed, right edge", 70, 5, kFramed, 59, 5, 80, 8},
+      {"unframed, right edge", 70, 5, kUnframed, 60, 5, 79, 6},
+      {"framed, bottom", 10, 24, kFramed, 10, 22, 31, 25},
+      {"unframed, bottom", 10, 25, kUnframed, 10, 22, 29, 23},
+      {"framed, fits exactly", 59, 22, kFramed, 59, 22, 80, 25},
   };
   for (const auto& c : cases) {
     SetUp();
-    ui::edit_field(input(), c.column, c.row, kTwoLines, nullptr, 0,
-                   static_cast<uint8_t>(c.flags | ui::kNoWait), 0);
-    // The box's corners; the cells just outside are untouched.
-    const uint8_t inside = (c.flags & ui::kFramed) ? 0x2B : 0x26;
-    EXPECT_EQ(attr_at(c.right, c.bottom), inside) << c.name;
-    if (c.left > 1) {
-      EXPECT_EQ(char_at(c.left - 1, c.top), '.') << c.name;
-    }
-    if (c.right < 80) {
-      EXPECT_EQ(char_at(c.right + 1, c.top), '.') << c.name;
-    }
-    if (c.top > 1) {
-      EXPECT_EQ(char_at(c.left, c.top - 1), '.') << c.name;
-    }
-    if (c.bottom < 25) {
-      EXPECT_EQ(char_at(c.left, c.bottom + 1), '.') << c.name;
-    }
-    if (c.flags & ui::kFramed) {
-      EXPECT_EQ(char_at(c.left, c.top), 0xC9) << c.name;
-      EXPECT_EQ(char_at(c.right, c.top), 0xBB) << c.name;
-      EXPECT_EQ(char_at(c.left, c.bottom), 0xC8) << c.name;
-      EXPECT_EQ(char_at(c.right, c.bottom), 0xBC) << c.name;
-    } else {
-      EXPECT_EQ(screen_text(c.left, c.top, 20), "  Twenty columns:  |") << c.name;
-    }
+    // The box as it stands while it waits for its key: its corners, and the cells
+    // just outside untouched.
+    auto check = [&](size_t) {
+      const uint8_t inside = c.frame == kFramed ? 0x2B : 0x26;
+      EXPECT_EQ(attr_at(c.right, c.bottom), inside) << c.name;
+      if (c.left > 1) {
+        EXPECT_EQ(char_at(c.left - 1, c.top), '.') << c.name;
+      }
+      if (c.right < 80) {
+        EXPECT_EQ(char_at(c.right + 1, c.top), '.') << c.name;
+      }
+      if (c.top > 1) {
+        EXPECT_EQ(char_at(c.left, c.top - 1), '.') << c.name;
+      }
+      if (c.bottom < 25) {
+        EXPECT_EQ(char_at(c.left, c.bottom + 1), '.') << c.name;
+      }
+      if (c.frame == kFramed) {
+        EXPECT_EQ(char_at(c.left, c.top), 0xC9) << c.name;
+        EXPECT_EQ(char_at(c.right, c.top), 0xBB) << c.name;
+        EXPECT_EQ(char_at(c.left, c.bottom), 0xC8) << c.name;
+        EXPECT_EQ(char_at(c.right, c.bottom), 0xBC) << c.name;
+      } else {
+        EXPECT_EQ(screen_text(c.left, c.top, 20), "  Twenty columns:  |") << c.name;
+      }
+    };
+    support::ProbeKeys::install({key::Enter}, check);
+    EXPECT_EQ(ui::message_box(input(), c.column, c.row, kTwoLines, c.frame), key::Enter) << c.name;
   }
 }
 
 TEST_F(LineEditorTest, FileNameInputKeepsOrDropsTheText) {
   type("X");
   keys({key::Enter});
-  EXPECT_EQ(edit("ABC.DMI", 12, 0), "ABC.DMIX");
-  EXPECT_EQ(input().last_key, key::Enter);
+  EXPECT_EQ(edit("ABC.DMI", 12, kAsTextInput), "ABC.DMIX");
+  EXPECT_EQ(ended, ui::InputEnd::Enter);
   // The cells under the input are put back; the hint line stays for the caller.
   EXPECT_EQ(screen_text(1, 10, 80), std::string(80, '.'));
   EXPECT_EQ(screen_text(1, 25, 15), "\x1B\x1A-Move cursor ");
 
   type("QQ");
   keys({key::Esc});
-  EXPECT_EQ(edit("ABC.DMI", 12, 0), "ABC.DMI");
-  EXPECT_EQ(input().last_key, key::Esc);
+  EXPECT_EQ(edit("ABC.DMI", 12, kAsTextInput), "ABC.DMI");
+  EXPECT_EQ(ended, ui::InputEnd::Esc);
 
-  // Up, Down, F3 and F4 mean nothing in a file-name input.
-  keys({key::Up, key::Down, key::F3, key::F4, key::F10});
-  EXPECT_EQ(edit("A", 12, 0), "A");
-  EXPECT_EQ(input().last_key, key::F10);
+  // Up, Down, F3 and F4 mean nothing in a file-name input; F10 ends it keeping the text.
+  keys({key::Up, key::Down, key::F3, key::F4});
+  type("b");
+  keys({key::F10});
+  EXPECT_EQ(edit("A", 12, kAsTextInput), "Ab");
+  EXPECT_EQ(ended, ui::InputEnd::F10);
 }
 
 TEST_F(LineEditorTest, EndingKeysOfFormFields) {
   struct Case {
-    uint8_t flags;
+    Opened how;
     uint16_t ending;
     std::vector<uint16_t> ignored;
   } cases[] = {
-      {0x22, key::Esc, {key::F3, key::F4}},
-      {0x22, key::Up, {}},
-      {0x22, key::Down, {}},
-      {0x22, key::F10, {}},
-      {0x62, key::F3, {}},
-      {0x62, key::F4, {}},
+      {kAsField, key::Esc, {key::F3, key::F4}},
+      {kAsField, key::Up, {}},
+      {kAsField, key::Down, {}},
+      {kAsField, key::F10, {}},
+      {kAsField, key::Enter, {}},
+      {kAsDeviceField, key::F3, {}},
+      {kAsDeviceField, key::F4, {}},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -174,29 +229,31 @@ TEST_F(LineEditorTest, EndingKeysOfFormFields) {
     for (uint16_t k : c.ignored) keys({k});
     keys({c.ending});
     // A form field keeps the typed text whatever key ends it.
-    EXPECT_EQ(edit("a", 64, c.flags, 46, 8), "ab") << std::hex << c.ending;
-    EXPECT_EQ(input().last_key, c.ending);
+    EXPECT_EQ(edit("a", 64, c.how, 46, 8), "ab") << std::hex << c.ending;
+    EXPECT_EQ(ended_key, c.ending);
   }
 }
 
+// The former entry point (kept until the structure editors use the functions
+// above): its first-key rule.
 TEST_F(LineEditorTest, FirstKeyStartsANewValue) {
   input().last_key = platform::bios_key_for_char('Q');
   type("R");
   keys({key::Enter});
-  EXPECT_EQ(edit("old text", 20, 0, 44, 10, 1), "QR");
+  EXPECT_EQ(edit_with_first_key("old text", 20, 1), "QR");
 
   input().last_key = key::Enter;  // Enter never replaces
   type("!");
   keys({key::Enter});
-  EXPECT_EQ(edit("old text", 20, 0, 44, 10, 1), "old text!");
+  EXPECT_EQ(edit_with_first_key("old text", 20, 1), "old text!");
 
   input().last_key = key::Down;  // no character
   keys({key::Enter});
-  EXPECT_EQ(edit("old", 20, 0, 44, 10, 1), "old");
+  EXPECT_EQ(edit_with_first_key("old", 20, 1), "old");
 
   input().last_key = platform::bios_key_for_char('Q');  // without first_key the key is ignored
   keys({key::Enter});
-  EXPECT_EQ(edit("old", 20, 0, 44, 10, 0), "old");
+  EXPECT_EQ(edit_with_first_key("old", 20, 0), "old");
 }
 
 TEST_F(LineEditorTest, TypingInBothModes) {
@@ -235,7 +292,7 @@ TEST_F(LineEditorTest, TypingInBothModes) {
     for (uint16_t k : c.moves) keys({k});
     type(c.typed);
     keys({key::Enter});
-    EXPECT_EQ(edit(c.text, 12, 0), c.result) << c.name;
+    EXPECT_EQ(edit(c.text, 12, kAsTextInput), c.result) << c.name;
   }
   input().insert_mode = 0;
 }
@@ -246,8 +303,7 @@ TEST_F(LineEditorTest, InsTogglesTheModeAndTheCursorAcrossCalls) {
   auto probe = [&](size_t) { cursor_start.push_back(video.cursor_visible() ? video.cursor_start() : -1); };
   ASSERT_EQ(input().insert_mode, 0);
   support::ProbeKeys::install({key::Ins, key::Enter}, probe);
-  char first[13] = "abc";
-  ui::edit_field(input(), 44, 10, nullptr, first, 12, 0, 0);
+  ui::input_text(input(), 44, 10, "abc", 12);
   EXPECT_EQ(cursor_start, (std::vector<int>{13, 3}));  // 2 lines, then 12 lines
   EXPECT_EQ(input().insert_mode, 1);
   EXPECT_FALSE(video.cursor_visible());  // hidden when the edit ends
@@ -255,18 +311,16 @@ TEST_F(LineEditorTest, InsTogglesTheModeAndTheCursorAcrossCalls) {
   // The next call starts in insert mode with the tall cursor.
   cursor_start.clear();
   support::ProbeKeys::install({key::Home, platform::bios_key_for_char('X'), key::Enter}, probe);
-  char second[13] = "abc";
-  ui::edit_field(input(), 44, 10, nullptr, second, 12, 0, 0);
-  EXPECT_STREQ(second, "Xabc");
+  EXPECT_EQ(ui::input_text(input(), 44, 10, "abc", 12).text, "Xabc");
   EXPECT_EQ(cursor_start, (std::vector<int>{3, 3, 3}));
   const ui::Input fresh;  // a new run starts in overwrite mode
   EXPECT_EQ(fresh.insert_mode, 0);
 }
 
 TEST_F(LineEditorTest, DeletingTheLastCharacterBlanksTheArea) {
-  // With flag 04h the value area stays on the screen after the call.
+  // An area that stays is left on the screen after the call.
   keys({key::Backspace, key::Enter});
-  EXPECT_EQ(edit("A", 12, ui::kNoWait, 44, 10), "");
+  EXPECT_EQ(edit("A", 12, staying(kAsTextInput), 44, 10), "");
   EXPECT_EQ(char_at(44, 10), ' ');
   EXPECT_EQ(attr_at(44, 10), 0x0F);
 }
@@ -274,8 +328,8 @@ TEST_F(LineEditorTest, DeletingTheLastCharacterBlanksTheArea) {
 TEST_F(LineEditorTest, ReadOnlyStringIsShownAndLeftAlone) {
   form_.string_read_only = 1;
   type("X");
-  EXPECT_EQ(edit("ABC", 64, 0x22 | ui::kNoWait, 46, 8), "ABC");
-  EXPECT_EQ(input().last_key, platform::bios_key_for_char('X'));
+  EXPECT_EQ(edit("ABC", 64, staying(kAsField), 46, 8), "ABC");
+  EXPECT_EQ(ended_key, platform::bios_key_for_char('X'));
   EXPECT_EQ(screen_text(46, 8, 4), "ABC ");
   EXPECT_EQ(attr_at(46, 8), 0x07);
   EXPECT_EQ(attr_at(49, 8), 0x0F);
@@ -291,7 +345,7 @@ TEST_F(LineEditorTest, ControlBytesShowAsQuestionMarksAndAreKept) {
                              "C\x1F";
   const std::vector<uint8_t> row_below = support::screen_attrs(1, 9, 80);
   keys({key::Enter});
-  EXPECT_EQ(edit(stored, 64, 0x22 | ui::kNoWait, 46, 8), stored);
+  EXPECT_EQ(edit(stored, 64, staying(kAsField), 46, 8), stored);
   EXPECT_EQ(screen_text(46, 8, 7), "A?B?C? ");
   EXPECT_EQ(support::screen_attrs(46, 8, 6), std::vector<uint8_t>(6, 0x07));
   EXPECT_EQ(screen_text(1, 9, 80), std::string(80, '.'));
@@ -300,9 +354,9 @@ TEST_F(LineEditorTest, ControlBytesShowAsQuestionMarksAndAreKept) {
   keys({key::End, key::Backspace, key::Left, key::Left});
   type("x");
   keys({key::Enter});
-  EXPECT_EQ(edit(stored, 64, 0x22 | ui::kNoWait, 46, 8), "A\x05"
-                                                         "Bx"
-                                                         "C");
+  EXPECT_EQ(edit(stored, 64, staying(kAsField), 46, 8), "A\x05"
+                                                        "Bx"
+                                                        "C");
 }
 
 // 64 characters in a form field at column 46: the area is columns 46 to 79.
@@ -316,12 +370,12 @@ std::string letters(int n) {
 TEST_F(LineEditorTest, LongFieldScrollsWithLeadAndContinuationMarks) {
   auto& video = machine_.machine().video;
   const std::string forty = letters(40);
-  const uint8_t flags = 0x22 | ui::kNoWait;
+  const Opened how = staying(kAsField);
 
   // Typed to 40 characters: six scrolled away, the lead mark at 46, the text's end at 79.
   type(forty);
   keys({key::F10});
-  EXPECT_EQ(edit("", 64, flags, 46, 8), forty);
+  EXPECT_EQ(edit("", 64, how, 46, 8), forty);
   EXPECT_EQ(char_at(46, 8), 0xAE);
   EXPECT_EQ(attr_at(46, 8), 0x0E);
   EXPECT_EQ(screen_text(47, 8, 33), forty.substr(7, 33));
@@ -332,7 +386,7 @@ TEST_F(LineEditorTest, LongFieldScrollsWithLeadAndContinuationMarks) {
   // Home: the start again, and the continuation mark at 79 while more text follows.
   SetUp();
   keys({key::Home, key::Enter});
-  EXPECT_EQ(edit(forty, 64, flags, 46, 8), forty);
+  EXPECT_EQ(edit(forty, 64, how, 46, 8), forty);
   EXPECT_EQ(screen_text(46, 8, 33), forty.substr(0, 33));
   EXPECT_EQ(char_at(79, 8), 0xAF);
   EXPECT_EQ(attr_at(79, 8), 0x0E);
@@ -342,7 +396,7 @@ TEST_F(LineEditorTest, LongFieldScrollsWithLeadAndContinuationMarks) {
   // A value of exactly 34 characters fills the area without any mark.
   SetUp();
   keys({key::Enter});
-  EXPECT_EQ(edit(letters(34), 64, flags, 46, 8), letters(34));
+  EXPECT_EQ(edit(letters(34), 64, how, 46, 8), letters(34));
   EXPECT_EQ(screen_text(46, 8, 34), letters(34));
 
   // Right through a long text scrolls one column at a time; End shows its tail.
@@ -350,7 +404,7 @@ TEST_F(LineEditorTest, LongFieldScrollsWithLeadAndContinuationMarks) {
   keys({key::Home});
   for (int i = 0; i < 36; ++i) keys({key::Right});
   keys({key::Enter});
-  edit(forty, 64, flags, 46, 8);
+  edit(forty, 64, how, 46, 8);
   EXPECT_EQ(video.cursor_column() + 1, 78);
   EXPECT_EQ(char_at(46, 8), 0xAE);
   EXPECT_EQ(char_at(78, 8), static_cast<uint8_t>(forty[36]));
@@ -360,7 +414,7 @@ TEST_F(LineEditorTest, LongFieldScrollsWithLeadAndContinuationMarks) {
   SetUp();
   type(letters(64) + "xyz");
   keys({key::Enter});
-  EXPECT_EQ(edit("", 64, flags, 46, 8), letters(63) + "z");
+  EXPECT_EQ(edit("", 64, how, 46, 8), letters(63) + "z");
   EXPECT_EQ(screen_text(47, 8, 33), (letters(63) + "z").substr(31, 33));
 }
 
@@ -370,7 +424,7 @@ TEST_F(LineEditorTest, TabKeepsTheCursorInTheScrolledView) {
   keys({key::Tab, key::Tab, key::Tab, key::Tab});
   type("Q");
   keys({key::F10});
-  const std::string result = edit("0123456789", 64, 0x22 | ui::kNoWait, 46, 8);
+  const std::string result = edit("0123456789", 64, staying(kAsField), 46, 8);
   EXPECT_EQ(result, "0123456789" + std::string(32, ' ') + "Q");
   EXPECT_EQ(char_at(79, 8), 'Q');  // the typed character is where the cursor was shown
   EXPECT_EQ(video.cursor_column() + 1, 79);
@@ -379,7 +433,7 @@ TEST_F(LineEditorTest, TabKeepsTheCursorInTheScrolledView) {
   keys({key::End, key::ShiftTab, key::ShiftTab, key::ShiftTab, key::ShiftTab, key::ShiftTab});
   type("#");
   keys({key::F10});
-  const std::string shifted = edit(letters(50), 64, 0x22 | ui::kNoWait, 46, 8);
+  const std::string shifted = edit(letters(50), 64, staying(kAsField), 46, 8);
   std::string expected = letters(50);
   expected[10] = '#';  // 50 - 5 x 8
   EXPECT_EQ(shifted, expected);
@@ -431,17 +485,22 @@ TEST_F(LineEditorTest, HintLinesOfEveryKind) {
   const Parts show_only = {
       {"\x18\x19", true}, {"-Move cursor ", false}, {"ESC", true}, {"-Abort" + std::string(47, ' '), false}};
   struct Case {
-    uint8_t flags;
+    const char* name;
+    Opened how;
     uint16_t show_only;
     const Parts& parts;
     int width;
-  } cases[] = {{0x00, 0, text_input, 77},   {0x20, 1, text_input, 77}, {0x22, 0, string_field, 77},
-               {0x62, 0, device_field, 80}, {0x22, 1, show_only, 71},  {0x62, 1, show_only, 71}};
+  } cases[] = {{"text input", kAsTextInput, 0, text_input, 77},
+               {"clipped text input", kAsClippedInput, 1, text_input, 77},
+               {"field", kAsField, 0, string_field, 77},
+               {"device field", kAsDeviceField, 0, device_field, 80},
+               {"field, show-only", kAsField, 1, show_only, 71},
+               {"device field, show-only", kAsDeviceField, 1, show_only, 71}};
   for (const auto& c : cases) {
     SetUp();
     form_.show_only_mode = c.show_only;
     keys({key::Enter});
-    edit("x", 64, c.flags, 46, 8);
+    edit("x", 64, c.how, 46, 8);
     std::string text;
     std::vector<uint8_t> colours;
     for (const auto& [part, is_key] : c.parts) {
@@ -449,10 +508,10 @@ TEST_F(LineEditorTest, HintLinesOfEveryKind) {
       colours.insert(colours.end(), part.size(), is_key ? 0x0F : 0x07);
     }
     ASSERT_EQ(static_cast<int>(text.size()), c.width);
-    EXPECT_EQ(screen_text(1, 25, c.width), text) << int(c.flags);
-    EXPECT_EQ(support::screen_attrs(1, 25, c.width), colours) << int(c.flags);
+    EXPECT_EQ(screen_text(1, 25, c.width), text) << c.name;
+    EXPECT_EQ(support::screen_attrs(1, 25, c.width), colours) << c.name;
     if (c.width < 80) {
-      EXPECT_EQ(char_at(c.width + 1, 25), '.') << int(c.flags);
+      EXPECT_EQ(char_at(c.width + 1, 25), '.') << c.name;
     }
   }
   form_.show_only_mode = 0;
