@@ -310,6 +310,10 @@ int apply_settings(bios::Dmi& dmi, const std::vector<Setting>& settings, bool qu
     return 1;
   }
   const bios::ApplyOutcome outcome = bios::apply_all_or_nothing(dmi, plan.requests);
+  if (outcome.unwritten) {
+    say(outcome.reason + "; the flash was not changed");
+    return 1;
+  }
   if (!outcome.applied) {
     const size_t refused = std::min(outcome.refused, plan.owner.size() - 1);
     say(setting_words(plan.changes[plan.owner.empty() ? 0 : plan.owner[refused]]) +

@@ -1,6 +1,8 @@
 #include "app/interactive.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "app/startup.h"
 #include "bios/inventory.h"
 #include "pc/machine.h"
+#include "pc/presenter.h"
 #include "pool/pool_file.h"
 #include "pool/save_load.h"
 #include "ui/keyboard.h"
@@ -86,6 +89,16 @@ int run_interactive(Session& session, bool load_confirmed, const std::string& fi
   std::string error;
   if (!platform::screen_start(error)) {
     std::cerr << "tabrix: " << error << "\n";
+    return 2;
+  }
+  // The menus are up: a new store is created now, so that other runs (an export,
+  // a --get) find the table the screen shows. A run that fails before this point
+  // (no terminal) leaves none.
+  platform::FlashStore* store = platform::machine().store.get();
+  if (store && !store->create()) {
+    const std::string fault = std::strerror(errno);
+    platform::screen_stop();
+    std::cerr << "tabrix: cannot create the flash store " << store->path() << ": " << fault << "\n";
     return 2;
   }
   ScreenGuard screen;

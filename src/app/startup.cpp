@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -51,7 +52,11 @@ int low_memory_exit() {
 
 bool find_installation_structure(platform::FarPtr& found) {
   for (uint16_t segment : {uint16_t{0xF000}, uint16_t{0xE000}}) {
+    const uint8_t* bytes = platform::machine().rom.segment_bytes(segment);
     for (uint32_t offset = 0; offset <= 0xFFFE; ++offset) {
+      const void* hit = std::memchr(bytes + offset, '$', 0xFFFF - offset);
+      if (!hit) break;
+      offset = static_cast<uint32_t>(static_cast<const uint8_t*>(hit) - bytes);
       const platform::FarPtr p{segment, static_cast<uint16_t>(offset)};
       if (is_pnp_signature(p)) {
         found = p;
@@ -163,8 +168,14 @@ std::string renumbered_text(const bios::Renumbered& r) {
 int work_on_table(const platform::Options& options, const platform::TableFile* imported,
                   const std::vector<Setting>& settings) {
   auto& dos = platform::machine().dos;
+  // One reading of the store for the whole run: what --get and the exports print
+  // is one table with its own version, whatever another instance writes meanwhile.
+  platform::FlashStore::Reading reading(platform::machine().store.get());
   std::string message;
   if (imported) {
+    // The import removes the journal of the table it replaces; a damaged one is
+    // kept aside first, as a start does.
+    if (const std::string note = bios::set_aside_damaged_journal(); !note.empty()) say(note);
     const std::string unusable = platform::machine().store->unusable_content();
     if (!platform::import_into_flash(options.import_file, *imported, message)) {
       say(message);
@@ -228,6 +239,9 @@ bool initialise_program(Session& session, int& status) {
   auto& m = platform::machine();
   Dmi& dmi = session.dmi;
   status = 0;
+  // The start works on one reading of the store: its information, the recovery and
+  // the inventory see one table with its own version.
+  platform::FlashStore::Reading reading(m.store.get());
 
   if (m.dos.free_memory() < kMinimumFreeMemory) {
     status = low_memory_exit();
@@ -303,7 +317,7 @@ int start_program(Session& session, const std::vector<std::string>& arguments) {
   return status;
 }
 
-int run_tabrix(int argc, const char* const* argv) {
+int run_tabrix(int argc, const char* const* argv, platform::HostFiles& files) {
   const platform::Options options = platform::parse_options(argc, argv);
   if (!options.error.empty()) {
     complain(options.error);
@@ -353,19 +367,20 @@ int run_tabrix(int argc, const char* const* argv) {
     }
   }
   // Only the menus and FILE P start a new store with the sample machine; --import
-  // starts it with the imported table; other work needs a store that is there.
+  // starts it with the imported table; other work needs a store that is there. A
+  // new store is created by the step that succeeds (an import, a programming, a
+  // change, the menus once their screen is up), and a run that fails leaves none.
+  // A run that only reads takes no lock.
   platform::StoreCreation creation;
   creation.allowed = !table_work || !options.import_file.empty();
   creation.replacing = !options.import_file.empty();
   if (!options.import_file.empty()) creation.table = &imported.table;
+  creation.look_only = table_work && options.import_file.empty() && settings.empty();
   std::string error;
-  if (!platform::boot_machine(options, creation, error)) {
+  if (!platform::boot_machine(options, creation, error, files)) {
     complain(error);
     return 2;
   }
-  if (creation.created && !table_work)
-    say("created the flash store " + platform::machine().store->path() +
-        " holding the built-in sample machine; use --import to bring a real table");
   int status = 0;
   if (table_work) {
     status = work_on_table(options, options.import_file.empty() ? nullptr : &imported, settings);
@@ -373,8 +388,18 @@ int run_tabrix(int argc, const char* const* argv) {
     Session session;
     status = start_program(session, options.arguments);
   }
+  platform::FlashStore& store = *platform::machine().store;
+  if (status == 0 && !table_work && !store.create()) {
+    say("cannot create the flash store " + store.path() + ": " + std::strerror(errno));
+    status = 2;
+  }
+  if (store.created() && options.import_file.empty())
+    say("created the flash store " + store.path() +
+        " holding the built-in sample machine; use --import to bring a real table");
   platform::remove_machine();
   return status;
 }
+
+int run_tabrix(int argc, const char* const* argv) { return run_tabrix(argc, argv, platform::system_files()); }
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "bios/pool_programming.h"
 #include "pc/options.h"
 #include "smbios/bytes.h"
+#include "smbios/host_files.h"
 #include "smbios/smbios_dump.h"
 
 namespace app {
@@ -36,6 +37,8 @@ int work_on_table(const platform::Options& options, const platform::TableFile* i
                   const std::vector<Setting>& settings);
 
 // The whole program: options, the machine, then start_program with a new run.
+// The flash store's files (and DOS's) go through `files`; the host's own without it.
+int run_tabrix(int argc, const char* const* argv, platform::HostFiles& files);
 int run_tabrix(int argc, const char* const* argv);
 
 // The line that says which structure of the flash took a new handle, so that a

@@ -4,6 +4,7 @@
 
 #include "bios/dmi_services.h"
 #include "bios/structure_image.h"
+#include "pc/machine.h"
 
 namespace bios {
 
@@ -50,6 +51,9 @@ bool select_ordinal(StructureInventory& inventory, unsigned n) {
 }
 
 void walk_bios_structures(Dmi& dmi, const std::function<bool()>& visit) {
+  // A walk reads one table from its first structure to its last, also while
+  // another instance replaces the flash's file.
+  platform::FlashStore::Reading reading(platform::machine().store.get());
   std::bitset<0x10000> asked;
   uint16_t next = 0;
   for (;;) {

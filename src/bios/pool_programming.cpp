@@ -327,6 +327,7 @@ ApplyOutcome apply_all_or_nothing(Dmi& dmi, const std::vector<Image>& requests) 
   if (!transaction.commit(outcome.reason) && !transaction.table_written()) {
     outcome.refused = requests.size() - 1;
     outcome.code = DMI_READ_ONLY;
+    outcome.unwritten = true;
     rescan_inventory(dmi);
     return outcome;
   }

@@ -79,6 +79,9 @@ struct ApplyOutcome {
   size_t refused = 0;    // the request the BIOS refused (when not applied)
   uint16_t code = 0;     // its code; 0 when the program refused
   std::string reason;    // why, in words
+  // The BIOS took every request, but the changes could not be written (the
+  // journal or the table: a full disk, say); the flash holds what it held.
+  bool unwritten = false;
 };
 
 // Sends Set DMI Structure requests (each the 12-byte header and the structure

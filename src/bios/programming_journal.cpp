@@ -18,6 +18,8 @@ namespace {
 using Image = std::vector<uint8_t>;
 
 constexpr char kJournalMagic[4] = {'T', 'B', 'X', 'J'};
+// Two sets of structures of a table of at most 65535 bytes, with their lengths.
+constexpr unsigned long long kLargestJournal = 4 * 65536;
 
 // What a journal's sets stand for. Journals of earlier versions replaced the whole
 // set of types 0 to 15 (the structures of those types that neither set names go
@@ -34,16 +36,19 @@ enum class Direction : uint8_t { Finish = 0, Undo = 1 };
 
 platform::Dos& dos() { return platform::machine().dos; }
 
-std::string journal_name() {
+// The journal beside the flash: its host path (what messages name), and the DOS
+// name that reaches it ("" when none does).
+std::string journal_path() {
   const auto& store = platform::machine().store;
-  return store ? "C:" + store->journal_path() : "";
+  return store ? store->journal_path() : "";
 }
 
-std::string dos_error() {
-  char code[8];
-  std::snprintf(code, sizeof code, "%02Xh", dos().last_error() & 0xFF);
-  return std::string("DOS error ") + code;
+std::string journal_name() {
+  const std::string path = journal_path();
+  return path.empty() ? "" : dos().name_of_host_file(path);
 }
+
+std::string dos_error() { return platform::Dos::error_text(dos().last_error()); }
 
 bool write_journal(JournalKind kind, Direction direction, const std::vector<Image>& old_set,
                    const std::vector<Image>& new_set, std::string& error) {
@@ -65,29 +70,41 @@ bool write_journal(JournalKind kind, Direction direction, const std::vector<Imag
       bytes.push_back(static_cast<uint8_t>(s.size() >> 8));
       bytes.insert(bytes.end(), s.begin(), s.end());
     }
-  // A new file first, on the medium, then in the journal's place in one step.
-  const std::string fresh = name + ".new";
-  const int file = dos().create_file(fresh);
+  // A new file beside the flash first (made anew, never through a link, with the
+  // flash's mode and owner before any data), on the medium, then renamed over the
+  // journal's name in one step: whatever stands there, a link included, is replaced.
+  const auto& store = *platform::machine().store;
+  std::string fresh;
+  const int file = dos().create_unique_file(dos().name_of_host_file(store.temporary_prefix()),
+                                            dos().name_of_host_file(store.beside("")), fresh);
   bool ok = file >= 0;
   if (ok) {
     ok = dos().write_file(file, bytes.data(), bytes.size()) == static_cast<long>(bytes.size()) &&
          dos().commit_file(file);
     ok = dos().close_file(file) && ok;
+    ok = ok && dos().rename_file(fresh, name, true);
   }
-  ok = ok && dos().replace_file(fresh, name);
   if (!ok) {
-    error = "cannot write the journal " + name.substr(2) + " (" + dos_error() + ")";
-    dos().delete_file(fresh);
+    error = "cannot write the journal " + journal_path() + " (" + dos_error() + ")";
+    if (file >= 0) dos().delete_file(fresh);
   }
   return ok;
 }
 
-enum class JournalState { None, Read, Damaged };
+// Foreign: what stands at the journal's name is no regular file (a link, a pipe, a
+// directory), so no journal the program wrote.
+enum class JournalState { None, Read, Damaged, Foreign };
 
 JournalState read_journal(JournalKind& kind, Direction& direction, std::vector<Image>& old_set,
                           std::vector<Image>& new_set) {
   const std::string name = journal_name();
   if (name.empty()) return JournalState::None;
+  // What stands at the journal's name and is not a regular file of a journal's
+  // size (a link, a pipe) is no journal the program wrote: it is never followed.
+  platform::FileStatus st;
+  if (platform::machine().store->files().status(journal_path(), st, false) != 0) return JournalState::None;
+  if (!st.regular()) return JournalState::Foreign;
+  if (st.size > kLargestJournal) return JournalState::Damaged;
   const int file = dos().open_file(name, platform::Dos::Access::Read);
   if (file < 0) return JournalState::None;
   Image bytes;
@@ -124,8 +141,35 @@ JournalState read_journal(JournalKind& kind, Direction& direction, std::vector<I
 bool remove_journal(std::string& error) {
   const std::string name = journal_name();
   if (name.empty() || dos().delete_file(name)) return true;
-  error = "cannot remove the journal " + name.substr(2) + " (" + dos_error() + ")";
+  error = "cannot remove the journal " + journal_path() + " (" + dos_error() + ")";
   return false;
+}
+
+// A journal that cannot be read as one is kept under a name of its own beside it
+// ("<journal>.damaged", numbered when one is there), so that the next change does
+// not replace what may explain a fault; only the instance that holds the flash
+// moves it. What is no regular file at all is named as such: something put
+// there by hand, or by another user where the directory lets others create names.
+// Returns what to tell the user.
+std::string damaged_journal_note(JournalState state) {
+  const std::string name = journal_name();
+  const std::string note = state == JournalState::Foreign
+                               ? "the journal's name " + journal_path() +
+                                     " holds something that is not a file (a symbolic link, say), not a "
+                                     "journal Tabrix wrote; it is "
+                                     "never followed, and the flash is left as it is"
+                               : "the journal " + journal_path() +
+                                     " of an interrupted programming is damaged; the flash is left as it is";
+  const auto& store = platform::machine().store;
+  if (!store || !store->holds_lock()) return note;
+  for (int n = 0; n < 1000; ++n) {
+    const std::string aside = name + ".damaged" + (n ? "." + std::to_string(n) : "");
+    if (dos().rename_file(name, aside, false))
+      return note + (state == JournalState::Foreign ? "; it is kept as " : "; the journal is kept as ") +
+             journal_path() + aside.substr(name.size());
+    if (dos().last_error() != platform::Dos::kFileExists) break;
+  }
+  return note + "; it could not be set aside (" + dos_error() + ")";
 }
 
 // ---- putting a set in place ----
@@ -234,6 +278,14 @@ bool FlashTransaction::commit(std::string& reason) {
   return !journaled || remove_journal(reason);
 }
 
+std::string set_aside_damaged_journal() {
+  JournalKind kind = JournalKind::ByHandle;
+  Direction direction = Direction::Finish;
+  std::vector<Image> old_set, new_set;
+  const JournalState state = read_journal(kind, direction, old_set, new_set);
+  return state == JournalState::Damaged || state == JournalState::Foreign ? damaged_journal_note(state) : "";
+}
+
 std::string recover_interrupted_replacement(Dmi& dmi) {
   // A journal that a kill cut short while it was written never took the journal's
   // place: it describes nothing that happened.
@@ -242,11 +294,11 @@ std::string recover_interrupted_replacement(Dmi& dmi) {
   JournalKind kind = JournalKind::ByHandle;
   Direction direction = Direction::Finish;
   std::vector<Image> old_set, new_set;
-  switch (read_journal(kind, direction, old_set, new_set)) {
+  const JournalState state = read_journal(kind, direction, old_set, new_set);
+  switch (state) {
     case JournalState::None: return "";
     case JournalState::Damaged:
-      return "the journal " + journal_name().substr(2) +
-             " of an interrupted programming is damaged; the flash is left as it is";
+    case JournalState::Foreign: return damaged_journal_note(state);
     case JournalState::Read: break;
   }
   const auto* target = direction == Direction::Finish ? &new_set : &old_set;
@@ -270,7 +322,7 @@ std::string recover_interrupted_replacement(Dmi& dmi) {
                                : "programming of the flash";
   if (code != DMI_SUCCESS)
     return "an interrupted " + work + " could not be completed: " + dmi_code_text(code) + "; the journal " +
-           journal_name().substr(2) + " is kept";
+           journal_path() + " is kept";
   std::string fault;
   const std::string kept = remove_journal(fault) ? "" : ", but " + fault + ": the next start removes it";
   const std::string what = one ? "structure" : "structures";

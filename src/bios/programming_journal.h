@@ -56,7 +56,14 @@ class FlashTransaction {
 };
 
 // At start: finishes (or finishes undoing) a replacement that a kill or a power
-// loss interrupted, and says what it did; "" when there was none.
+// loss interrupted, and says what it did; "" when there was none. A journal that
+// cannot be read is kept aside ("<journal>.damaged", numbered when one is there)
+// by the instance that holds the flash, and the note says where.
 std::string recover_interrupted_replacement(Dmi& dmi);
+
+// Before a whole table replaces the flash's (an import, which removes the journal
+// of the table it replaces): a damaged journal is kept aside as at a start. Says
+// where; "" when there was none.
+std::string set_aside_damaged_journal();
 
 }  // namespace bios

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 
 #include "pc/dos_host.h"
 
@@ -19,7 +20,7 @@ uint8_t dos_attributes(const struct stat& st) {
   return static_cast<uint8_t>(Dos::kArchive | ((st.st_mode & 0222) == 0 ? Dos::kReadOnly : 0));
 }
 
-Dos::Dos() : memory_(kConventionalMemory) {
+Dos::Dos(HostFiles& files) : memory_(kConventionalMemory), files_(files) {
   Drive c;
   c.root = "/";
   char buf[PATH_MAX];
@@ -82,6 +83,26 @@ void Dos::write_handle(int fd, std::string_view text) {
 void Dos::critical(uint16_t error) {
   last_error_ = error;
   if (critical_error_handler) critical_error_handler();
+}
+
+std::string Dos::error_text(uint16_t error) {
+  switch (error) {
+    case kFileNotFound: return "File not found";
+    case kPathNotFound: return "Path not found";
+    case kTooManyOpenFiles: return "Too many open files";
+    case kAccessDenied: return "Access denied";
+    case kInvalidDrive: return "Invalid drive";
+    case kDriveNotReady: return "Drive not ready";
+    case kWriteFault: return "Write fault";
+    case kReadFault: return "Read fault";
+    case kDiskFull: return "Disk full";
+    case kFileExists: return "File exists";
+    default: {
+      char code[16];
+      std::snprintf(code, sizeof code, "DOS error %02Xh", error & 0xFF);
+      return code;
+    }
+  }
 }
 
 Dos::Error Dos::error_from_errno(int e) {

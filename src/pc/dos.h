@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "smbios/host_files.h"
+
 namespace platform {
 
 class Dos {
@@ -62,7 +64,8 @@ class Dos {
     std::string name;
   };
 
-  Dos();
+  // DOS over the host's files through `files` (the machine's: its flash store's).
+  explicit Dos(HostFiles& files = system_files());
 
   // Memory: bytes free above the highest allocated block, as a heap reports them.
   uint32_t free_memory() const;
@@ -70,9 +73,13 @@ class Dos {
   void far_free(uint8_t* block);
 
   // Standard output. The real machine writes to file descriptor 1; a capturing
-  // machine keeps the text.
+  // machine keeps the text (a capture starts empty).
   void write_stdout(std::string_view text);
-  void capture_stdout(bool on) { capturing_ = on; }
+  void capture_stdout(bool on) {
+    capturing_ = on;
+    std::string().swap(captured_);
+    std::string().swap(captured_error_);
+  }
   const std::string& captured_stdout() const { return captured_; }
   // Standard error (handle 2), captured with standard output's switch.
   void write_stderr(std::string_view text);
@@ -83,6 +90,13 @@ class Dos {
   int open_file(const std::string& name, Access access);
   int create_file(const std::string& name);      // create or truncate, for writing
   int create_new_file(const std::string& name);  // create for writing; fails when it exists
+  // Create Unique File: a new file for writing in the directory of `prefix`, named
+  // `prefix` and six more characters, never through a symbolic link. It gets the
+  // permission bits and owner of the file `like` before anything is written to it
+  // (where this process may set them: a group that cannot be kept gets no more
+  // rights than everybody else), or the umask's mode when there is no such file.
+  // `created` gets its DOS name.
+  int create_unique_file(const std::string& prefix, const std::string& like, std::string& created);
   long read_file(int handle, void* buffer, size_t bytes);
   long write_file(int handle, const void* buffer, size_t bytes);  // short count: disk full
   bool commit_file(int handle);  // the file's data and size are on the medium
@@ -96,14 +110,19 @@ class Dos {
   // kept gets no more rights than everybody else); a target that is a symbolic link
   // is replaced where the link points.
   bool replace_file(const std::string& source, const std::string& target);
-  // Replacements and removals completed (each ends with its directory on the medium).
-  unsigned durable_operations() const { return durable_operations_; }
+  // Renames the file `source` to `target` in the same directory, in one step, on
+  // the medium when it returns; the file keeps its permissions. With `replace`,
+  // whatever has the name `target` goes (a symbolic link itself, never the file it
+  // points to); without, an existing `target` fails (kFileExists).
+  bool rename_file(const std::string& source, const std::string& target, bool replace);
   // The attributes of a file or directory (as in a directory entry).
   bool get_file_attributes(const std::string& name, uint8_t& attributes);
   // Whether this user may open the existing file `name` for writing (its permission
   // bits are not the whole answer: owners, groups and the file system decide).
   bool may_write(const std::string& name);
   uint16_t last_error() const { return last_error_; }
+  // An error code in words ("Disk full"); "DOS error XXh" for one without them.
+  static std::string error_text(uint16_t error);
 
   // Drives and directories.
   char current_drive() const { return current_drive_; }
@@ -116,6 +135,10 @@ class Dos {
   bool change_directory(const std::string& name);
   // The host path a DOS name stands for; "" when its drive does not exist or is not ready.
   std::string host_path(const std::string& dos_name) const;
+  // The DOS name that reaches the host file `path` (an absolute path): on the
+  // drive whose root holds it most closely ("C:\\..." from the host root), the
+  // first such drive by letter; "" when no ready drive holds it.
+  std::string name_of_host_file(const std::string& path) const;
 
   // The directory search (functions 4Eh and 4Fh): the entries of a directory whose
   // names match the last component of `pattern` by the DOS wildcard rules, without
@@ -138,13 +161,8 @@ class Dos {
   // The program's critical-error handler; DOS calls it when a device fails.
   std::function<void()> critical_error_handler;
 
-  // Test doubles: host directories whose reading fails as a damaged medium would,
-  // and a write that stops after half its bytes with `error` (e.g. kDiskFull).
+  // Test doubles: host directories whose reading fails as a damaged medium would.
   std::set<std::string> unreadable_directories;
-  void fail_next_write(uint16_t error) { write_failure_ = error; }
-  // Runs after each replacement or removal is on the medium, so that a test can
-  // stop the program there as a kill would.
-  std::function<void()> after_durable_operation;
 
  private:
   struct Block {
@@ -175,9 +193,6 @@ class Dos {
   void fail(uint16_t error) { last_error_ = error; }
   void critical(uint16_t error);
   static Error error_from_errno(int e);
-  // Counts a replacement or removal whose directory is on the medium.
-  void durable_operation_done();
-
   std::vector<uint8_t> memory_;
   std::vector<Block> blocks_;  // sorted by offset
   bool capturing_ = false;
@@ -185,8 +200,7 @@ class Dos {
   char current_drive_ = 'C';
   std::map<char, Drive> drives_;
   uint16_t last_error_ = kNoError;
-  uint16_t write_failure_ = kNoError;
-  unsigned durable_operations_ = 0;
+  HostFiles& files_;
   std::vector<DirEntry> found_;  // the search in progress
   size_t next_found_ = 0;
 };

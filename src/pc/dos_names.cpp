@@ -111,6 +111,27 @@ std::string Dos::host_path(const std::string& dos_name) const {
   return host_of(where);
 }
 
+std::string Dos::name_of_host_file(const std::string& path) const {
+  char best = 0;
+  size_t best_root = 0;
+  for (const auto& [letter, drive] : drives_) {
+    if (!drive.ready || drive.root.empty()) continue;
+    const std::string& root = drive.root;
+    const bool holds = root == "/" ? path.size() > 1 && path[0] == '/'
+                                   : path.size() > root.size() + 1 &&
+                                         path.compare(0, root.size(), root) == 0 && path[root.size()] == '/';
+    if (holds && (best == 0 || root.size() > best_root)) {
+      best = letter;
+      best_root = root.size();
+    }
+  }
+  if (!best) return "";
+  std::string rest = path.substr(best_root == 1 ? 1 : best_root + 1);
+  for (char& c : rest)
+    if (c == '/') c = '\\';
+  return std::string(1, best) + ":\\" + rest;
+}
+
 std::string Dos::current_directory(char drive) const {
   const auto it = drives_.find(upper_case(drive));
   if (it == drives_.end() || !it->second.ready) return "";

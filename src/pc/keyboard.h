@@ -43,7 +43,11 @@ class ScriptedKeys : public KeySource {
 // (terminal/line_keys.h, then the full screen's), a test its script.
 class Keyboard {
  public:
-  void set_source(std::unique_ptr<KeySource> source) { source_ = std::move(source); }
+  // A new source: a key the old one had waiting goes with it.
+  void set_source(std::unique_ptr<KeySource> source) {
+    source_ = std::move(source);
+    waiting_.reset();
+  }
   KeySource* source() const { return source_.get(); }
 
   bool key_waiting();  // service 01h: is a key waiting?

@@ -25,7 +25,8 @@ void fill_bios_rom(SystemRom& rom) {
 }
 }  // namespace
 
-Machine::Machine(std::unique_ptr<FlashStore> flash) : store(std::move(flash)) {
+Machine::Machine(std::unique_ptr<FlashStore> flash)
+    : store(std::move(flash)), dos(store ? store->files() : system_files()) {
   fill_bios_rom(rom);
   bios.attach(store.get());
 }

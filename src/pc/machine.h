@@ -27,7 +27,8 @@ struct DmiBuffers {
 
 struct Machine {
   // A PC whose ROM holds the PnP installation structure at F000:E2C0 and whose
-  // BIOS keeps its DMI structures in `flash`.
+  // BIOS keeps its DMI structures in `flash`; its DOS reaches the host's files
+  // through the flash store's HostFiles.
   explicit Machine(std::unique_ptr<FlashStore> flash);
 
   SystemRom rom;

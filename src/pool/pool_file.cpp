@@ -90,12 +90,20 @@ bool pool_file_too_large(const bios::Dmi& dmi, const std::string& name, size_t& 
   auto& dos = platform::machine().dos;
   const int handle = dos.open_file(name, platform::Dos::Access::Read);
   if (handle < 0) return false;
-  std::vector<uint8_t> bytes(kLargest + 1);
-  const long got = dos.read_file(handle, bytes.data(), bytes.size());
+  // A file that fits the storage is read no further: only a larger one needs the
+  // room of the largest pool file.
+  const size_t fitting = static_cast<size_t>(dmi.dmiStorageSize) + 12;
+  std::vector<uint8_t> bytes(fitting + 1);
+  long got = dos.read_file(handle, bytes.data(), bytes.size());
+  if (got == static_cast<long>(bytes.size()) && bytes.size() < kLargest + 1) {
+    bytes.resize(kLargest + 1);
+    const long more = dos.read_file(handle, bytes.data() + got, bytes.size() - static_cast<size_t>(got));
+    if (more > 0) got += more;
+  }
   dos.close_file(handle);
   if (got <= 0) return false;
   size = static_cast<size_t>(got);
-  return size > static_cast<size_t>(dmi.dmiStorageSize) + 12 && is_pool_image(bytes.data(), size, 65535);
+  return size > fitting && is_pool_image(bytes.data(), size, 65535);
 }
 
 std::string too_large_reason(const bios::Dmi& dmi, size_t size) {

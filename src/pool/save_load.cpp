@@ -90,12 +90,6 @@ void show_failure(ui::Input& input, const std::string& title, const std::vector<
   ui::message_box(input, static_cast<uint8_t>(std::max<size_t>(1, 40 - (width + 2) / 2)), 9, labels.data());
 }
 
-std::string hex_byte(unsigned value) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02Xh", value & 0xFF);
-  return buf;
-}
-
 // ---- the panels ----
 
 // The panel: drawn (no key), or the work on Enter.
@@ -292,21 +286,7 @@ void show_message(ui::Input& input, const std::string& title, const std::vector<
   show_failure(input, title, lines);
 }
 
-std::string dos_error_text(uint16_t error) {
-  switch (error) {
-    case Dos::kFileNotFound: return "File not found";
-    case Dos::kPathNotFound: return "Path not found";
-    case Dos::kTooManyOpenFiles: return "Too many open files";
-    case Dos::kAccessDenied: return "Access denied";
-    case Dos::kInvalidDrive: return "Invalid drive";
-    case Dos::kDriveNotReady: return "Drive not ready";
-    case Dos::kWriteFault: return "Write fault";
-    case Dos::kReadFault: return "Read fault";
-    case Dos::kDiskFull: return "Disk full";
-    case Dos::kFileExists: return "File exists";
-    default: return "DOS error " + hex_byte(error);
-  }
-}
+std::string dos_error_text(uint16_t error) { return Dos::error_text(error); }
 
 void save_dmi_file_action(forms::Panels& panels, FileSelection& selection) {
   run_action(panels, selection, kSavePanel, save_pool, std::nullopt);

@@ -3,46 +3,64 @@
 // Every change is on disk before the BIOS call returns (temporary file, fsync,
 // rename, fsync of the directory), so a kill at any instant leaves the old or the
 // new table; only inside a batch (below) do changes wait in memory for its commit.
-// A replaced file keeps its permission bits, and its owner and group where this
-// process may set them. One process at a time may change the store: it holds an
-// exclusive lock on "<store>.lock" for its whole life; another process can read,
-// and its changes answer DMI_CURRENTLY_LOCKED. A store without write permission (or
-// in a directory without it) is read-only and its changes answer DMI_READ_ONLY; so
-// are those of a store whose table is larger than the storage size (it is open for
-// viewing only).
+// One process at a time may change the store: it holds an exclusive lock on
+// "<store>.lock" for its whole life; another process can read, and its changes
+// answer DMI_CURRENTLY_LOCKED. A store without write permission (or in a directory
+// without it) is read-only and its changes answer DMI_READ_ONLY; so are those of a
+// store whose table is larger than the storage size (it is open for viewing only).
 //
 // Beside the store, "<store>.version" keeps what an import learnt about the table:
 // the SMBIOS version it named and, for a table larger than the default storage
 // size, the storage size that fits it.
+//
+// The files beside the store live in a directory that other users may be able to
+// write. Those Tabrix names itself (the version file, the journal, temporary
+// files) are created anew without following a symbolic link, get the store's
+// permission bits and owner before any data, and are renamed over their name,
+// which replaces a link rather than what it points to. The lock is opened without
+// following a link and never replaced; a run that never creates the store removes
+// the lock file it made, so that it leaves nothing. A new store gets the mode the umask gives;
+// an existing one keeps its own. Every file operation goes through the store's
+// HostFiles (smbios/host_files.h).
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "smbios/host_files.h"
 #include "smbios/smbios_dump.h"
 #include "smbios/smbios_table.h"
 
 namespace platform {
 
+struct VersionFile;
+
 class FlashStore {
  public:
   enum class Access { ReadWrite, ReadOnly, Locked };
+  // What an instance opens the store for. Change (the menus, FILE P, --set,
+  // --import) takes the lock when it may. Look (--get, the exports) takes none and
+  // creates nothing beside the store, unless a journal of an interrupted programming
+  // is there: then it opens as for a change, so that its start finishes the journal.
+  enum class Use { Change, Look };
   static constexpr uint16_t kDefaultStorageSize = 8192;
   static constexpr uint16_t kLargestStorageSize = 65535;
 
-  // Opens the store at `path`, creating it holding `initial_table` when it does not
-  // exist. `storage_size` is the size given on the command line; without one, the
-  // size kept beside the store, else the default. Returns nullptr and a message
-  // naming the file and the fault on failure. A store whose content is no table
-  // is such a failure, unless `replacing` (an import is about to replace the
-  // table) and this instance may change it: it is then open holding no
+  // Opens the store at `path`. A store that does not exist holds `initial_table` in
+  // memory and is created by its first durable write (a change, a commit, an
+  // import) or by create(): a run that fails creates none. `storage_size` is the
+  // size given on the command line; without one, the size kept beside the store,
+  // else the default. Every file operation goes through `files`. Returns nullptr
+  // and a message naming the file and the fault on failure. A store whose content
+  // is no table is such a failure, unless `replacing` (an import is about to
+  // replace the table) and this instance may change it: it is then open holding no
   // structure, and unusable_content() says what was wrong.
   static std::unique_ptr<FlashStore> open(const std::string& path, std::optional<uint16_t> storage_size,
                                           const std::vector<uint8_t>& initial_table, std::string& error,
+                                          HostFiles& files = system_files(), Use use = Use::Change,
                                           bool replacing = false);
   // Why the store's content was no table, when it was opened for replacing; "" otherwise.
   const std::string& unusable_content() const { return unusable_; }
@@ -51,21 +69,47 @@ class FlashStore {
   FlashStore& operator=(const FlashStore&) = delete;
 
   const std::string& path() const { return path_; }
-  // Where the program keeps the journal of a whole-set replacement: beside the
-  // store, as an absolute path.
-  std::string journal_path() const;
+  HostFiles& files() const { return files_; }
+  // False for a store that does not exist yet (its table is in memory only).
+  bool on_disk() const { return on_disk_; }
+  // Writes the table of a store that does not exist yet; true when it is on disk.
+  bool create();
+  // Whether this instance created the store.
+  bool created() const { return created_; }
+  // A name beside the store, as an absolute path: the store's name and `suffix`.
+  std::string beside(const std::string& suffix) const;
+  // Where the program keeps the journal of a whole-set replacement.
+  std::string journal_path() const { return beside(".journal"); }
   uint16_t storage_size() const { return storage_size_; }
   // ReadOnly also for a table larger than the storage size.
   Access access() const { return too_large_ && access_ == Access::ReadWrite ? Access::ReadOnly : access_; }
   // Whether this instance holds the store's lock (and may replace its files).
   bool holds_lock() const { return access_ == Access::ReadWrite; }
-  void force_access(Access a) { access_ = a; }  // test doubles: a write-protected flash
   // Why the store is open for viewing only when its table is larger than the
   // storage size; "" otherwise.
   const std::string& notice() const { return notice_; }
 
-  // The structures as stored now (a locked-out reader first picks up the writer's changes).
+  // The structures as stored now. An instance that another holds locked out takes
+  // the writer's latest reading first, unless a Reading is held.
   const std::vector<StoredStructure>& structures();
+
+  // A reading kept: while one is held, this instance answers from the table and
+  // version it read last, so that a walk over the table, or a whole run that only
+  // reads, sees one table with its own version file, never a mix of two.
+  class Reading {
+   public:
+    explicit Reading(FlashStore* store) : store_(store) {
+      if (store_) ++store_->readings_held_;
+    }
+    ~Reading() {
+      if (store_) --store_->readings_held_;
+    }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+   private:
+    FlashStore* store_;
+  };
 
   // Get DMI Structure: handle 0 names the first structure. Copies the structure
   // into `out` and sets `next` to the following handle, FFFFh after the last.
@@ -112,13 +156,6 @@ class FlashStore {
     FlashStore* store_;
   };
 
-  // Files this store replaced durably (the table, the version file), each a
-  // temporary file written, synced, renamed into place and its directory synced.
-  unsigned durable_writes() const { return durable_writes_; }
-  // Test doubles: runs after each durable replacement is complete, so that a test
-  // can stop the program there as a kill would.
-  std::function<void()> after_durable_write;
-
   // The SMBIOS version the table was imported with, kept beside the store
   // ("<store>.version"); unknown when none was named.
   SmbiosVersion version() const { return version_; }
@@ -139,25 +176,43 @@ class FlashStore {
   // a table that does not fit.
   bool replace_table(const std::vector<uint8_t>& table, SmbiosVersion version, std::string& error);
 
+  // The prefix of the temporary files beside the store ("<store>.tmp-"): a file
+  // being written before it is renamed into its place. A start that holds the lock
+  // removes those a killed writer left.
+  std::string temporary_prefix() const { return beside(".tmp-"); }
+
  private:
-  FlashStore() = default;
+  // The status whose permission bits and owner the files beside the store take:
+  // the store's; nullptr for a store not on disk yet (its files get the umask's
+  // mode, as the store will).
+  const FileStatus* store_status(FileStatus& out) const;
+  explicit FlashStore(HostFiles& files) : files_(files) {}
+  // Opens (or creates) the lock file and tries to take the lock.
+  bool take_lock(std::string& error);
+  // Reads the table and the version file that belongs to it as one reading: when
+  // the store is replaced while they are read (by an import), both are read again.
+  bool take_reading(std::vector<uint8_t>& bytes, VersionFile& kept, std::string& error);
   // Reads the store file (at most one byte past the largest storage size) and
   // notes its stamp; take_table() then checks and takes what was read.
   bool read_store(std::vector<uint8_t>& bytes, std::string& error);
   bool take_table(const std::vector<uint8_t>& bytes, std::string& error);
   void refresh_if_changed();
+  // Writes the table durably; a store not on disk yet is created by it (the
+  // version files of a store removed by hand go first).
   bool write_durably(const std::vector<uint8_t>& bytes);
-  // Writes `bytes` as `target` in the store's directory: temporary file, fsync,
-  // rename, fsync of the directory. The new file gets the permissions and owner of
-  // the file `like` (the target itself, or the file it will later replace).
-  bool replace_durably(const std::string& target, const std::vector<uint8_t>& bytes, const std::string& like);
-  void sync_directory() const;
+  // Writes `bytes` as `target` in the store's directory: a new temporary file with
+  // the store's mode and owner, fsync, rename over `target`, fsync of the directory.
+  bool replace_durably(const std::string& target, const std::vector<uint8_t>& bytes);
+  bool sync_directory() const;
   std::string version_path() const;
   // Settles the version file an interrupted import left ("<store>.version.new")
-  // and reads the version file that belongs to `table_bytes`.
-  void settle_version_file(const std::vector<uint8_t>& table_bytes);
+  // when this instance holds the lock, and reads the version file that belongs to
+  // `table_bytes`.
+  VersionFile settle_version_file(const std::vector<uint8_t>& table_bytes);
 
+  HostFiles& files_;
   std::string path_;
+  std::string absolute_base_;           // the store's path with its directory made absolute
   std::optional<uint16_t> given_size_;  // the command line's
   uint16_t storage_size_ = 0;
   uint16_t kept_size_ = 0;
@@ -166,14 +221,21 @@ class FlashStore {
   std::string unusable_;
   Access access_ = Access::ReadOnly;
   int lock_fd_ = -1;
+  bool lock_made_ = false;  // this instance created the lock file
+  bool on_disk_ = true;
+  bool created_ = false;
+  int readings_held_ = 0;
   std::vector<StoredStructure> table_;
   std::optional<std::vector<StoredStructure>> batch_origin_;  // the table as written when the batch began
+  // What tells one store file from the next: a writer renames a new file in.
   struct FileStamp {
-    unsigned long long inode = 0, size = 0;
-    long long mtime_ns = 0;
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long modified_ns = 0, changed_ns = 0;
     bool operator==(const FileStamp&) const = default;
   } stamp_, read_stamp_;
-  unsigned durable_writes_ = 0;
+  static FileStamp stamp_of(const FileStatus& st) {
+    return {st.device, st.inode, st.size, st.modified_ns, st.changed_ns};
+  }
   SmbiosVersion version_;
 };
 

@@ -5,9 +5,6 @@
 // table in memory, in dmi_table_commands.cpp.
 #include "smbios/flash_store.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -56,26 +53,27 @@ bool FlashStore::replace_table(const std::vector<uint8_t>& table, SmbiosVersion 
   next.digest = table_digest(bytes);
 
   // A programming that a kill interrupted concerned the table being replaced: its
-  // journal goes first. Then the new version file beside the old one (its directory
-  // sync makes the journal's removal durable too), the table, and the version file
-  // in its place: a kill leaves the old table with its version or the new with its own.
-  ::unlink(journal_path().c_str());
-  ::unlink((journal_path() + ".new").c_str());
+  // journal goes first (a damaged one the program has set aside before). Then the
+  // new version file beside the old one (its directory sync makes the journal's
+  // removal durable too), the table, and the version file in its place: a kill
+  // leaves the old table with its version or the new with its own.
+  files_.unlink(journal_path());
+  files_.unlink(journal_path() + ".new");
   const std::string pending = version_path() + ".new";
-  struct stat st {};
-  const std::string like = ::stat(version_path().c_str(), &st) == 0 ? version_path() : path_;
-  if (!replace_durably(pending, next.bytes(), like)) {
+  if (!replace_durably(pending, next.bytes())) {
     error = "cannot keep the SMBIOS version beside the flash store: " + std::string(std::strerror(errno));
     return false;
   }
-  if (!write_durably(bytes)) {
+  if (!replace_durably(path_, bytes)) {
     error = "cannot write the flash store: " + std::string(std::strerror(errno));
-    ::unlink(pending.c_str());
+    files_.unlink(pending);
     return false;
   }
+  created_ = created_ || !on_disk_;
+  on_disk_ = true;
   // The new table is in place with its version: should this rename not happen, the
   // next start finds the pending version file naming the table and puts it in place.
-  ::rename(pending.c_str(), version_path().c_str());
+  files_.rename(pending, version_path());
   sync_directory();
   table_ = std::move(*parsed);
   version_ = version;

@@ -1,8 +1,6 @@
 #include "smbios/flash_version_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -28,13 +26,14 @@ std::vector<uint8_t> VersionFile::bytes() const {
   return {text.begin(), text.end()};
 }
 
-bool load_version_file(const std::string& path, VersionFile& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+bool load_version_file(HostFiles& files, const std::string& path, VersionFile& out) {
+  // Beside the store, a link is never followed.
+  const int fd = files.open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   char text[512] = {};
-  struct stat st {};
-  const ssize_t n = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, text, sizeof text - 1) : -1;
-  ::close(fd);
+  FileStatus st;
+  const long n = files.file_status(fd, st) == 0 && st.regular() ? files.read(fd, text, sizeof text - 1) : -1;
+  files.close(fd);
   if (n < 0) return false;
   out = VersionFile{};
   std::string all(text, static_cast<size_t>(n));

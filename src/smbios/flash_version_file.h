@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "smbios/host_files.h"
 #include "smbios/smbios_dump.h"
 
 namespace platform {
@@ -31,7 +32,8 @@ struct VersionFile {
 };
 
 // Reads the version file at `path` (a kept storage size counts only between the
-// default and the largest storage size). False when there is none to read.
-bool load_version_file(const std::string& path, VersionFile& out);
+// default and the largest storage size); a symbolic link there is not followed.
+// False when there is none to read.
+bool load_version_file(HostFiles& files, const std::string& path, VersionFile& out);
 
 }  // namespace platform

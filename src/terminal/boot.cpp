@@ -26,13 +26,14 @@ bool make_directories(const std::string& dir) {
 }
 }  // namespace
 
-bool boot_machine(const Options& options, StoreCreation& creation, std::string& error) {
+bool boot_machine(const Options& options, const StoreCreation& creation, std::string& error,
+                  HostFiles& files) {
   bool is_default = false;
   const std::string path = flash_path(options, is_default, error);
   if (path.empty()) return false;
   // stat follows symbolic links: a link to a store that is not there yet names a missing store.
-  struct stat st {};
-  const bool missing = ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+  FileStatus st;
+  const bool missing = files.status(path, st) != 0 && errno == ENOENT;
   if (missing && !creation.allowed) {
     error = "flash store " + path +
             " does not exist: bring a table with --import FILE, or start tabrix (the menus) once to "
@@ -48,10 +49,10 @@ bool boot_machine(const Options& options, StoreCreation& creation, std::string& 
   }
   const std::optional<uint16_t> storage_size =
       options.storage_size_given ? std::optional<uint16_t>(options.storage_size) : std::nullopt;
-  auto store = FlashStore::open(path, storage_size, creation.table ? *creation.table : sample_machine_table(),
-                                error, creation.replacing);
+  auto store = FlashStore::open(
+      path, storage_size, creation.table ? *creation.table : sample_machine_table(), error, files,
+      creation.look_only ? FlashStore::Use::Look : FlashStore::Use::Change, creation.replacing);
   if (!store) return false;
-  creation.created = missing;
   auto m = std::make_unique<Machine>(std::move(store));
   m->video.set_mode(options.mono ? 7 : 3);
   m->speaker.real_time = true;

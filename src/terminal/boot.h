@@ -9,20 +9,23 @@
 #include <vector>
 
 #include "pc/options.h"
+#include "smbios/host_files.h"
 
 namespace platform {
 
-// What to do when the flash store does not exist yet.
+// What to do when the flash store does not exist yet, and what the run opens it for.
 struct StoreCreation {
   bool allowed = false;                         // false: a missing store is a fault
   const std::vector<uint8_t>* table = nullptr;  // the table a new store holds (nullptr: the sample machine)
-  bool created = false;                         // out: the store was created by this run
+  bool look_only = false;  // a run that only reads: no lock, nothing created beside the store
   bool replacing = false;  // an import replaces the table: a store whose content is no table opens empty
 };
 
-// Opens the flash store (creating a missing one only as `creation` allows) and
-// installs the machine. On failure returns false with a message naming the store
-// and the fault.
-bool boot_machine(const Options& options, StoreCreation& creation, std::string& error);
+// Opens the flash store through `files` and installs the machine. A missing store
+// (allowed by `creation`) is held in memory until its first write: the run that
+// succeeds creates it (FlashStore::create). On failure returns false with a message
+// naming the store and the fault.
+bool boot_machine(const Options& options, const StoreCreation& creation, std::string& error,
+                  HostFiles& files = system_files());
 
 }  // namespace platform

@@ -378,16 +378,12 @@ TEST(ProgramRun, OnlyTheMenusFilePAndImportCreateAStore) {
   EXPECT_EQ(imported.status, 0) << imported.err;
   EXPECT_EQ(imported.err, "");
   EXPECT_EQ(support::read_file(flash), platform::serialize_table(support::smbios3_table()));
-  // FILE P creates one holding the sample machine, and says so first.
+  // FILE P creates one from the sample machine when it succeeds, and says so.
   ::unlink(flash.c_str());
   auto programmed = run_process(tabrix_binary(), {"--flash", flash, dir.file("pool.dmi"), "P"});
   EXPECT_EQ(programmed.status, 0) << programmed.err;
-  EXPECT_EQ(
-      programmed.err.rfind("tabrix: created the flash store " + flash +
-                               " holding the built-in sample machine; use --import to bring a real table\n",
-                           0),
-      0u)
-      << programmed.err;
+  EXPECT_EQ(programmed.err, "tabrix: created the flash store " + flash +
+                                " holding the built-in sample machine; use --import to bring a real table\n");
   // `tabrix FILE` with a file that is not a pool file ends with status 1 before any screen.
   auto load = run_process(tabrix_binary(), {"--flash", flash, dir.file("not-a-table.bin")});
   EXPECT_EQ(load.status, 1) << load.err;
@@ -491,11 +487,19 @@ TEST(ProgramRun, ReplacedStoreFilesKeepTheirPermissionsAndOwners) {
 TEST(ProgramRun, ANewStoreStartsAsTheSampleMachineInTheDataDirectory) {
   support::TempDir dir;
   const std::string data = dir.file("data");
+  const std::string flash = data + "/tabrix/flash.smbios";
+  // A run that fails leaves no store; one that succeeds makes it there.
   auto r = run_process("/usr/bin/env", {"XDG_DATA_HOME=" + data, "TABRIX_FLASH=", tabrix_binary(),
                                         dir.file("missing.dmi"), "P"});
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, "The " + dir.file("missing.dmi") + " file is not Korve DMI file !!! \n");
-  EXPECT_EQ(support::read_file(data + "/tabrix/flash.smbios"), support::ScriptedMachine::sample_table());
+  EXPECT_FALSE(std::filesystem::exists(flash));
+  support::write_file(dir.file("SAMPLE.DMI"), sample_pool());
+  r = run_process("/usr/bin/env",
+                  {"XDG_DATA_HOME=" + data, "TABRIX_FLASH=", tabrix_binary(), dir.file("SAMPLE.DMI"), "P"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("created the flash store " + flash), std::string::npos) << r.err;
+  EXPECT_EQ(support::read_file(flash), support::ScriptedMachine::sample_table());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // machine, handles and strings of their own) replace those of a flash that also
 // holds the machine's other structures. For each pool it prints the durable
 // operations one programming makes (the flash's files and the journal's, counted by
-// the store and DOS), the time of the programming in the program and of
+// the file layer under the store and DOS), the time of the programming in the program and of
 // `tabrix --flash F POOL P` as a user runs it, and their ratios to two floors
 // measured in the same run on the same disk: as many durable writes of a file of the
 // table's size (write, fsync, rename, fsync of the directory) as the programming
@@ -117,8 +117,10 @@ InProgram program_in_process(const std::string& flash, const std::string& pool,
     const auto t0 = Clock::now();
     result.ok = m.run({pool, "P"}) == 0 && result.ok;
     times.push_back(ms_since(t0));
-    result.table_writes = m.machine().store->durable_writes();
-    result.dos_operations = m.machine().dos.durable_operations();
+    // Counted by the file layer under the store and DOS: each durable step ends
+    // with its directory's sync; those that put a table in place are the store's.
+    result.table_writes = m.files().renames_onto(flash);
+    result.dos_operations = m.files().directory_syncs - result.table_writes;
     result.bios_changes = m.bios().set_calls();
   }
   result.ms = median(times);

@@ -94,8 +94,7 @@ void watch(ScriptedMachine& m, Steps& n, const Stop& stop) {
   auto durable = [&n, stop] {
     if (++n.durable == stop.durable) throw Killed{};
   };
-  m.machine().store->after_durable_write = durable;
-  m.machine().dos.after_durable_operation = durable;
+  m.files().after_durable = durable;
   if (stop.refuse_at) m.bios().fail_set_call(stop.refuse_at, platform::pnp::DMI_ADD_STRUCTURE_FAILED);
 }
 
@@ -236,9 +235,13 @@ TEST(Replacement, ProgrammingCostsThreeDurableStepsWhateverTheNumberOfStructures
     ScriptedMachine m(f.flash, 8192);
     ASSERT_EQ(m.run({f.pool, "P"}), 0) << m.errors();
     EXPECT_GT(m.set_calls().size(), count) << "every structure its own BIOS call";
-    EXPECT_EQ(m.machine().store->durable_writes(), 1u) << count << " structures: the table once";
-    EXPECT_EQ(m.machine().dos.durable_operations(), 2u)
-        << count << " structures: the journal in place, then gone";
+    const auto& files = m.files();
+    EXPECT_EQ(files.renames_onto(f.flash), 1u) << count << " structures: the table once";
+    EXPECT_EQ(files.renamed_onto(), (std::vector<std::string>{f.journal, f.flash}))
+        << count << " structures: the journal in place, then the table";
+    EXPECT_EQ(files.unlinks, 1u) << count << " structures: the journal gone";
+    EXPECT_EQ(files.fsyncs, 2u) << count << " structures: the journal's data, the table's";
+    EXPECT_EQ(files.directory_syncs, 3u) << count << " structures: three durable steps";
   }
 }
 
@@ -273,8 +276,7 @@ TEST(Replacement, ARefusalChangesNothingAndMovesNoHandle) {
     if (c.storage != 8192) pool[3].strings[0] += "0123456789";
     support::write_file(f.pool, support::pool_bytes(pool));
     const auto before = support::read_file(f.flash);
-    ScriptedMachine m(f.flash, c.storage);
-    m.machine().store->force_access(c.access);
+    ScriptedMachine m(f.flash, c.storage, c.access);
     Steps n;
     watch(m, n, {.refuse_at = c.refuse_at});
     EXPECT_EQ(m.run({f.pool, "P"}), 1) << c.name;
@@ -294,8 +296,7 @@ TEST(Replacement, AJournalThatAKillCutShortIsRemovedAtTheNextStart) {
     const std::string fresh = f.journal + ".new";
     support::write_file(fresh, {'T', 'B', 'X', 'J', 2});
     const auto before = support::read_file(f.flash);
-    ScriptedMachine later(f.flash, 8192);
-    later.machine().store->force_access(access);
+    ScriptedMachine later(f.flash, 8192, access);
     later.run({});
     EXPECT_EQ(later.errors(), "");
     EXPECT_EQ(support::read_file(f.flash), before);
@@ -496,11 +497,13 @@ TEST(Replacement, AJournalThatCannotBeUsedChangesNothing) {
     }
     const auto flash = support::read_file(f.flash);
     const auto journal = support::read_file(f.journal);
-    ScriptedMachine later(f.flash, 8192);
-    later.machine().store->force_access(c.access);
+    ScriptedMachine later(f.flash, 8192, c.access);
     later.run({});
     EXPECT_EQ(support::read_file(f.flash), flash) << c.name;
-    EXPECT_EQ(support::read_file(f.journal), journal) << c.name;
+    // A damaged journal is kept aside, under a name of its own; any other stays.
+    const bool damaged = !c.journal.empty();
+    EXPECT_EQ(std::filesystem::exists(f.journal), !damaged) << c.name;
+    EXPECT_EQ(support::read_file(damaged ? f.journal + ".damaged" : f.journal), journal) << c.name;
     if (*c.note) {
       EXPECT_NE(later.errors().find(c.note), std::string::npos) << c.name << ": " << later.errors();
     } else {

@@ -151,15 +151,13 @@ TEST(Browser, AFlashThatTakesNoChangeOpensEveryFormShowOnly) {
                {Access::Locked, "!!! Another instance holds the flash: no add !!!"}};
   for (const auto& c : cases) {
     {
-      ScriptedMachine m(five_structures());
-      m.machine().store->force_access(c.access);
+      ScriptedMachine m(five_structures(), 8192, c.access);
       run(m, {key::Down, key::Enter});
       EXPECT_EQ(screen_text(32, 4, 33), " ===   Show Only Component   === ");
       EXPECT_EQ(screen_text(1, 25, 28), std::string("\x18\x19") + "-Move cursor ESC-Abort    ");
     }
     {
-      ScriptedMachine m(five_structures());
-      m.machine().store->force_access(c.access);
+      ScriptedMachine m(five_structures(), 8192, c.access);
       run(m, std::vector<uint16_t>{key::Enter, key::End, key::Enter} + support::typed("X") +
                  std::vector<uint16_t>{key::F10, key::Esc, key::Del});
       EXPECT_TRUE(m.set_calls().empty());
@@ -168,15 +166,14 @@ TEST(Browser, AFlashThatTakesNoChangeOpensEveryFormShowOnly) {
                 std::string::npos);
     }
     {
-      ScriptedMachine m;  // the sample machine: its BIOS structure first
-      m.machine().store->force_access(c.access);
+      // The sample machine: its BIOS structure first.
+      ScriptedMachine m(ScriptedMachine::sample_table(), 8192, c.access);
       run(m, std::vector<uint16_t>{key::Enter} + repeated(key::Down, 4) + std::vector<uint16_t>{key::Enter} +
                  repeated(key::Down, 15) + std::vector<uint16_t>{key::Plus, key::F10, key::Esc});
       EXPECT_TRUE(m.set_calls().empty());
     }
     {
-      ScriptedMachine m(five_structures());
-      m.machine().store->force_access(c.access);
+      ScriptedMachine m(five_structures(), 8192, c.access);
       run(m, {key::Right, key::Enter});
       EXPECT_NE(support::screen_dump().find(c.add_refusal), std::string::npos) << support::screen_dump();
       EXPECT_TRUE(m.set_calls().empty());
@@ -292,8 +289,7 @@ TEST(Browser, OnAReadOnlyFlashTheRawViewShowsOnlyScrollsAndCloses) {
       {"a page and back", 4, {key::PgDn, key::PgUp}, 8, "Formatted area : 205 bytes"},
   };
   for (const auto& c : cases) {
-    ScriptedMachine m(table_bytes(later_types()));
-    m.machine().store->force_access(platform::FlashStore::Access::ReadOnly);
+    ScriptedMachine m(table_bytes(later_types()), 8192, platform::FlashStore::Access::ReadOnly);
     const uint16_t open = c.downs == 2 ? key::Enter : forms::kRawViewKey;
     run(m, repeated(key::Down, c.downs) + std::vector<uint16_t>{open} + c.keys);
     EXPECT_EQ(screen_text(32, 4, 33), " ===   Show Only Component   === ") << c.name;
@@ -372,8 +368,7 @@ TEST(Browser, AnotherProgramsChangeToTheTableIsReadBeforeTheCursorShowsIt) {
     bool add_one;
   } cases[] = {{"a structure fewer", false}, {"as many structures, another one gone", true}};
   for (const auto& c : cases) {
-    ScriptedMachine m(systems(3));
-    m.machine().store->force_access(platform::FlashStore::Access::Locked);
+    ScriptedMachine m(systems(3), 8192, platform::FlashStore::Access::Locked);
     auto changed = m.flash();
     changed.erase(changed.begin() + 1);  // handle 2
     if (c.add_one) changed.push_back(make_structure(8, 9, {1, 0x18, 2, 0x08, 0x09}, {"J9", "COM B"}));

@@ -211,8 +211,7 @@ TEST(RawEditor, AKillAtAnyStepOfTheWriteLeavesTheOldOrTheNewStructure) {
       auto step = [&] {
         if (++durable == c.kill_at_durable) throw Killed{};
       };
-      m.machine().store->after_durable_write = step;
-      m.machine().dos.after_durable_operation = step;
+      m.files().after_durable = step;
       support::add_keys(m, Keys(raw(1)).text("5A"));
       support::add_keys(m, Keys().f10());
       EXPECT_THROW(m.run({}), Killed);
@@ -245,8 +244,7 @@ TEST(RawEditor, AFlashThatMayNotChangeAndTheEndOfTheTableKeepItShowOnly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedMachine m(support::table_bytes(table()));
-    m.machine().store->force_access(c.access);
+    ScriptedMachine m(support::table_bytes(table()), 8192, c.access);
     support::run(m, Keys(raw(c.downs)).text("12").key(key::Del));
     EXPECT_EQ(screen_text(32, 4, 33), " ===   Show Only Component   === ");
     EXPECT_EQ(screen_text(23, 5, 11 + static_cast<int>(std::string(c.why).size())),

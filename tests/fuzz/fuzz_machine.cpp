@@ -1,19 +1,23 @@
 #include "fuzz_machine.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 
 #include "app/session.h"
 #include "app/startup.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "pool/pool_file.h"
 #include "smbios/flash_store.h"
 #include "smbios/smbios_table.h"
 
@@ -24,6 +28,65 @@ namespace {
 void remove_scratch() {
   std::error_code ignored;
   std::filesystem::remove_all(scratch(), ignored);
+}
+
+// The host's files, noting the names every run creates in the scratch folder.
+class ScratchFiles : public platform::HostFiles {
+ public:
+  int open(const std::string& path, int flags, unsigned mode) override {
+    const int fd = HostFiles::open(path, flags, mode);
+    if (fd >= 0 && (flags & O_CREAT)) made_.insert(path);
+    return fd;
+  }
+  int rename(const std::string& from, const std::string& to) override {
+    const int result = HostFiles::rename(from, to);
+    if (result == 0) made_.insert(to);
+    return result;
+  }
+  int rename_new(const std::string& from, const std::string& to) override {
+    const int result = HostFiles::rename_new(from, to);
+    if (result == 0) made_.insert(to);
+    return result;
+  }
+  // Removes what the runs made since the last reset.
+  void reset() {
+    for (const std::string& path : made_) HostFiles::unlink(path);
+    std::set<std::string>().swap(made_);
+  }
+
+ private:
+  std::set<std::string> made_;
+};
+
+ScratchFiles& scratch_files() {
+  // Kept for the whole process (never destroyed): the machine's DOS refers to it.
+  static ScratchFiles* const files = new ScratchFiles;
+  return *files;
+}
+
+// DOS's free memory on a machine just built: a run that ends gives back all it took.
+uint32_t free_when_built = 0;
+bool built = false;
+
+// Puts `table` in the flash file, through the file layer (so that the next reset removes it).
+bool write_flash(const std::vector<uint8_t>& table) {
+  const std::string flash = scratch_file("flash.smbios");
+  const int fd = scratch_files().open(flash, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool ok = platform::write_all(scratch_files(), fd, table.data(), table.size());
+  return scratch_files().close(fd) == 0 && ok;
+}
+
+void build_machine() {
+  write_flash({});
+  std::string error;
+  auto store = platform::FlashStore::open(scratch_file("flash.smbios"), 8192, {}, error, scratch_files());
+  if (!store) std::abort();
+  auto m = std::make_unique<platform::Machine>(std::move(store));
+  free_when_built = m->dos.free_memory();
+  platform::install_machine(std::move(m));
+  built = true;
+  shut_down();
 }
 
 }  // namespace
@@ -41,12 +104,6 @@ const std::string& scratch() {
   return *dir;
 }
 
-void clear_scratch() {
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(scratch(), ignored))
-    std::filesystem::remove_all(entry.path(), ignored);
-}
-
 std::string scratch_file(const std::string& name) { return scratch() + "/" + name; }
 
 std::string dos_name(const std::string& name) { return "C:\\" + name; }
@@ -61,20 +118,33 @@ std::vector<uint8_t> read_bytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
+platform::HostFiles& files() { return scratch_files(); }
+
+std::vector<std::string> scratch_names() {
+  std::vector<std::string> names;
+  scratch_files().list_directory(scratch(), names);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 bool boot(const std::vector<uint8_t>& table, uint16_t storage_size, const std::vector<uint16_t>& keys) {
-  const std::string flash = scratch_file("flash.smbios");
-  write_bytes(flash, table.data(), table.size());
+  if (!built) build_machine();
+  platform::Machine& m = platform::machine();
+  shut_down();
+  scratch_files().reset();
+  if (!write_flash(table)) std::abort();
   std::string error;
-  auto store = platform::FlashStore::open(flash, storage_size, {}, error);
-  if (!store) return false;
-  auto m = std::make_unique<platform::Machine>(std::move(store));
-  m->keyboard.set_source(std::make_unique<platform::ScriptedKeys>(keys));
-  m->dos.capture_stdout(true);
+  m.store =
+      platform::FlashStore::open(scratch_file("flash.smbios"), storage_size, {}, error, scratch_files());
+  if (!m.store) return false;
+  m.bios.attach(m.store.get());
+  m.keyboard.set_source(std::make_unique<platform::ScriptedKeys>(keys));
+  m.dos.capture_stdout(true);
   // Drives C: and D: are the scratch folder, and ".." never leads above a drive's
   // root: whatever the keys do in the file dialog, files stay inside it.
-  m->dos.map_drive('C', scratch());
-  m->dos.map_drive('D', scratch());
-  platform::install_machine(std::move(m));
+  m.dos.map_drive('C', scratch());
+  m.dos.map_drive('D', scratch());
+  m.dos.critical_error_handler = nullptr;
   return true;
 }
 
@@ -84,6 +154,31 @@ void run(const std::vector<std::string>& arguments) {
     app::start_program(session, arguments);
   } catch (const platform::KeyScriptEnded&) {
   }
+  // A run the keys stopped still holds its buffers in DOS's arena: they go as the
+  // program's end would free them. Should anything else be left, the next input
+  // gets a machine built anew.
+  platform::Machine& m = platform::machine();
+  pool::release_pool_image(session.pool_image);
+  m.dos.far_free(m.dmi_buffers.WorkBuffer);
+  m.dos.far_free(m.dmi_buffers.SetRequest);
+  m.dmi_buffers = platform::DmiBuffers{};
+  m.dos.critical_error_handler = nullptr;
+  if (m.dos.free_memory() != free_when_built) built = false;
+}
+
+void shut_down() {
+  platform::Machine& m = platform::machine();
+  m.bios.attach(nullptr);
+  m.store.reset();
+}
+
+void finish() {
+  if (!built) return;
+  shut_down();
+  scratch_files().reset();
+  platform::Machine& m = platform::machine();
+  m.keyboard.set_source(nullptr);
+  m.dos.capture_stdout(true);
 }
 
 void check_flash() {
@@ -94,8 +189,6 @@ void check_flash() {
     std::abort();
   }
 }
-
-void shut_down() { platform::remove_machine(); }
 
 uint16_t key_from(uint8_t byte) {
   // The keys of the menus, lists, forms, editors and the file dialog, then typed characters.

@@ -15,5 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::run({fuzz::dos_name("POOL.DMI"), "P"});
   fuzz::shut_down();
   fuzz::check_flash();
+  fuzz::finish();
   return 0;
 }

@@ -37,10 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> table = table_from(in);
   std::vector<uint16_t> keys;
   while (in.left() > 0 && keys.size() < 400) keys.push_back(fuzz::key_from(in.byte()));
-  fuzz::clear_scratch();
-  if (!fuzz::boot(table, 8192, keys)) return 0;
+  if (!fuzz::boot(table, 8192, keys)) {
+    fuzz::finish();
+    return 0;
+  }
   fuzz::run({});
   fuzz::shut_down();
   fuzz::check_flash();
+  fuzz::finish();
   return 0;
 }

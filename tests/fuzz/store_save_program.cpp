@@ -22,15 +22,25 @@ std::vector<uint16_t> save_keys(const std::string& name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string pool = fuzz::scratch_file("SAVED.DMI");
   ::unlink(pool.c_str());
-  if (!fuzz::boot(std::vector<uint8_t>(data, data + size), 65535, save_keys("SAVED.DMI"))) return 0;
+  if (!fuzz::boot(std::vector<uint8_t>(data, data + size), 65535, save_keys("SAVED.DMI"))) {
+    fuzz::finish();
+    return 0;
+  }
   fuzz::run({});
   fuzz::shut_down();
   fuzz::check_flash();
-  if (::access(pool.c_str(), F_OK) != 0) return 0;  // nothing saved (a pool too large for a file)
+  if (::access(pool.c_str(), F_OK) != 0) {  // nothing saved (a pool too large for a file)
+    fuzz::finish();
+    return 0;
+  }
 
+  // A later start on the flash as the first run left it, with the saved file.
+  const auto saved = fuzz::read_bytes(pool);
   if (!fuzz::boot(fuzz::read_bytes(fuzz::scratch_file("flash.smbios")), 65535, {})) std::abort();
+  fuzz::write_bytes(pool, saved.data(), saved.size());
   fuzz::run({fuzz::dos_name("SAVED.DMI"), "P"});
   fuzz::shut_down();
   fuzz::check_flash();
+  fuzz::finish();
   return 0;
 }

@@ -12,11 +12,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 
 #include "pc/equipment.h"
 #include "support/scripted_machine.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -83,7 +85,8 @@ TEST(DosWildcards, FollowDosRulesWithoutRegardToCase) {
 
 struct DriveFixture : ::testing::Test {
   support::TempDir dir;
-  Dos dos;
+  support::TestFiles files;
+  Dos dos{files};
   int critical_errors = 0;
   void SetUp() override {
     dos.map_drive('D', dir.path());
@@ -241,7 +244,7 @@ TEST_F(DriveFixture, FileServicesForASafeReplace) {
   EXPECT_FALSE(fs::exists(dir.file("new.tmp")));
 
   const int h = dos.create_new_file("D:\\half.tmp");
-  dos.fail_next_write(Dos::kDiskFull);
+  files.fail_writes(ENOSPC);
   EXPECT_EQ(dos.write_file(h, "12345678", 8), 4);
   EXPECT_EQ(dos.last_error(), Dos::kDiskFull);
   EXPECT_EQ(dos.write_file(h, "9", 1), 1);  // only the one write fails
@@ -255,6 +258,48 @@ TEST_F(DriveFixture, FileServicesForASafeReplace) {
   EXPECT_EQ(attributes, Dos::kArchive | Dos::kReadOnly);
   ASSERT_TRUE(dos.get_file_attributes("D:\\real", attributes));
   EXPECT_EQ(attributes, Dos::kDirectory);
+}
+
+// The files Tabrix names beside the flash (the journal) are made anew, never
+// through a link, with the mode of the file they stand beside before any data, and
+// renamed over their name: a link there is replaced, never written through.
+TEST_F(DriveFixture, AFileMadeBesideAnotherNeverGoesThroughALink) {
+  touch(dir.file("store"), 4);
+  ::chmod(dir.file("store").c_str(), 0640);
+  touch(dir.file("secret"), 6);
+  ::chmod(dir.file("secret").c_str(), 0600);
+  fs::create_symlink("secret", dir.file("store.journal"));
+  // The program reaches a host file by the drive whose root holds it most closely.
+  EXPECT_EQ(dos.name_of_host_file(dir.file("store")), "D:\\store");
+  EXPECT_EQ(dos.name_of_host_file("/etc/hosts"), "C:\\etc\\hosts");
+  std::string created;
+  const int h = dos.create_unique_file("D:\\store.tmp-", "D:\\store", created);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(created.rfind("D:\\store.tmp-", 0), 0u) << created;
+  EXPECT_EQ(created.size(), std::string("D:\\store.tmp-").size() + 6);
+  const std::string host = dir.file(created.substr(3));
+  // The store's mode before the first byte.
+  EXPECT_EQ(fs::status(host).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_EQ(dos.write_file(h, "journal", 7), 7);
+  ASSERT_TRUE(dos.commit_file(h));
+  ASSERT_TRUE(dos.close_file(h));
+  // Without replacing, an existing name (the link) is refused; with, the link goes.
+  EXPECT_FALSE(dos.rename_file(created, "D:\\store.journal", false));
+  EXPECT_EQ(dos.last_error(), Dos::kFileExists);
+  ASSERT_TRUE(dos.rename_file(created, "D:\\store.journal", true));
+  EXPECT_FALSE(fs::is_symlink(dir.file("store.journal")));
+  EXPECT_EQ(support::read_file(dir.file("store.journal")),
+            (std::vector<uint8_t>{'j', 'o', 'u', 'r', 'n', 'a', 'l'}));
+  EXPECT_EQ(support::read_file(dir.file("secret")).size(), 6u);
+  // Beside a file that is not there, the umask's mode.
+  const mode_t mask = ::umask(027);
+  const int fresh = dos.create_unique_file("D:\\new.tmp-", "D:\\none", created);
+  ::umask(mask);
+  ASSERT_GE(fresh, 0);
+  dos.close_file(fresh);
+  EXPECT_EQ(fs::status(dir.file(created.substr(3))).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST(EquipmentList, ReportsTheDisketteDrives) {

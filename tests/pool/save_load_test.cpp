@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -221,7 +222,7 @@ TEST_F(SaveLoadTest, SaveOfAnEmptyInventoryWritesTwentyBytes) {
 TEST_F(SaveLoadTest, SaveOverAGoodFileThatFailsLeavesItWhole) {
   const std::vector<uint8_t> good = pool_bytes({make_structure(1, 1, {1, 2, 3, 4}, {"Good"})});
   support::write_file(tree.file("KEEP.DMI"), good);
-  machine->machine().dos.fail_next_write(platform::Dos::kDiskFull);
+  machine->files().fail_writes(ENOSPC);
   open_dialog(1);
   machine->keys({key::Enter});  // the listed file, selected
   run();

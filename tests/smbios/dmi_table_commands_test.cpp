@@ -54,7 +54,7 @@ TEST(FlashStore, UnknownHandleAnswersInvalidHandleForEveryCommand) {
   uint16_t next = 0;
   std::vector<uint8_t> out(8192);
   EXPECT_EQ(f.store->read_structure(0x0044, out.data(), next), DMI_INVALID_HANDLE);
-  EXPECT_EQ(f.store->durable_writes(), 0u);
+  EXPECT_EQ(f.table_writes(), 0u);
 }
 
 TEST(FlashStore, GetWalksTheChainFromHandleZeroToFFFF) {
@@ -353,7 +353,7 @@ TEST(FlashStore, AddRefusesMalformedImagesAndAFullStore) {
   full.image(big);
   EXPECT_EQ(f.store->change(full.data(), true), DMI_ADD_STRUCTURE_FAILED);
   EXPECT_EQ(support::read_file(f.path).size(), before);
-  EXPECT_EQ(f.store->durable_writes(), 0u);
+  EXPECT_EQ(f.table_writes(), 0u);
 }
 
 TEST(FlashStore, HandleZeroIsAlwaysTheFirstStructure) {

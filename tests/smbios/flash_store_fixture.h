@@ -10,6 +10,7 @@
 #include "smbios/flash_store.h"
 #include "smbios/pnp_codes.h"
 #include "support/scripted_machine.h"
+#include "support/test_files.h"
 
 namespace flash_test {
 
@@ -23,14 +24,22 @@ using platform::StoredStructure;
 struct StoreFixture {
   support::TempDir dir;
   std::string path = dir.file("flash.smbios");
+  support::TestFiles files;
   std::unique_ptr<FlashStore> store;
 
-  explicit StoreFixture(const std::vector<StoredStructure>& table, uint16_t size = 8192) {
+  // With `access` Locked the store opens as one another instance holds; with
+  // ReadOnly, as one this user may not write.
+  explicit StoreFixture(const std::vector<StoredStructure>& table, uint16_t size = 8192,
+                        FlashStore::Access access = FlashStore::Access::ReadWrite) {
     support::write_file(path, support::table_bytes(table));
+    files.locked_out = access == FlashStore::Access::Locked;
+    files.read_only = access == FlashStore::Access::ReadOnly;
     std::string error;
-    store = FlashStore::open(path, size, {}, error);
+    store = FlashStore::open(path, size, {}, error, files);
     EXPECT_TRUE(store) << error;
   }
+  // The table files written so far, each put in the store's place durably.
+  unsigned table_writes() const { return files.renames_onto(path); }
   std::vector<StoredStructure> on_disk() const {
     auto bytes = support::read_file(path);
     std::string error;

@@ -27,7 +27,7 @@ TEST(FlashStore, DeleteRemovesTheStructureAndEachChangeIsOneDurableWrite) {
   StoreFixture f(small_table());
   Request r(DeleteStructure, 1);
   ASSERT_EQ(f.store->change(r.data(), true), DMI_SUCCESS);
-  EXPECT_EQ(f.store->durable_writes(), 1u);
+  EXPECT_EQ(f.table_writes(), 1u);
   const auto t = f.on_disk();
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[1].handle(), 2);
@@ -35,7 +35,7 @@ TEST(FlashStore, DeleteRemovesTheStructureAndEachChangeIsOneDurableWrite) {
   Request check(DeleteStructure, 2);
   EXPECT_EQ(f.store->change(check.data(), false), DMI_SUCCESS);
   EXPECT_EQ(f.on_disk().size(), 3u);
-  EXPECT_EQ(f.store->durable_writes(), 1u);
+  EXPECT_EQ(f.table_writes(), 1u);
 }
 
 // A store named through a symbolic link (or a chain of them) lives at the link's
@@ -71,6 +71,7 @@ TEST(FlashStore, ASymbolicLinkIsFollowedToTheStoreItNames) {
   const std::vector<uint8_t> initial = support::table_bytes({small_table()[0]});
   auto created = FlashStore::open(dir.file("dangling"), 8192, initial, error);
   ASSERT_TRUE(created) << error;
+  ASSERT_TRUE(created->create());
   EXPECT_EQ(support::read_file(dir.file("real/new.smbios")), initial);
   ASSERT_EQ(::lstat(dir.file("dangling").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -95,8 +96,28 @@ TEST(FlashStore, ReadOnlyAndLockedStoresRefuseChanges) {
   EXPECT_EQ(second->change(del.data(), true), DMI_CURRENTLY_LOCKED);
   ASSERT_EQ(writer->change(del.data(), true), DMI_SUCCESS);
   EXPECT_EQ(second->structures().size(), 3u);  // the reader sees the writer's change
+  {
+    // While a reading is held (a walk, a run that only reads) it stays the one it has.
+    FlashStore::Reading reading(second.get());
+    Request again(DeleteStructure, 2);
+    ASSERT_EQ(writer->change(again.data(), true), DMI_SUCCESS);
+    EXPECT_EQ(second->structures().size(), 3u);
+  }
+  EXPECT_EQ(second->structures().size(), 2u);
+  // A new table comes with its own version file: an import's is read with it.
+  ASSERT_TRUE(writer->replace_table(support::table_bytes(small_table()), SmbiosVersion{3, 1, 0}, error))
+      << error;
+  EXPECT_EQ(second->structures().size(), 4u);
+  EXPECT_EQ(second->version().text(), "3.1.0");
   writer.reset();
   second.reset();
+  // A reader that only looks takes no lock and leaves no lock file.
+  std::filesystem::remove(path + ".lock");
+  auto looking = FlashStore::open(path, 8192, {}, error, platform::system_files(), FlashStore::Use::Look);
+  ASSERT_TRUE(looking) << error;
+  EXPECT_EQ(looking->access(), FlashStore::Access::ReadOnly);
+  EXPECT_FALSE(std::filesystem::exists(path + ".lock"));
+  looking.reset();
 
   ::chmod(path.c_str(), 0444);
   auto read_only = FlashStore::open(path, 8192, {}, error);
@@ -148,12 +169,22 @@ TEST(FlashStore, UnusableStoreFilesAreRefusedWithTheirFault) {
   }
 }
 
+// A missing store holds its first table in memory; the first durable write (here
+// create(); a change, a commit or an import alike) puts it on disk, once.
 TEST(FlashStore, AMissingStoreStartsAsTheSampleMachine) {
   support::TempDir dir;
   const std::string path = dir.file("flash.smbios");
   std::string error;
-  auto store = FlashStore::open(path, 8192, sample_machine_table(), error);
+  support::TestFiles files;
+  auto store = FlashStore::open(path, 8192, sample_machine_table(), error, files);
   ASSERT_TRUE(store) << error;
+  EXPECT_FALSE(store->on_disk());
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(serialize_table(store->structures()), sample_machine_table());
+  ASSERT_TRUE(store->create());
+  EXPECT_TRUE(store->created());
+  ASSERT_TRUE(store->create());
+  EXPECT_EQ(files.renames_onto(path), 1u);
   EXPECT_EQ(support::read_file(path), sample_machine_table());
   std::vector<bool> types(16);
   for (const auto& s : store->structures())
@@ -199,7 +230,7 @@ TEST(FlashStore, ABatchAnswersAsEverAndWritesTheTableOnceAtItsCommit) {
   const auto expected = make_changes(*plain.store, plain_handles);
   EXPECT_EQ(expected, (std::vector<uint16_t>{DMI_SUCCESS, DMI_BAD_PARAMETER, DMI_INVALID_HANDLE,
                                              DMI_ADD_STRUCTURE_FAILED, DMI_SUCCESS, DMI_SUCCESS}));
-  EXPECT_EQ(plain.store->durable_writes(), 3u);
+  EXPECT_EQ(plain.table_writes(), 3u);
 
   StoreFixture batched(small_table(), 200);
   const auto before = support::read_file(batched.path);
@@ -210,11 +241,11 @@ TEST(FlashStore, ABatchAnswersAsEverAndWritesTheTableOnceAtItsCommit) {
   // Get DMI Structure reads the batch's table; the disk waits for the commit.
   EXPECT_EQ(serialize_table(batched.store->structures()), support::read_file(plain.path));
   EXPECT_EQ(support::read_file(batched.path), before);
-  EXPECT_EQ(batched.store->durable_writes(), 0u);
+  EXPECT_EQ(batched.table_writes(), 0u);
   ASSERT_TRUE(batched.store->commit_batch());
   EXPECT_FALSE(batched.store->in_batch());
   EXPECT_EQ(support::read_file(batched.path), support::read_file(plain.path));
-  EXPECT_EQ(batched.store->durable_writes(), 1u);
+  EXPECT_EQ(batched.table_writes(), 1u);
 
   // A batch that ends without a commit leaves the table as it was, on every path out.
   StoreFixture abandoned(small_table(), 200);
@@ -227,7 +258,7 @@ TEST(FlashStore, ABatchAnswersAsEverAndWritesTheTableOnceAtItsCommit) {
   EXPECT_FALSE(abandoned.store->in_batch());
   EXPECT_EQ(serialize_table(abandoned.store->structures()), before);
   EXPECT_EQ(support::read_file(abandoned.path), before);
-  EXPECT_EQ(abandoned.store->durable_writes(), 0u);
+  EXPECT_EQ(abandoned.table_writes(), 0u);
   // A batch whose table cannot be written: the table of its start is back.
   {
     FlashStore::Batch batch(abandoned.store.get());
@@ -243,8 +274,7 @@ TEST(FlashStore, ABatchAnswersAsEverAndWritesTheTableOnceAtItsCommit) {
 
 TEST(FlashStore, OnlyAnInstanceThatMayChangeTheStoreOpensABatch) {
   for (const auto access : {FlashStore::Access::Locked, FlashStore::Access::ReadOnly}) {
-    StoreFixture f(small_table());
-    f.store->force_access(access);
+    StoreFixture f(small_table(), 8192, access);
     FlashStore::Batch batch(f.store.get());
     EXPECT_FALSE(batch.open());
     Request del(DeleteStructure, 1);
@@ -353,10 +383,11 @@ TEST(FlashStore, AnImportKilledAtAnyStepLeavesTheOldTableWithItsVersionOrTheNewW
     support::write_file(path + ".journal", {'T', 'B', 'X', 'J'});
     std::string error;
     {
-      auto store = FlashStore::open(path, std::nullopt, {}, error);
+      support::TestFiles files;
+      auto store = FlashStore::open(path, std::nullopt, {}, error, files);
       ASSERT_TRUE(store) << error;
       unsigned writes = 0;
-      store->after_durable_write = [&] {
+      files.after_durable = [&] {
         if (++writes == kill_at) throw Killed{};
       };
       try {

@@ -97,19 +97,21 @@ std::vector<uint8_t> read_file(const std::string& path) {
 
 std::vector<uint8_t> ScriptedMachine::sample_table() { return platform::sample_machine_table(); }
 
-ScriptedMachine::ScriptedMachine(const std::vector<uint8_t>& table, uint16_t storage_size) {
+ScriptedMachine::ScriptedMachine(const std::vector<uint8_t>& table, uint16_t storage_size, Access access) {
   write_file(dir_.file("flash.smbios"), table);
-  start(dir_.file("flash.smbios"), storage_size);
+  start(dir_.file("flash.smbios"), storage_size, access);
 }
 
-ScriptedMachine::ScriptedMachine(const std::string& flash_path, uint16_t storage_size) {
-  start(flash_path, storage_size);
+ScriptedMachine::ScriptedMachine(const std::string& flash_path, uint16_t storage_size, Access access) {
+  start(flash_path, storage_size, access);
 }
 
-void ScriptedMachine::start(const std::string& flash_path, uint16_t storage_size) {
+void ScriptedMachine::start(const std::string& flash_path, uint16_t storage_size, Access access) {
   flash_path_ = flash_path;
+  files_.locked_out = access == Access::Locked;
+  files_.read_only = access == Access::ReadOnly;
   std::string error;
-  auto store = platform::FlashStore::open(flash_path_, storage_size, {}, error);
+  auto store = platform::FlashStore::open(flash_path_, storage_size, {}, error, files_);
   if (!store) throw std::runtime_error(error);
   auto m = std::make_unique<platform::Machine>(std::move(store));
   m->bios.set_probe(&bios_);

@@ -14,6 +14,7 @@
 #include "pc/machine.h"
 #include "smbios/smbios_table.h"
 #include "support/scripted_bios.h"
+#include "support/test_files.h"
 
 namespace support {
 
@@ -46,10 +47,14 @@ std::vector<uint8_t> read_file(const std::string& path);
 
 class ScriptedMachine {
  public:
+  using Access = platform::FlashStore::Access;
   // A machine whose flash starts holding `table` (the sample machine by default).
-  explicit ScriptedMachine(const std::vector<uint8_t>& table = sample_table(), uint16_t storage_size = 8192);
+  // With `access` Locked the store opens as one another instance holds; with
+  // ReadOnly, as one this user may not write.
+  explicit ScriptedMachine(const std::vector<uint8_t>& table = sample_table(), uint16_t storage_size = 8192,
+                           Access access = Access::ReadWrite);
   // A machine on a flash store that is already there (a later start of the program).
-  ScriptedMachine(const std::string& flash_path, uint16_t storage_size);
+  ScriptedMachine(const std::string& flash_path, uint16_t storage_size, Access access = Access::ReadWrite);
   ~ScriptedMachine();
   ScriptedMachine(const ScriptedMachine&) = delete;
   ScriptedMachine& operator=(const ScriptedMachine&) = delete;
@@ -78,6 +83,8 @@ class ScriptedMachine {
     session_ = std::make_unique<app::Session>(registry);
   }
   TempDir& dir() { return dir_; }
+  // The file layer under the machine's flash store and DOS.
+  TestFiles& files() { return files_; }
   const std::string& flash_path() const { return flash_path_; }
 
   void keys(std::initializer_list<uint16_t> keys);
@@ -97,10 +104,11 @@ class ScriptedMachine {
   std::vector<platform::BiosCall> check_calls() const;
 
  private:
-  void start(const std::string& flash_path, uint16_t storage_size);
+  void start(const std::string& flash_path, uint16_t storage_size, Access access);
   std::vector<platform::BiosCall> set_structure_calls(uint16_t control) const;
 
   TempDir dir_;
+  TestFiles files_;
   ScriptedBios bios_;  // outlives the machine: the destructor removes the machine first
   std::unique_ptr<app::Session> session_;
   std::string flash_path_;
