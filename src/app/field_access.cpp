@@ -96,17 +96,6 @@ uint64_t bytes_at(std::span<const uint8_t> f, unsigned offset, unsigned width) {
   return v;
 }
 
-unsigned shift_of(uint64_t mask) {
-  unsigned s = 0;
-  while (mask != 0 && (mask & 1u) == 0) {
-    mask >>= 1;
-    ++s;
-  }
-  return s;
-}
-
-uint64_t width_bits(unsigned width) { return width >= 8 ? ~0ull : (1ull << (8 * width)) - 1; }
-
 // The field as it stands in item `item` (from 1) of its group, or as it is.
 Field placed(const TypeDescriptor& t, const Field& f, std::span<const uint8_t> formatted, unsigned item) {
   Field g = f;
@@ -128,12 +117,12 @@ unsigned held_width(const Field& f, std::span<const uint8_t> formatted) {
 // The field's own number: its bits of the stored value, shifted down.
 uint64_t field_number(const Field& g, std::span<const uint8_t> formatted) {
   const uint64_t all = bytes_at(formatted, g.offset, held_width(g, formatted));
-  return g.mask == 0 ? all : (all & g.mask) >> shift_of(g.mask);
+  return g.mask == 0 ? all : (all & g.mask) >> forms::mask_shift(g.mask);
 }
 
 uint64_t field_maximum(const Field& g, std::span<const uint8_t> formatted) {
-  const uint64_t bits = g.mask != 0 ? g.mask : width_bits(held_width(g, formatted));
-  return bits >> shift_of(bits);
+  const uint64_t bits = g.mask != 0 ? g.mask : forms::width_mask(held_width(g, formatted));
+  return bits >> forms::mask_shift(bits);
 }
 
 bool holds(const Field& g, std::span<const uint8_t> formatted) {
@@ -506,7 +495,7 @@ bool put_value(editors::Editor& editor, const bios::Image& s, uint8_t smbios_rev
         const uint64_t own = editor.raw(g.offset, g.width);
         editor.set_raw(
             g.twin.offset, g.twin.width,
-            g.twin.follow(own, editor.raw(g.twin.offset, g.twin.width)) & width_bits(g.twin.width));
+            g.twin.follow(own, editor.raw(g.twin.offset, g.twin.width)) & forms::width_mask(g.twin.width));
       }
       return true;
     }

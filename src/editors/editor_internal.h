@@ -15,8 +15,7 @@ namespace editors {
 // The form's background: what a value's cells go back to when it is erased.
 using ui::kFormColour;
 
-// The bits of a value `width` bytes wide (up to 8).
-uint64_t width_mask(unsigned width);
+using forms::width_mask;
 // The largest value a field can hold: its bits of the stored value.
 uint64_t field_maximum(const Field& f);
 // The string a field shows as stored: the one its number byte (at `offset`) names,

@@ -9,19 +9,7 @@
 
 namespace editors {
 
-namespace {
-
-// The lowest set bit of a mask: how far the field's bits are shifted up.
-unsigned shift_of(uint64_t mask) {
-  unsigned s = 0;
-  while (mask != 0 && (mask & 1u) == 0) {
-    mask >>= 1;
-    ++s;
-  }
-  return s;
-}
-
-}  // namespace
+using forms::mask_shift;
 
 const TypeOperations& no_operations() {
   static constexpr TypeOperations kNone{};
@@ -34,11 +22,9 @@ Editor::Editor(forms::EditSession& session, const forms::TypeDescriptor& descrip
       ops(descriptor.operations ? *descriptor.operations : no_operations()),
       stored(session.structure) {}
 
-uint64_t width_mask(unsigned width) { return width >= 8 ? ~0ull : (1ull << (8 * width)) - 1; }
-
 uint64_t field_maximum(const Field& f) {
   const uint64_t bits = f.mask != 0 ? f.mask : width_mask(f.width);
-  return bits >> shift_of(bits);
+  return bits >> mask_shift(bits);
 }
 
 std::string_view stored_string(const forms::OpenStructure& stored, const Field& f, uint8_t offset) {
@@ -61,7 +47,7 @@ uint64_t Editor::value(uint8_t f) const {
   const Field& s = layout_of(f);
   const uint64_t all = raw(offset_of(f), s.width);
   if (s.mask == 0) return all;
-  return (all & s.mask) >> shift_of(s.mask);
+  return (all & s.mask) >> mask_shift(s.mask);
 }
 
 void Editor::set_value(uint8_t f, uint64_t v) {
@@ -71,7 +57,7 @@ void Editor::set_value(uint8_t f, uint64_t v) {
     return;
   }
   const uint64_t all = raw(offset_of(f), s.width);
-  set_raw(offset_of(f), s.width, (all & ~uint64_t{s.mask}) | ((v << shift_of(s.mask)) & s.mask));
+  set_raw(offset_of(f), s.width, (all & ~uint64_t{s.mask}) | ((v << mask_shift(s.mask)) & s.mask));
 }
 
 bool Editor::stored_here(uint8_t f) const {

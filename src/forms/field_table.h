@@ -19,6 +19,18 @@
 
 namespace forms {
 
+// The bits of a value `width` bytes wide (up to 8).
+constexpr uint64_t width_mask(unsigned width) { return width >= 8 ? ~0ull : (1ull << (8 * width)) - 1; }
+// The lowest set bit of a field's mask: how far its bits are shifted up (0 for none).
+constexpr unsigned mask_shift(uint64_t mask) {
+  unsigned s = 0;
+  while (mask != 0 && (mask & 1u) == 0) {
+    mask >>= 1;
+    ++s;
+  }
+  return s;
+}
+
 inline constexpr uint8_t kLabelColumn = 25;
 inline constexpr uint8_t kFirstFieldRow = 8;  // field i stands on row 8 + i
 
